@@ -1,0 +1,25 @@
+#include "platform/random.hpp"
+
+#include <random>
+
+namespace platform {
+namespace {
+
+std::mt19937_64 &generator()
+{
+    static std::mt19937_64 engine{std::random_device{}()};
+    return engine;
+}
+
+} // namespace
+
+double uniform_random()
+{
+    // 53 random bits scaled into [0, 1): never 1.0, unlike some
+    // generate_canonical implementations.
+    return double(generator()() >> 11) * 0x1.0p-53;
+}
+
+void seed_random(std::uint64_t seed) { generator().seed(seed); }
+
+} // namespace platform

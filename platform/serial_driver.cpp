@@ -1,0 +1,298 @@
+#include "platform/serial_driver.hpp"
+
+#include <QFile>
+#include <QHash>
+#include <QSerialPort>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+namespace {
+
+struct Device {
+    QString path;
+    int transmit_queue = 0;
+    bool lost = false;
+    std::unique_ptr<QSerialPort> port;
+};
+
+std::vector<std::unique_ptr<Device>> g_devices; // the index is the id
+QHash<QString, QString> g_device_names;
+QString g_last_open_failure;
+
+void say(const QString &line)
+{
+    std::fprintf(stderr, "kinewipe: %s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+Device *device(int id)
+{
+    if (id < 0 || id >= int(g_devices.size()) || !g_devices[id])
+        return nullptr;
+    return g_devices[id].get();
+}
+
+int free_id()
+{
+    for (std::size_t i = 0; i < g_devices.size(); ++i)
+        if (!g_devices[i])
+            return int(i);
+    g_devices.emplace_back();
+    return int(g_devices.size() - 1);
+}
+
+QString default_device_for(const QString &name)
+{
+#ifdef Q_OS_WIN
+    return name;
+#else
+    // COM1 is the first serial port, /dev/ttyS0; COM2 is /dev/ttyS1, and so on.
+    if (name.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) {
+        bool ok = false;
+        const int number = name.mid(3).toInt(&ok);
+        if (ok && number >= 1)
+            return QStringLiteral("/dev/ttyS%1").arg(number - 1);
+    }
+    return name;
+#endif
+}
+
+#ifdef Q_OS_UNIX
+QString group_of(const struct stat &info)
+{
+    if (const struct group *g = ::getgrgid(info.st_gid))
+        return QString::fromLocal8Bit(g->gr_name);
+    return QStringLiteral("dialout");
+}
+
+// Refuses what is not a character device before Qt gets a chance to write to it.
+int refuse_non_serial(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0; // a missing device is reported by the open itself
+    if (S_ISCHR(info.st_mode))
+        return 0;
+    const char *what = S_ISDIR(info.st_mode) ? "a folder" : S_ISREG(info.st_mode) ? "a regular file" : "not a device";
+    g_last_open_failure = QStringLiteral("%1 is %2, not a serial device; not opening it "
+                                         "(kinewipe --list-ports shows the serial ports)")
+                              .arg(path, QLatin1String(what));
+    return IE_BADID;
+}
+#endif
+
+// Turns a failed open into a code and a line that says what to do about it.
+int explain_open_failure(const QString &path, const QSerialPort &port)
+{
+    switch (port.error()) {
+    case QSerialPort::DeviceNotFoundError:
+        g_last_open_failure = QStringLiteral("cannot open %1: no such device "
+                                             "(kinewipe --list-ports shows the serial ports; "
+                                             "choose one with --port)")
+                                  .arg(path);
+        return IE_BADID;
+    case QSerialPort::PermissionError: {
+#ifdef Q_OS_UNIX
+        // Qt reports both a lack of rights and a device held elsewhere this way.
+        const QByteArray native = QFile::encodeName(path);
+        struct stat info {};
+        if (::access(native.constData(), R_OK | W_OK) != 0 && ::stat(native.constData(), &info) == 0) {
+            g_last_open_failure = QStringLiteral("cannot open %1: permission denied (add your user to "
+                                                 "the group '%2' with `sudo usermod -aG %2 $USER`, "
+                                                 "then log in again)")
+                                      .arg(path, group_of(info));
+            return IE_ACCESS;
+        }
+#endif
+        g_last_open_failure = QStringLiteral("cannot open %1: the device is busy (another program "
+                                             "holds it; close that program, then press スタンバイ)")
+                                  .arg(path);
+        return IE_OPEN;
+    }
+    default:
+        g_last_open_failure = QStringLiteral("cannot open %1: %2").arg(path, port.errorString());
+        return IE_HARDWARE;
+    }
+}
+
+// A pulled adapter or a far end that hung up leaves the device readable for
+// ever. Close it from a queued call (not inside Qt's own notification) so that
+// reads give -1 and nothing spins until the next open.
+void watch_for_loss(Device *dev)
+{
+    QSerialPort *port = dev->port.get();
+    QObject::connect(port, &QSerialPort::errorOccurred, port, [dev, port](QSerialPort::SerialPortError error) {
+        const bool gone = error == QSerialPort::ResourceError || error == QSerialPort::ReadError
+                          || error == QSerialPort::WriteError;
+        if (!gone || dev->lost)
+            return;
+        dev->lost = true;
+        say(QStringLiteral("lost the connection to %1 (%2); press スタンバイ to open it again")
+                .arg(dev->path, port->errorString()));
+        QMetaObject::invokeMethod(port, [port] { port->close(); }, Qt::QueuedConnection);
+    });
+}
+
+QSerialPort *open_port_of(int id)
+{
+    Device *dev = device(id);
+    if (!dev || !dev->port->isOpen())
+        return nullptr;
+    return dev->port.get();
+}
+
+} // namespace
+
+QString device_for(const QString &name)
+{
+    const auto it = g_device_names.constFind(name.toUpper());
+    return it != g_device_names.constEnd() ? *it : default_device_for(name);
+}
+
+void set_device_for(const QString &name, const QString &device)
+{
+    g_device_names.insert(name.toUpper(), device);
+}
+
+QString last_open_failure() { return g_last_open_failure; }
+
+int open_comm(const QString &name, int receive_queue, int transmit_queue)
+{
+    g_last_open_failure.clear();
+    const QString path = device_for(name);
+#ifdef Q_OS_UNIX
+    if (const int refused = refuse_non_serial(path); refused < 0) {
+        say(g_last_open_failure);
+        return refused;
+    }
+#endif
+    auto dev = std::make_unique<Device>();
+    dev->path = path;
+    dev->transmit_queue = transmit_queue;
+    dev->port = std::make_unique<QSerialPort>();
+    dev->port->setPortName(path);
+    dev->port->setReadBufferSize(receive_queue);
+    if (!dev->port->open(QIODevice::ReadWrite)) {
+        const int code = explain_open_failure(path, *dev->port);
+        say(g_last_open_failure);
+        return code;
+    }
+    // Bytes that arrived while nobody had the device open are stale.
+    dev->port->clear(QSerialPort::Input);
+    watch_for_loss(dev.get());
+    const int id = free_id();
+    g_devices[id] = std::move(dev);
+    return id;
+}
+
+int get_comm_state(int id, CommState &state)
+{
+    QSerialPort *port = open_port_of(id);
+    if (!port)
+        return IE_NOPEN;
+    state.id = id;
+    state.baud_rate = port->baudRate();
+    state.data_bits = port->dataBits();
+    switch (port->parity()) {
+    case QSerialPort::EvenParity: state.parity = 'E'; break;
+    case QSerialPort::OddParity: state.parity = 'O'; break;
+    case QSerialPort::MarkParity: state.parity = 'M'; break;
+    case QSerialPort::SpaceParity: state.parity = 'S'; break;
+    default: state.parity = 'N'; break;
+    }
+    state.stop_bits = port->stopBits() == QSerialPort::TwoStop ? 2 : port->stopBits() == QSerialPort::OneAndHalfStop ? 3 : 1;
+    return 0;
+}
+
+int build_comm_dcb(std::string_view mode, CommState &state)
+{
+    // "COM1:9600,N,8,1": an optional port name, then baud, parity, data bits, stop bits.
+    if (const auto colon = mode.find(':'); colon != std::string_view::npos)
+        mode.remove_prefix(colon + 1);
+    const QList<QByteArray> fields = QByteArray(mode.data(), qsizetype(mode.size())).trimmed().split(',');
+    if (fields.size() != 4)
+        return IE_DEFAULT;
+    bool baud_ok = false, data_ok = false;
+    const int baud = fields[0].trimmed().toInt(&baud_ok);
+    const QByteArray parity = fields[1].trimmed().toUpper();
+    const int data = fields[2].trimmed().toInt(&data_ok);
+    const QByteArray stop = fields[3].trimmed();
+    if (!baud_ok || baud <= 0 || !data_ok || data < 5 || data > 8 || parity.size() != 1
+        || !QByteArrayLiteral("NEOMS").contains(parity[0]) || (stop != "1" && stop != "1.5" && stop != "2"))
+        return IE_DEFAULT;
+    state.baud_rate = baud;
+    state.parity = parity[0];
+    state.data_bits = data;
+    state.stop_bits = stop == "2" ? 2 : stop == "1.5" ? 3 : 1;
+    return 0;
+}
+
+int set_comm_state(const CommState &state)
+{
+    QSerialPort *port = open_port_of(state.id);
+    if (!port)
+        return IE_NOPEN;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    switch (state.parity) {
+    case 'E': parity = QSerialPort::EvenParity; break;
+    case 'O': parity = QSerialPort::OddParity; break;
+    case 'M': parity = QSerialPort::MarkParity; break;
+    case 'S': parity = QSerialPort::SpaceParity; break;
+    default: break;
+    }
+    const auto stop = state.stop_bits == 2 ? QSerialPort::TwoStop
+                      : state.stop_bits == 3 ? QSerialPort::OneAndHalfStop
+                                             : QSerialPort::OneStop;
+    const bool ok = port->setBaudRate(state.baud_rate)
+                    && port->setDataBits(static_cast<QSerialPort::DataBits>(state.data_bits))
+                    && port->setParity(parity) && port->setStopBits(stop);
+    return ok ? 0 : IE_HARDWARE;
+}
+
+int read_comm(int id, char *buffer, int size)
+{
+    QSerialPort *port = open_port_of(id);
+    if (!port)
+        return IE_NOPEN;
+    if (port->bytesAvailable() == 0) {
+        // Qt's buffer is filled by the event loop; look at the kernel's queue
+        // too, without waiting, so that a read sees everything that has arrived.
+        if (!port->waitForReadyRead(0) && port->error() == QSerialPort::TimeoutError)
+            port->clearError();
+        if (!port->isOpen())
+            return IE_NOPEN;
+    }
+    return int(port->read(buffer, size));
+}
+
+int write_comm(int id, const char *buffer, int size)
+{
+    Device *dev = device(id);
+    QSerialPort *port = open_port_of(id);
+    if (!port)
+        return IE_NOPEN;
+    if (port->bytesToWrite() + size > dev->transmit_queue)
+        return 0; // the transmit queue is full: the bytes are lost
+    const qint64 queued = port->write(buffer, size);
+    port->flush(); // hands the bytes to the kernel now, without waiting
+    return int(queued);
+}
+
+int close_comm(int id)
+{
+    if (!device(id))
+        return IE_NOPEN;
+    g_devices[id].reset();
+    return 0;
+}
+
+} // namespace platform
