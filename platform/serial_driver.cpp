@@ -136,8 +136,9 @@ void watch_for_loss(Device *dev)
         if (!gone || dev->lost)
             return;
         dev->lost = true;
-        say(QStringLiteral("lost the connection to %1 (%2); press スタンバイ to open it again")
-                .arg(dev->path, port->errorString()));
+        say(QStringLiteral("lost the connection to %1 (unplugged, or the far end hung up); "
+                           "press スタンバイ to open it again")
+                .arg(dev->path));
         QMetaObject::invokeMethod(port, [port] { port->close(); }, Qt::QueuedConnection);
     });
 }
@@ -266,7 +267,8 @@ int read_comm(int id, char *buffer, int size)
     if (port->bytesAvailable() == 0) {
         // Qt's buffer is filled by the event loop; look at the kernel's queue
         // too, without waiting, so that a read sees everything that has arrived.
-        if (!port->waitForReadyRead(0) && port->error() == QSerialPort::TimeoutError)
+        const bool got = port->waitForReadyRead(0);
+        if (!got && port->error() == QSerialPort::TimeoutError)
             port->clearError();
         if (!port->isOpen())
             return IE_NOPEN;

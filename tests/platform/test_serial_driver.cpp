@@ -1,0 +1,219 @@
+// The serial driver against real pseudo-terminals and real files.
+#include "platform/serial_driver.hpp"
+#include "tests/support/pty_pair.hpp"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <termios.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace platform;
+using test_support::PtyPair;
+
+// Keeps reading (events run between tries) until something other than "no
+// byte" comes back or two seconds pass.
+static int read_within(int id, char *byte)
+{
+    QDeadlineTimer deadline(2000);
+    int n = 0;
+    while ((n = read_comm(id, byte, 1)) == 0 && !deadline.hasExpired())
+        QTest::qWait(5);
+    return n;
+}
+
+class TestSerialDriver : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void modeText_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("baud");
+        QTest::addColumn<char>("parity");
+        QTest::addColumn<int>("dataBits");
+        QTest::addColumn<int>("stopBits");
+        QTest::newRow("the unit's line") << QByteArray("COM1:9600,N,8,1") << 0 << 9600 << 'N' << 8 << 1;
+        QTest::newRow("without a port name") << QByteArray("19200,e,7,2") << 0 << 19200 << 'E' << 7 << 2;
+        QTest::newRow("one and a half stop bits") << QByteArray("COM2:1200,O,5,1.5") << 0 << 1200 << 'O' << 5 << 3;
+        // A text the driver cannot read leaves the record as it was.
+        QTest::newRow("missing field") << QByteArray("COM1:9600,N,8") << IE_DEFAULT << 4800 << 'S' << 6 << 2;
+        QTest::newRow("bad parity") << QByteArray("COM1:9600,X,8,1") << IE_DEFAULT << 4800 << 'S' << 6 << 2;
+        QTest::newRow("bad data bits") << QByteArray("COM1:9600,N,9,1") << IE_DEFAULT << 4800 << 'S' << 6 << 2;
+        QTest::newRow("bad baud") << QByteArray("COM1:fast,N,8,1") << IE_DEFAULT << 4800 << 'S' << 6 << 2;
+    }
+    void modeText()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(int, result);
+        QFETCH(int, baud);
+        QFETCH(char, parity);
+        QFETCH(int, dataBits);
+        QFETCH(int, stopBits);
+        CommState state;
+        state.id = 7;
+        state.baud_rate = 4800;
+        state.parity = 'S';
+        state.data_bits = 6;
+        state.stop_bits = 2;
+        QCOMPARE(build_comm_dcb(std::string_view(mode.constData(), size_t(mode.size())), state), result);
+        QCOMPARE(state.id, 7); // fields the text does not name are kept
+        QCOMPARE(state.baud_rate, baud);
+        QCOMPARE(state.parity, parity);
+        QCOMPARE(state.data_bits, dataBits);
+        QCOMPARE(state.stop_bits, stopBits);
+    }
+
+    void comNamesMapToLinuxDevices()
+    {
+        QCOMPARE(device_for(QStringLiteral("COM1")), QStringLiteral("/dev/ttyS0"));
+        QCOMPARE(device_for(QStringLiteral("COM3")), QStringLiteral("/dev/ttyS2"));
+        set_device_for(QStringLiteral("COM1"), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(device_for(QStringLiteral("com1")), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(device_for(QStringLiteral("COM3")), QStringLiteral("/dev/ttyS2"));
+    }
+
+    void appliesSettingsAndMovesBytes()
+    {
+        PtyPair pty;
+        set_device_for(QStringLiteral("COM1"), pty.slavePath());
+        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        QVERIFY(id >= 0);
+        QVERIFY(last_open_failure().isEmpty());
+
+        CommState state;
+        QCOMPARE(get_comm_state(id, state), 0);
+        // A pty keeps 8 data bits and no parity whatever it is told; speed and
+        // stop bits it takes.
+        QCOMPARE(build_comm_dcb("COM1:2400,N,8,2", state), 0);
+        QCOMPARE(set_comm_state(state), 0);
+        CommState read_back;
+        QCOMPARE(get_comm_state(id, read_back), 0);
+        QCOMPARE(read_back.baud_rate, 2400);
+        QCOMPARE(read_back.parity, 'N');
+        QCOMPARE(read_back.data_bits, 8);
+        QCOMPARE(read_back.stop_bits, 2);
+
+        // The tty itself carries the settings, not just Qt's copy of them.
+        const int fd = ::open(pty.slavePath().toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        termios tio {};
+        QCOMPARE(::tcgetattr(fd, &tio), 0);
+        ::close(fd);
+        QCOMPARE(::cfgetospeed(&tio), speed_t(B2400));
+        QVERIFY(tio.c_cflag & CSTOPB);
+
+        char byte = 0;
+        QCOMPARE(read_comm(id, &byte, 1), 0); // nothing waiting: at once, no byte
+        pty.send("\x5a");
+        QCOMPARE(read_within(id, &byte), 1);
+        QCOMPARE(byte, '\x5a');
+
+        QCOMPARE(write_comm(id, "\x81\xff", 2), 2);
+        QCOMPARE(pty.receive(2), QByteArray("\x81\xff"));
+        QCOMPARE(close_comm(id), 0);
+        QCOMPARE(read_comm(id, &byte, 1), IE_NOPEN);
+        QCOMPARE(close_comm(id), IE_NOPEN);
+    }
+
+    void oldInputIsDiscardedAtOpen()
+    {
+        PtyPair pty;
+        pty.send("stale");
+        set_device_for(QStringLiteral("COM1"), pty.slavePath());
+        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        QVERIFY(id >= 0);
+        char byte = 0;
+        QCOMPARE(read_comm(id, &byte, 1), 0);
+        close_comm(id);
+    }
+
+    void bytesBeyondTheTransmitQueueAreLost()
+    {
+        PtyPair pty;
+        set_device_for(QStringLiteral("COM1"), pty.slavePath());
+        const int id = open_comm(QStringLiteral("COM1"), 2000, 4);
+        QVERIFY(id >= 0);
+        QCOMPARE(write_comm(id, "12345", 5), 0);
+        QCOMPARE(write_comm(id, "1234", 4), 4);
+        QCOMPARE(pty.receiveAll(), QByteArray("1234"));
+        close_comm(id);
+    }
+
+    void refusesWhatIsNotACharacterDevice_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("regular file") << false;
+        QTest::newRow("folder") << true;
+    }
+    void refusesWhatIsNotACharacterDevice()
+    {
+        QFETCH(bool, folder);
+        QTemporaryDir dir;
+        QString path = dir.path();
+        if (!folder) {
+            path = dir.filePath(QStringLiteral("not-a-port"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("keep");
+        }
+        set_device_for(QStringLiteral("COM1"), path);
+        QCOMPARE(open_comm(QStringLiteral("COM1"), 2000, 1000), IE_BADID);
+        QVERIFY(last_open_failure().contains(path));
+        QVERIFY(last_open_failure().contains(folder ? QStringLiteral("a folder") : QStringLiteral("a regular file")));
+        if (!folder) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("keep")); // untouched
+        }
+    }
+
+    void missingDeviceSaysWhatToDo()
+    {
+        set_device_for(QStringLiteral("COM1"), QStringLiteral("/dev/kinewipe-no-such-port"));
+        QCOMPARE(open_comm(QStringLiteral("COM1"), 2000, 1000), IE_BADID);
+        QVERIFY(last_open_failure().contains(QStringLiteral("/dev/kinewipe-no-such-port")));
+        QVERIFY(last_open_failure().contains(QStringLiteral("--list-ports")));
+    }
+
+    void deviceHeldByAnotherProgramIsBusy()
+    {
+        PtyPair pty;
+        QProcess holder;
+        holder.start(QStringLiteral(HOLD_PORT), {pty.slavePath()});
+        QVERIFY(holder.waitForReadyRead(5000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+
+        set_device_for(QStringLiteral("COM1"), pty.slavePath());
+        QCOMPARE(open_comm(QStringLiteral("COM1"), 2000, 1000), IE_OPEN);
+        QVERIFY(last_open_failure().contains(QStringLiteral("busy")));
+
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(5000));
+        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        QVERIFY(id >= 0);
+        close_comm(id);
+    }
+
+    void hangUpClosesTheDeviceWithoutSpinning()
+    {
+        auto pty = std::make_unique<PtyPair>();
+        set_device_for(QStringLiteral("COM1"), pty->slavePath());
+        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        QVERIFY(id >= 0);
+        pty.reset(); // master and spare slave closed: the far end is gone
+        char byte = 0;
+        // The loss is noticed by a read or by the event loop, and the device is
+        // then closed from a queued call: reads report a closed device.
+        QCOMPARE(read_within(id, &byte), IE_NOPEN);
+        QCOMPARE(write_comm(id, "x", 1), IE_NOPEN);
+        QCOMPARE(close_comm(id), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSerialDriver)
+#include "test_serial_driver.moc"

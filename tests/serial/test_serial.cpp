@@ -1,0 +1,233 @@
+// The serial link and the command-text layer over a real pseudo-terminal; the
+// test plays the unit on the master side.
+#include "platform/serial_driver.hpp"
+#include "serial/command_text.hpp"
+#include "serial/link.hpp"
+#include "tests/support/pty_pair.hpp"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace serial;
+using test_support::hex;
+using test_support::PtyPair;
+
+namespace {
+
+void use_device(const QString &path)
+{
+    platform::set_device_for(QStringLiteral("COM1"), path);
+}
+
+termios settings_of(const QString &path)
+{
+    termios tio {};
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ::tcgetattr(fd, &tio);
+    ::close(fd);
+    return tio;
+}
+
+} // namespace
+
+class TestSerial : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PtyPair> m_unit;
+    QTimer m_watchdog; // ends a wait that should not block, so a fault fails instead of hanging
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_watchdog.setSingleShot(true);
+        m_watchdog.setInterval(2000);
+        connect(&m_watchdog, &QTimer::timeout, this, [] { stop_flag = 1; });
+    }
+    void init()
+    {
+        m_watchdog.start();
+        stop_flag = 0;
+        m_unit = std::make_unique<PtyPair>();
+        use_device(m_unit->slavePath());
+        QCOMPARE(open_port(), std::int16_t(0));
+    }
+    void cleanup()
+    {
+        m_watchdog.stop();
+        close_port();
+        m_unit.reset();
+    }
+
+    void readByteWithNothingWaitingIsMinusOne() { QCOMPARE(read_byte(), std::int16_t(-1)); }
+
+    void readByteKeepsZeroAndFFApartFromNothing()
+    {
+        m_unit->send(hex("00FF"));
+        std::int16_t first = -1;
+        QDeadlineTimer deadline(2000);
+        while ((first = read_byte()) == -1 && !deadline.hasExpired())
+            QTest::qWait(1);
+        QCOMPARE(first, std::int16_t(0));
+        QCOMPARE(read_byte(), std::int16_t(255));
+        QCOMPARE(read_byte(), std::int16_t(-1));
+    }
+
+    void writeByteSendsOneByte()
+    {
+        QCOMPARE(write_byte(0), std::int16_t(1));
+        QCOMPARE(write_byte(255), std::int16_t(1));
+        QCOMPARE(m_unit->receiveAll(), hex("00FF"));
+    }
+
+    void closeBeforeAnyOpenDoesNothing()
+    {
+        close_port();
+        close_port(); // the second close has nothing to close
+        QCOMPARE(write_byte(0x42), std::int16_t(platform::IE_NOPEN));
+        QCOMPARE(read_byte(), std::int16_t(-1));
+    }
+
+    void reopeningLeavesThePortOpenAt9600_8N1()
+    {
+        // Start from other settings, as another program might leave the device.
+        const int fd = ::open(m_unit->slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+        termios tio {};
+        ::tcgetattr(fd, &tio);
+        ::cfsetspeed(&tio, B19200);
+        tio.c_cflag |= CSTOPB;
+        ::tcsetattr(fd, TCSANOW, &tio);
+        ::close(fd);
+
+        for (int standby = 0; standby < 2; ++standby) {
+            drain_input();
+            close_port();
+            QCOMPARE(open_port(), std::int16_t(0));
+        }
+        const termios now = settings_of(m_unit->slavePath());
+        QCOMPARE(::cfgetospeed(&now), speed_t(B9600));
+        QCOMPARE(now.c_cflag & CSIZE, tcflag_t(CS8));
+        QVERIFY(!(now.c_cflag & PARENB));
+        QVERIFY(!(now.c_cflag & CSTOPB));
+        write_byte(0x81);
+        QCOMPARE(m_unit->receive(1), hex("81"));
+    }
+
+    void openFailsOnAMissingDevice()
+    {
+        close_port();
+        use_device(QStringLiteral("/dev/kinewipe-missing"));
+        QVERIFY(open_port() < 0);
+        QCOMPARE(read_byte(), std::int16_t(-1));
+        write_byte(0x81); // lost, and harmless
+    }
+
+    void openFailsOnADeviceHeldElsewhere()
+    {
+        close_port();
+        QProcess holder;
+        holder.start(QStringLiteral(HOLD_PORT), {m_unit->slavePath()});
+        QVERIFY(holder.waitForReadyRead(5000));
+        QVERIFY(open_port() < 0);
+        m_unit->send(hex("9041FF"));
+        QTest::qWait(20);
+        QCOMPARE(read_byte(), std::int16_t(-1));
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(5000));
+    }
+
+    void commandTextToBytes_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("14 characters") << QByteArray("81 01 00 01 FF") << hex("81010001FF");
+        QTest::newRow("11 characters") << QByteArray("88 30 01 FF") << hex("883001FF");
+        QTest::newRow("17 characters") << QByteArray("81 01 03 40 00 FF") << hex("8101034000FF");
+        QTest::newRow("18 characters, trailing space") << QByteArray("81 01 03 40 00 FF ") << hex("8101034000FF");
+        QTest::newRow("16 characters: the lone last one is not sent") << QByteArray("81 01 03 40 00 F") << hex("8101034000");
+        QTest::newRow("12 characters: a head without terminator") << QByteArray("81 01 03 23 ") << hex("81010323");
+        QTest::newRow("empty") << QByteArray("") << QByteArray();
+        QTest::newRow("lower case") << QByteArray("8a ff") << hex("8AFF");
+        // Not hex: a pair is read as far as it holds hex digits.
+        QTest::newRow("second digit not hex") << QByteArray("1G 02") << hex("0102");
+        QTest::newRow("first digit not hex") << QByteArray("G1 02") << hex("0002");
+        QTest::newRow("blank pair") << QByteArray("   02") << hex("0002");
+    }
+    void commandTextToBytes()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, bytes);
+        const auto converted = command_bytes(std::string_view(text.constData(), size_t(text.size())));
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(converted.data()), qsizetype(converted.size())), bytes);
+        send_hex(std::string_view(text.constData(), size_t(text.size())));
+        QCOMPARE(m_unit->receiveAll(), bytes);
+    }
+
+    void replyWaitWithStopFlagSetReadsNothing()
+    {
+        m_unit->send(hex("9041FF9051FF"));
+        QTest::qWait(20);
+        stop_flag = 1;
+        QCOMPARE(read_reply(6), std::string());
+        stop_flag = 0;
+        QCOMPARE(read_reply(6), std::string("90 41 FF 90 51 FF ")); // still queued
+    }
+
+    void replyWaitTakesItsCountAndLeavesTheRest()
+    {
+        m_unit->send(hex("9041FF9051FF054190"));
+        const std::string reply = read_reply(6);
+        QCOMPARE(reply.size(), std::size_t(18));
+        QCOMPARE(reply, std::string("90 41 FF 90 51 FF "));
+        QCOMPARE(read_reply(3), std::string("05 41 90 ")); // low values get their leading 0
+    }
+
+    void replyWaitCompletesFromLaterBytes()
+    {
+        m_unit->send(hex("9041"));
+        QTimer::singleShot(50, qApp, [this] { m_unit->send(hex("FF9051FF")); });
+        QCOMPARE(read_reply(6), std::string("90 41 FF 90 51 FF "));
+    }
+
+    void stopFromAHandlerInsideTheWaitEndsIt()
+    {
+        m_unit->send(hex("9041FF"));
+        // A silent unit after three bytes; STOP arrives as a nested handler.
+        QTimer::singleShot(100, qApp, [] { stop_flag = 1; });
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(read_reply(6), std::string("90 41 FF "));
+        QVERIFY(clock.elapsed() >= 90);
+    }
+
+    void drainDiscardsWhatHasArrived()
+    {
+        drain_input(); // empty: returns at once
+        m_unit->send(hex("9041FF9051FF"));
+        QTest::qWait(20);
+        drain_input();
+        QCOMPARE(read_byte(), std::int16_t(-1));
+    }
+
+    void waitDrainSettlesThenDrainsWithoutRunningHandlers()
+    {
+        bool handler_ran = false;
+        QTimer::singleShot(0, qApp, [&handler_ran] { handler_ran = true; });
+        m_unit->send(hex("9041FF9051FF"));
+        QElapsedTimer clock;
+        clock.start();
+        wait_drain();
+        QVERIFY(clock.elapsed() >= 500);
+        QVERIFY(!handler_ran); // the panel does not respond during the settle
+        QCOMPARE(read_byte(), std::int16_t(-1));
+        QTRY_VERIFY(handler_ran);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSerial)
+#include "test_serial.moc"
