@@ -1,0 +1,34 @@
+#include "motion/steps.hpp"
+
+#include "serial/command_text.hpp"
+#include "serial/link.hpp"
+#include "unit/catalogue.hpp"
+#include "unit/operations.hpp"
+
+#include <cfenv>
+#include <cmath>
+
+namespace motion {
+
+void send_transition(std::int16_t duration)
+{
+    serial::send_hex(unit::catalogue::transition_head);
+    serial::write_byte(duration); // the byte itself, not split into nibbles
+    serial::write_byte(0x00);
+    serial::write_byte(unit::catalogue::terminator);
+}
+
+void close_special()
+{
+    unit::set_level(0);
+    unit::select_pattern(0);
+    serial::read_reply(kReplyBytes);
+}
+
+std::int16_t round_half_even(double value)
+{
+    // nearbyint rounds in the current mode, which is to nearest, ties to even.
+    return static_cast<std::int16_t>(std::nearbyint(value));
+}
+
+} // namespace motion

@@ -1,0 +1,21 @@
+#pragma once
+// Small pieces the motion families share.
+
+#include <cstdint>
+
+namespace motion {
+
+// Reply bytes per packet: an ACK and a completion of 3 bytes each.
+inline constexpr std::int16_t kReplyBytes = 6;
+
+// Level 0 reached by the unit itself over a time that grows with `duration`.
+// Its replies are left to the dispatcher's final drain.
+void send_transition(std::int16_t duration);
+
+// How every Special motion ends: LINE B only, then the end-of-wipe packet.
+void close_special();
+
+// To the nearest integer, halves to the even neighbour.
+std::int16_t round_half_even(double value);
+
+} // namespace motion
