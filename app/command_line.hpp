@@ -1,0 +1,33 @@
+#pragma once
+// The command line of the panel. With no option the program behaves as the
+// panel always has: it drives the unit on COM1.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace app {
+
+struct Options {
+    QString port;         // the device that stands for COM1; empty: the default
+    bool list_ports = false;
+    bool simulate = false;  // the virtual unit, built in
+    int demo_motion = 0;    // with --demo: run this motion headless and write pictures
+    QString out_dir;        // where the demo writes its pictures
+};
+
+struct ParseResult {
+    std::optional<Options> options; // empty when the program should exit now
+    int exit_code = 0;
+    QString output;      // for stdout (help, version)
+    QString error;       // for stderr (one line, then the usage)
+};
+
+// Parses the arguments (argv[0] first) without needing an application object.
+ParseResult parse_command_line(const QStringList &arguments);
+
+// The serial ports the system knows, one per line.
+QString list_serial_ports();
+
+} // namespace app
