@@ -1,10 +1,19 @@
 # Kinewipe: `make run` and `make test` do all the set-up on Debian 12.
 
-BUILD_DIR ?= build
-JOBS      ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+BUILD_DIR    ?= build
+ASAN_DIR     ?= build-asan
+FUZZ_DIR     ?= build-fuzz
+JOBS         ?= $(shell nproc)
+CMAKE_FLAGS  ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+FUZZ_SECONDS ?= 30
+FUZZERS      := fuzz_command_text fuzz_sim_framing
 
-.PHONY: all deps configure build run test clean
+# Sanitizer reports fail the test that produced them.
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
+                 LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
+                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: all deps configure build run test unit-tests sanitize-test fuzz fuzz-run bench soak clean
 
 all: build
 
@@ -20,8 +29,31 @@ build: configure
 run: build
 	@tools/run $(BUILD_DIR)
 
-test: build
+# Everything: the suite, the suite again under ASan and UBSan, and a bounded
+# run of each fuzzer.
+test: unit-tests sanitize-test fuzz-run
+
+unit-tests: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+sanitize-test: deps
+	@test -f $(ASAN_DIR)/build.ninja || cmake -S . -B $(ASAN_DIR) -G Ninja $(CMAKE_FLAGS) -DKINEWIPE_SANITIZE=ON
+	@cmake --build $(ASAN_DIR) -j $(JOBS)
+	@$(SANITIZER_ENV) ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
+
+fuzz-run: deps
+	@test -f $(FUZZ_DIR)/build.ninja || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja $(CMAKE_FLAGS) -DKINEWIPE_FUZZ=ON
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZERS)
+	@for f in $(FUZZERS); do \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$f; \
+	  echo "fuzz: $$f for $(FUZZ_SECONDS) s"; \
+	  $(SANITIZER_ENV) $(FUZZ_DIR)/tests/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 \
+	    -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus/$$f tests/fuzz/seeds/$$f 2>$(FUZZ_DIR)/$$f.log \
+	    || { tail -n 40 $(FUZZ_DIR)/$$f.log; exit 1; }; \
+	done
+
+fuzz:
+	@$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=600
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
