@@ -1,0 +1,343 @@
+#include "sim/engine.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace sim {
+
+namespace {
+
+// Enough for hours of motions; older entries go first.
+constexpr size_t kMaxLogEntries = 100'000;
+constexpr qsizetype kMaxReceivedBytes = 4 * 1024 * 1024;
+
+constexpr std::array<std::pair<Fault::Kind, const char *>, 8> kFaultNames {{
+    {Fault::Kind::None, "none"},
+    {Fault::Kind::Silence, "silence"},
+    {Fault::Kind::Garbage, "garbage"},
+    {Fault::Kind::ErrorReplies, "error reply"},
+    {Fault::Kind::ShortReplies, "short reply"},
+    {Fault::Kind::LongReplies, "long reply"},
+    {Fault::Kind::Burst, "burst"},
+    {Fault::Kind::HangUp, "hang-up"},
+}};
+
+QByteArray noise(int count, quint32 seed)
+{
+    QByteArray out;
+    out.reserve(count);
+    quint32 x = seed;
+    for (int i = 0; i < count; ++i) {
+        x = x * 1664525u + 1013904223u;
+        out.append(char(x >> 24));
+    }
+    return out;
+}
+
+// The answer stretched to `length` by repeating it.
+QByteArray stretched(const QByteArray &reply, int length)
+{
+    QByteArray out = reply;
+    if (reply.isEmpty())
+        return out;
+    for (qsizetype i = 0; out.size() < length; ++i)
+        out.append(reply[i % reply.size()]);
+    return out;
+}
+
+} // namespace
+
+QByteArray defaultGarbage()
+{
+    // Odd in length, with header and terminator bytes among them.
+    return QByteArray::fromHex("005aff9013a7ff");
+}
+
+QByteArray defaultBurst()
+{
+    return noise(kBurstBytes, 0x5eed);
+}
+
+QString faultName(Fault::Kind kind)
+{
+    for (const auto &[value, name] : kFaultNames) {
+        if (value == kind)
+            return QString::fromLatin1(name);
+    }
+    return {};
+}
+
+QString formatLogEntry(const LogEntry &entry)
+{
+    QString line = QStringLiteral("%1  %2  %3")
+                       .arg(double(entry.time.count()) / 1e9, 10, 'f', 6)
+                       .arg(QString::fromLatin1(entry.bytes.toHex(' ').toUpper()), -32)
+                       .arg(entry.text);
+    if (!entry.reply.isEmpty()) {
+        const QByteArray shown = entry.reply.first(std::min<qsizetype>(entry.reply.size(), 24));
+        line += QStringLiteral("  → %1").arg(QString::fromLatin1(shown.toHex(' ').toUpper()));
+        if (shown.size() < entry.reply.size())
+            line += QStringLiteral(" … (%1 bytes)").arg(entry.reply.size());
+    }
+    if (!entry.fault.isEmpty())
+        line += QStringLiteral("  [fault: %1]").arg(entry.fault);
+    return line;
+}
+
+UnitEngine::UnitEngine(Timing timing)
+    : m_timing(timing)
+    , m_lineIn(timing != Timing::Instant)
+    , m_lineOut(timing != Timing::Instant)
+    , m_fields(timing == Timing::Unit)
+{
+}
+
+void UnitEngine::receive(Time arrival, QByteArrayView bytes)
+{
+    for (char c : bytes) {
+        m_incoming.push_back({m_lineIn.carry(arrival), quint8(c)});
+        m_received.append(c);
+        m_receivedTimes.push_back(arrival);
+    }
+    if (m_received.size() > kMaxReceivedBytes) {
+        const qsizetype drop = m_received.size() - kMaxReceivedBytes / 2;
+        m_received.remove(0, drop);
+        m_receivedTimes.erase(m_receivedTimes.begin(), m_receivedTimes.begin() + drop);
+    }
+}
+
+void UnitEngine::advance(Time now)
+{
+    for (;;) {
+        const bool haveIn = !m_incoming.empty() && m_incoming.front().due <= now;
+        const bool haveExec = !m_executions.empty() && m_executions.front().at <= now;
+        if (!haveIn && !haveExec)
+            return;
+        if (haveExec && (!haveIn || m_executions.front().at <= m_incoming.front().due)) {
+            const Execution execution = std::move(m_executions.front());
+            m_executions.pop_front();
+            execute(execution);
+            continue;
+        }
+        const TimedByte byte = m_incoming.front();
+        m_incoming.pop_front();
+        if (const auto piece = m_splitter.push(byte.value))
+            handlePiece(byte.due, *piece);
+    }
+}
+
+std::vector<TimedByte> UnitEngine::takeOutput(Time now)
+{
+    std::vector<TimedByte> out;
+    while (!m_outgoing.empty() && m_outgoing.front().due <= now) {
+        out.push_back(m_outgoing.front());
+        m_outgoing.pop_front();
+    }
+    return out;
+}
+
+std::optional<Time> UnitEngine::nextEvent() const
+{
+    std::optional<Time> next;
+    const auto consider = [&](Time t) {
+        if (!next || t < *next)
+            next = t;
+    };
+    if (!m_incoming.empty())
+        consider(m_incoming.front().due);
+    if (!m_executions.empty())
+        consider(m_executions.front().at);
+    if (!m_outgoing.empty())
+        consider(m_outgoing.front().due);
+    return next;
+}
+
+bool UnitEngine::idle() const
+{
+    return m_incoming.empty() && m_executions.empty() && m_outgoing.empty();
+}
+
+void UnitEngine::dropPending()
+{
+    m_incoming.clear();
+    m_outgoing.clear();
+    m_splitter = {};
+    // Commands already in are still carried out; only their answers are lost.
+    while (!m_executions.empty()) {
+        Execution execution = std::move(m_executions.front());
+        m_executions.pop_front();
+        execution.reply.clear();
+        execute(execution);
+    }
+    m_outgoing.clear();
+}
+
+std::vector<LogEntry> UnitEngine::logSince(quint64 serial) const
+{
+    const auto first = std::lower_bound(m_log.begin(), m_log.end(), serial,
+                                        [](const LogEntry &e, quint64 s) { return e.serial < s; });
+    return {first, m_log.end()};
+}
+
+void UnitEngine::clearLog()
+{
+    m_log.clear();
+    m_packets = 0;
+    m_received.clear();
+    m_receivedTimes.clear();
+    ++m_changes;
+}
+
+void UnitEngine::setFault(const Fault &fault)
+{
+    m_fault = fault;
+    m_packetsSinceFault = 0;
+}
+
+bool UnitEngine::takeHangUp()
+{
+    return std::exchange(m_hangUp, false);
+}
+
+std::optional<Fault::Kind> UnitEngine::faultFor(quint64 packetIndex) const
+{
+    if (m_fault.kind == Fault::Kind::None)
+        return std::nullopt;
+    const quint64 first = quint64(std::max(1, m_fault.fromPacket));
+    if (packetIndex < first)
+        return std::nullopt;
+    if (m_fault.packets > 0 && packetIndex >= first + quint64(m_fault.packets))
+        return std::nullopt;
+    return m_fault.kind;
+}
+
+LogEntry &UnitEngine::addEntry(Time t, const QByteArray &bytes, QString text, bool packet)
+{
+    if (m_log.size() >= kMaxLogEntries)
+        m_log.pop_front();
+    LogEntry e;
+    e.serial = m_nextSerial++;
+    e.time = t;
+    e.bytes = bytes;
+    e.text = std::move(text);
+    e.packet = packet;
+    e.state = m_state.at(t);
+    m_log.push_back(std::move(e));
+    ++m_changes;
+    return m_log.back();
+}
+
+LogEntry *UnitEngine::entry(quint64 serial)
+{
+    if (m_log.empty() || serial < m_log.front().serial || serial > m_log.back().serial)
+        return nullptr;
+    return &m_log[size_t(serial - m_log.front().serial)];
+}
+
+void UnitEngine::handlePiece(Time t, const visca::FrameSplitter::Piece &piece)
+{
+    using Kind = visca::FrameSplitter::Kind;
+    switch (piece.kind) {
+    case Kind::Skipped:
+        addEntry(t, piece.bytes, QStringLiteral("skipped %1 bytes without a header").arg(piece.count), false);
+        return;
+    case Kind::TooLong: {
+        ++m_packets;
+        LogEntry &e = addEntry(t, piece.bytes, QStringLiteral("message length error sent"), true);
+        e.reply = visca::lengthError();
+        send(t, e.reply);
+        return;
+    }
+    case Kind::Packet:
+        handlePacket(t, piece.bytes);
+        return;
+    }
+}
+
+void UnitEngine::handlePacket(Time t, const QByteArray &packet)
+{
+    ++m_packets;
+    const visca::Command command = visca::decode(packet);
+    visca::ReplyPlan plan = visca::replyFor(command);
+    const quint64 serial = m_nextSerial;
+    addEntry(t, packet, visca::describe(command), true);
+
+    const auto kind = faultFor(++m_packetsSinceFault);
+    if (kind) {
+        const QByteArray whole = plan.onReceipt + plan.onExecution;
+        // The last part of the answer that is sent at all.
+        QByteArray &last = plan.onExecution.isEmpty() ? plan.onReceipt : plan.onExecution;
+        switch (*kind) {
+        case Fault::Kind::None:
+            break;
+        case Fault::Kind::Silence:
+            plan = {};
+            break;
+        case Fault::Kind::HangUp:
+            plan = {};
+            m_hangUp = true;
+            break;
+        case Fault::Kind::Garbage:
+            plan.onReceipt.prepend(m_fault.bytes.isEmpty() ? defaultGarbage() : m_fault.bytes);
+            break;
+        case Fault::Kind::ErrorReplies:
+            plan = {visca::syntaxError(), {}, false};
+            break;
+        case Fault::Kind::ShortReplies:
+            plan.onReceipt = whole.first(std::min<qsizetype>(kShortReplyBytes, whole.size()));
+            plan.onExecution.clear();
+            break;
+        case Fault::Kind::LongReplies:
+            last += stretched(whole, kLongReplyBytes).sliced(whole.size());
+            break;
+        case Fault::Kind::Burst:
+            last += m_fault.bytes.isEmpty() ? defaultBurst() : m_fault.bytes;
+            break;
+        }
+    }
+
+    if (LogEntry *e = entry(serial)) {
+        e->reply = plan.onReceipt + plan.onExecution;
+        if (kind)
+            e->fault = faultName(*kind);
+    }
+    send(t, plan.onReceipt);
+    if (plan.executes)
+        m_executions.push_back({m_fields.execute(t), command, plan.onExecution, serial});
+}
+
+void UnitEngine::execute(const Execution &execution)
+{
+    visca::apply(execution.command, m_state, execution.at, m_timing != Timing::Instant);
+    if (LogEntry *e = entry(execution.serial))
+        e->state = m_state;
+    ++m_changes;
+    send(execution.at, execution.reply);
+}
+
+void UnitEngine::send(Time ready, const QByteArray &bytes)
+{
+    for (char c : bytes)
+        m_outgoing.push_back({m_lineOut.carry(ready), quint8(c)});
+}
+
+std::vector<TimedByte> replySchedule(Timing timing, QByteArrayView bytes, std::span<const Time> arrivals)
+{
+    UnitEngine engine(timing);
+    std::vector<TimedByte> out;
+    const qsizetype n = std::min<qsizetype>(bytes.size(), qsizetype(arrivals.size()));
+    for (qsizetype i = 0; i < n; ++i) {
+        // Everything due before this byte appeared happens first.
+        engine.advance(arrivals[size_t(i)] - Time {1});
+        engine.receive(arrivals[size_t(i)], bytes.sliced(i, 1));
+    }
+    while (const auto next = engine.nextEvent()) {
+        engine.advance(*next);
+        const auto due = engine.takeOutput(*next);
+        out.insert(out.end(), due.begin(), due.end());
+    }
+    return out;
+}
+
+} // namespace sim

@@ -1,0 +1,150 @@
+#include "sim/preview_window.hpp"
+
+#include "sim/renderer.hpp"
+#include "sim/virtual_unit.hpp"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace sim {
+
+namespace {
+
+constexpr int kFrameIntervalMs = 33;
+constexpr int kLogLines = 5000;
+
+} // namespace
+
+// The output picture, scaled to fit and kept at 4:3.
+class OutputView : public QWidget {
+public:
+    explicit OutputView(QWidget *parent)
+        : QWidget(parent)
+    {
+        setMinimumSize(kOutputSize / 2);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+
+    void setImage(QImage image)
+    {
+        m_image = std::move(image);
+        update();
+    }
+
+    QSize sizeHint() const override { return kOutputSize; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        if (m_image.isNull())
+            return;
+        const QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
+        const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(target, m_image);
+    }
+
+private:
+    QImage m_image;
+};
+
+PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)
+    : QWidget(parent)
+    , m_unit(unit)
+    , m_view(new OutputView(this))
+    , m_device(new QLabel(this))
+    , m_state(new QLabel(this))
+    , m_log(new QPlainTextEdit(this))
+    , m_frameTimer(new QTimer(this))
+{
+    setWindowTitle(QStringLiteral("kinewipe-unit: virtual XV-D1000"));
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    m_state->setFont(fixed);
+    m_state->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_state->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_log->setReadOnly(true);
+    m_log->setFont(fixed);
+    m_log->setMaximumBlockCount(kLogLines);
+    m_log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_log->setMinimumHeight(160);
+    auto *note = new QLabel(approximationNote(), this);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: #806000;"));
+
+    auto *side = new QVBoxLayout;
+    side->addWidget(m_device);
+    side->addWidget(m_state, 1);
+    side->addWidget(note);
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_view, 3);
+    top->addLayout(side, 2);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top, 3);
+    layout->addWidget(m_log, 2);
+
+    m_frameTimer->setInterval(kFrameIntervalMs);
+    connect(m_frameTimer, &QTimer::timeout, this, &PreviewWindow::refresh);
+    connect(&m_unit, &VirtualUnit::changed, this, &PreviewWindow::onUnitChanged);
+    refresh();
+}
+
+bool PreviewWindow::isAnimating() const
+{
+    return m_frameTimer->isActive();
+}
+
+QString PreviewWindow::stateText() const
+{
+    return m_state->text();
+}
+
+QString PreviewWindow::logText() const
+{
+    return m_log->toPlainText();
+}
+
+void PreviewWindow::onUnitChanged()
+{
+    if (!m_frameTimer->isActive()) {
+        refresh();
+        m_frameTimer->start();
+    }
+}
+
+void PreviewWindow::refresh()
+{
+    const bool connected = m_unit.isConnected();
+    const UnitState state = m_unit.state();
+    const std::vector<LogEntry> entries = m_unit.logSince(m_nextSerial);
+    const bool stateChanged = !m_shown || *m_shown != state || connected != m_connected;
+
+    if (stateChanged) {
+        m_connected = connected;
+        QString device = connected ? m_unit.devicePath() : QStringLiteral("(line cut)");
+        if (!m_unit.linkPath().isEmpty())
+            device += QStringLiteral("  ←  %1").arg(m_unit.linkPath());
+        m_device->setText(QStringLiteral("Device: %1\nTiming: %2").arg(device, timingName(m_unit.timing())));
+        m_state->setText(state.describe());
+        m_view->setImage(renderOutput(state));
+        m_shown = state;
+    }
+    if (!entries.empty()) {
+        for (const LogEntry &e : entries)
+            m_log->appendPlainText(formatLogEntry(e));
+        m_nextSerial = entries.back().serial + 1;
+        m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
+    }
+    // Keep drawing while something moves; a unit at rest costs nothing.
+    if (!stateChanged && entries.empty() && !state.transitionRunning())
+        m_frameTimer->stop();
+}
+
+} // namespace sim

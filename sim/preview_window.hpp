@@ -1,0 +1,45 @@
+#pragma once
+// A window onto a virtual unit: its output picture, live while it changes,
+// its state in words and a scrolling log of the packets it has received.
+
+#include <QWidget>
+
+#include "sim/unit_state.hpp"
+
+#include <optional>
+
+class QLabel;
+class QPlainTextEdit;
+class QTimer;
+
+namespace sim {
+
+class VirtualUnit;
+class OutputView;
+
+class PreviewWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit PreviewWindow(VirtualUnit &unit, QWidget *parent = nullptr);
+
+    // True while the picture is being redrawn about 30 times a second.
+    bool isAnimating() const;
+    QString stateText() const;
+    QString logText() const;
+
+private:
+    void onUnitChanged();
+    void refresh();
+
+    VirtualUnit &m_unit;
+    OutputView *m_view;
+    QLabel *m_device;
+    QLabel *m_state;
+    QPlainTextEdit *m_log;
+    QTimer *m_frameTimer;
+    std::optional<UnitState> m_shown;
+    quint64 m_nextSerial = 1;
+    bool m_connected = false;
+};
+
+} // namespace sim

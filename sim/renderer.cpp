@@ -1,0 +1,475 @@
+#include "sim/renderer.hpp"
+
+#include "sim/patterns.hpp"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <numbers>
+
+namespace sim {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// The cards are drawn on this grid and scaled to the size asked for.
+constexpr double kDesignWidth = 640;
+constexpr double kDesignHeight = 480;
+
+struct CardLook {
+    QColor badge;
+    QColor digit;
+};
+
+// Every colour differs between the cards, so that any pixel tells which input it shows.
+constexpr std::array<CardLook, 3> kCardLooks {{
+    {QColor(0, 0, 0), QColor(255, 255, 255)},
+    {QColor(20, 40, 120), QColor(255, 160, 0)},
+    {QColor(120, 0, 0), QColor(255, 240, 80)},
+}};
+
+void drawBars(QPainter &p)
+{
+    const std::array<QColor, 7> bars {QColor(191, 191, 191), QColor(191, 191, 0), QColor(0, 191, 191),
+                                      QColor(0, 191, 0),     QColor(191, 0, 191), QColor(191, 0, 0),
+                                      QColor(0, 0, 191)};
+    const double w = kDesignWidth / bars.size();
+    for (size_t i = 0; i < bars.size(); ++i)
+        p.fillRect(QRectF(i * w, 0, w + 1, kDesignHeight * 0.75), bars[i]);
+    for (int i = 0; i < 16; ++i) {
+        const int g = 16 * i;
+        p.fillRect(QRectF(i * kDesignWidth / 16, kDesignHeight * 0.75, kDesignWidth / 16 + 1, kDesignHeight * 0.25),
+                   QColor(g, g, g));
+    }
+}
+
+void drawChecker(QPainter &p)
+{
+    const double cell = 40;
+    for (int row = 0; row * cell < kDesignHeight; ++row) {
+        for (int col = 0; col * cell < kDesignWidth; ++col) {
+            const bool dark = (row + col) % 2 == 0;
+            p.fillRect(QRectF(col * cell, row * cell, cell, cell), dark ? QColor(30, 70, 160) : QColor(150, 190, 230));
+        }
+    }
+    p.setPen(QPen(QColor(240, 120, 40), 6));
+    p.drawLine(QPointF(0, 0), QPointF(kDesignWidth, kDesignHeight));
+    p.drawLine(QPointF(kDesignWidth, 0), QPointF(0, kDesignHeight));
+}
+
+void drawRings(QPainter &p)
+{
+    p.fillRect(QRectF(0, 0, kDesignWidth, kDesignHeight), QColor(10, 70, 30));
+    const QPointF c(kDesignWidth / 2, kDesignHeight / 2);
+    for (int r = 420; r > 0; r -= 30) {
+        p.setPen(Qt::NoPen);
+        p.setBrush((r / 30) % 2 ? QColor(60, 170, 80) : QColor(20, 110, 50));
+        p.drawEllipse(c, r, r);
+    }
+    p.setPen(QPen(QColor(230, 230, 200), 3));
+    p.drawLine(QPointF(0, c.y()), QPointF(kDesignWidth, c.y()));
+    p.drawLine(QPointF(c.x(), 0), QPointF(c.x(), kDesignHeight));
+}
+
+QImage drawCard(int input, QSize size)
+{
+    QImage card(size, QImage::Format_RGB32);
+    card.fill(Qt::black);
+    if (input < 1 || input > 3)
+        return card;
+    QPainter p(&card);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size.width() / kDesignWidth, size.height() / kDesignHeight);
+    switch (input) {
+    case 1:
+        drawBars(p);
+        break;
+    case 2:
+        drawChecker(p);
+        break;
+    default:
+        drawRings(p);
+        break;
+    }
+    const CardLook &look = kCardLooks[size_t(input - 1)];
+    const QPointF c(kDesignWidth / 2, kDesignHeight / 2);
+    p.setPen(QPen(look.digit, 6));
+    p.setBrush(look.badge);
+    p.drawEllipse(c, 105, 105);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(150);
+    p.setFont(font);
+    p.drawText(QRectF(c.x() - 100, c.y() - 100, 200, 200), Qt::AlignCenter, QString::number(input));
+    // The number once more as dots under the badge, readable even without a font.
+    p.setPen(Qt::NoPen);
+    p.setBrush(look.digit);
+    for (int i = 0; i < input; ++i)
+        p.drawEllipse(QPointF(c.x() + (i - (input - 1) / 2.0) * 30, c.y() + 135), 10, 10);
+    font.setPixelSize(26);
+    p.setFont(font);
+    p.setPen(look.digit);
+    p.setBrush(look.badge);
+    const QRectF label(c.x() - 80, kDesignHeight - 60, 160, 40);
+    p.drawRect(label);
+    p.drawText(label, Qt::AlignCenter, QStringLiteral("INPUT %1").arg(input));
+    return card;
+}
+
+// Boundary distance of a shape in each direction, for the shapes that are
+// not a plain formula.
+constexpr int kAngles = 1024;
+using RadiusTable = std::array<float, kAngles>;
+
+RadiusTable starTable()
+{
+    // Five points, the first straight up; inner corners at 0.45 of the points.
+    RadiusTable table {};
+    constexpr double inner = 0.45;
+    std::array<QPointF, 10> corners;
+    for (int k = 0; k < 10; ++k) {
+        const double a = -kPi / 2 + k * kPi / 5;
+        const double r = k % 2 ? inner : 1.0;
+        corners[size_t(k)] = QPointF(r * std::cos(a), r * std::sin(a));
+    }
+    for (int i = 0; i < kAngles; ++i) {
+        const double theta = -kPi + 2 * kPi * i / kAngles;
+        const QPointF d(std::cos(theta), std::sin(theta));
+        double best = 1.0;
+        for (int k = 0; k < 10; ++k) {
+            const QPointF p1 = corners[size_t(k)];
+            const QPointF e = corners[size_t((k + 1) % 10)] - p1;
+            const double denom = d.x() * e.y() - d.y() * e.x();
+            if (std::abs(denom) < 1e-12)
+                continue;
+            const double t = (p1.x() * e.y() - p1.y() * e.x()) / denom;
+            const double s = (p1.x() * d.y() - p1.y() * d.x()) / denom;
+            if (t > 0 && s >= 0 && s <= 1)
+                best = t;
+        }
+        table[size_t(i)] = float(best);
+    }
+    return table;
+}
+
+RadiusTable heartTable()
+{
+    // (x² + y² − 1)³ − x²y³ ≤ 0 with y upwards, lifted a little so that the
+    // middle of the heart sits on the centre.
+    const auto inside = [](double x, double y) {
+        const double q = x * x + y * y - 1;
+        return q * q * q - x * x * y * y * y <= 0;
+    };
+    constexpr double lift = 0.15;
+    RadiusTable table {};
+    for (int i = 0; i < kAngles; ++i) {
+        const double theta = -kPi + 2 * kPi * i / kAngles;
+        const double dx = std::cos(theta);
+        const double dyUp = -std::sin(theta);
+        double lo = 0;
+        double hi = 0.02;
+        while (hi < 3 && inside(hi * dx, hi * dyUp + lift))
+            hi += 0.02;
+        lo = hi - 0.02;
+        for (int step = 0; step < 30; ++step) {
+            const double mid = (lo + hi) / 2;
+            (inside(mid * dx, mid * dyUp + lift) ? lo : hi) = mid;
+        }
+        table[size_t(i)] = float(std::max(lo, 0.05));
+    }
+    return table;
+}
+
+float radiusAt(const RadiusTable &table, float u, float v)
+{
+    const double theta = std::atan2(v, u);
+    int i = int(std::lround((theta + kPi) / (2 * kPi) * kAngles));
+    i = ((i % kAngles) + kAngles) % kAngles;
+    return table[size_t(i)];
+}
+
+float stripe(float w)
+{
+    return std::abs(w - std::round(w));
+}
+
+// The shape as a "distance": the pattern covers the points whose value is
+// below a threshold that grows as the level falls. (u, v) are measured from
+// the centre, (x, y) from the middle of the frame; both in half frame
+// heights, y downwards; `aspect` is width / height.
+float shapeValue(Shape shape, float u, float v, float x, float y, float aspect)
+{
+    constexpr float stripePeriod = 0.25f;
+    const float a = aspect;
+    switch (shape) {
+    case Shape::WipeFromLeft:
+        return x + a;
+    case Shape::WipeFromTop:
+        return y + 1;
+    case Shape::DiagonalFromTopLeft:
+        return (x + a) / a + (y + 1);
+    case Shape::DiagonalFromTopRight:
+        return (a - x) / a + (y + 1);
+    case Shape::CornerTopLeft:
+        return std::max((x + a) / (2 * a), (y + 1) / 2);
+    case Shape::CornerTopRight:
+        return std::max((a - x) / (2 * a), (y + 1) / 2);
+    case Shape::CornerBottomRight:
+        return std::max((a - x) / (2 * a), (1 - y) / 2);
+    case Shape::CornerBottomLeft:
+        return std::max((x + a) / (2 * a), (1 - y) / 2);
+    case Shape::SplitVertical:
+        return std::abs(u);
+    case Shape::SplitHorizontal:
+        return std::abs(v);
+    case Shape::Cross:
+        return std::min(std::abs(u), std::abs(v));
+    case Shape::DiagonalCross:
+        return std::min(std::abs(u + v), std::abs(u - v));
+    case Shape::FourCorners:
+        return std::max((a - std::abs(x)) / a, 1 - std::abs(y));
+    case Shape::FromEdges:
+        return std::min((a - std::abs(x)) / a, 1 - std::abs(y));
+    case Shape::Rectangle:
+        return std::max(std::abs(u) / a, std::abs(v));
+    case Shape::HorizontalStripes:
+        return stripe(v / stripePeriod);
+    case Shape::DiagonalStripes:
+        return stripe((u + v) / (stripePeriod * float(std::numbers::sqrt2)));
+    case Shape::VerticalStripes:
+        return stripe(u / stripePeriod);
+    case Shape::Star: {
+        static const RadiusTable table = starTable();
+        return std::hypot(u, v) / radiusAt(table, u, v);
+    }
+    case Shape::Heart: {
+        static const RadiusTable table = heartTable();
+        return std::hypot(u, v) / radiusAt(table, u, v);
+    }
+    case Shape::Diamond:
+        return std::abs(u) / a + std::abs(v);
+    case Shape::Circle:
+        return std::hypot(u, v);
+    case Shape::Clock:
+    case Shape::DoubleClock:
+    case Shape::Windmill: {
+        // Clockwise from twelve o'clock.
+        double angle = std::atan2(double(u), double(-v));
+        if (angle < 0)
+            angle += 2 * kPi;
+        const double sector = shape == Shape::Clock ? 2 * kPi : shape == Shape::DoubleClock ? kPi : kPi / 2;
+        return float(std::fmod(angle, sector) / sector);
+    }
+    case Shape::Octagon:
+        return std::max({std::abs(u), std::abs(v), (std::abs(u) + std::abs(v)) / float(std::numbers::sqrt2)});
+    case Shape::TurnedSquare: {
+        const float c = std::cos(float(kPi / 6));
+        const float s = std::sin(float(kPi / 6));
+        return std::max(std::abs(u * c - v * s), std::abs(u * s + v * c));
+    }
+    case Shape::Triangle: {
+        const float s = std::sin(float(kPi / 3));
+        return std::max({v, s * u - 0.5f * v, -s * u - 0.5f * v});
+    }
+    case Shape::Grid: {
+        constexpr float cell = 2.0f / 6;
+        return std::max(stripe(u / cell), stripe(v / cell));
+    }
+    }
+    return 0;
+}
+
+// The largest value on the rim of a frame with the pattern in the middle:
+// the pattern at level 0 just fills such a frame, whatever its centre.
+float rimMaximum(Shape shape, QSize size)
+{
+    const int w = size.width();
+    const int h = size.height();
+    const float half = h / 2.0f;
+    const float aspect = float(w) / float(h);
+    float best = 0;
+    const auto visit = [&](int px, int py) {
+        const float x = (px + 0.5f - w / 2.0f) / half;
+        const float y = (py + 0.5f - h / 2.0f) / half;
+        best = std::max(best, shapeValue(shape, x, y, x, y, aspect));
+    };
+    for (int px = 0; px < w; ++px) {
+        visit(px, 0);
+        visit(px, h - 1);
+    }
+    for (int py = 0; py < h; ++py) {
+        visit(0, py);
+        visit(w - 1, py);
+    }
+    return best > 0 ? best : 1;
+}
+
+// Which pixels show LINE B.
+std::vector<bool> lineBMask(const UnitState &state, QSize size, bool reversed)
+{
+    const int w = size.width();
+    const int h = size.height();
+    const float half = h / 2.0f;
+    const float aspect = float(w) / float(h);
+    const Shape shape = patternByNumber(state.pattern)->shape;
+    const float travel = float(255 - std::clamp(state.level, 0, 255)) / 255.0f;
+    const float limit = rimMaximum(shape, size) * (reversed ? 1 - travel : travel);
+    // Centre ±63 reaches the frame's edges; positive y is up.
+    const float cx = state.centreX / 63.0f * aspect;
+    const float cy = -state.centreY / 63.0f;
+
+    std::vector<bool> mask(size_t(w) * size_t(h));
+    for (int py = 0; py < h; ++py) {
+        const float y = (py + 0.5f - h / 2.0f) / half;
+        for (int px = 0; px < w; ++px) {
+            const float x = (px + 0.5f - w / 2.0f) / half;
+            const float d = shapeValue(shape, x - cx, y - cy, x, y, aspect);
+            mask[size_t(py) * size_t(w) + size_t(px)] = reversed ? d >= limit : d < limit;
+        }
+    }
+    return mask;
+}
+
+QImage dissolve(const QImage &a, const QImage &b, int level)
+{
+    QImage out(a.size(), QImage::Format_RGB32);
+    const int l = std::clamp(level, 0, 255);
+    const auto mix = [l](int x, int y) { return (x * l + y * (255 - l) + 127) / 255; };
+    for (int py = 0; py < out.height(); ++py) {
+        const auto *ra = reinterpret_cast<const QRgb *>(a.constScanLine(py));
+        const auto *rb = reinterpret_cast<const QRgb *>(b.constScanLine(py));
+        auto *ro = reinterpret_cast<QRgb *>(out.scanLine(py));
+        for (int px = 0; px < out.width(); ++px)
+            ro[px] = qRgb(mix(qRed(ra[px]), qRed(rb[px])), mix(qGreen(ra[px]), qGreen(rb[px])),
+                          mix(qBlue(ra[px]), qBlue(rb[px])));
+    }
+    return out;
+}
+
+} // namespace
+
+QImage testCard(int input, QSize size)
+{
+    // Cards are drawn once per size and thread.
+    thread_local std::map<std::pair<int, std::pair<int, int>>, QImage> cache;
+    const auto key = std::make_pair(input, std::make_pair(size.width(), size.height()));
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        if (cache.size() > 32)
+            cache.clear();
+        it = cache.emplace(key, drawCard(input, size)).first;
+    }
+    return it->second;
+}
+
+QImage renderOutput(const UnitState &state, QSize size)
+{
+    const QImage a = testCard(state.inputA, size);
+    const QImage b = testCard(state.inputB, size);
+    if (!patternByNumber(state.pattern))
+        return dissolve(a, b, state.level); // no pattern after the end of wipe: the level mixes
+    if (state.level >= 255)
+        return a;
+    if (state.level <= 0)
+        return b;
+
+    if (state.pictureInPicture()) {
+        // LINE B shrunk into the pattern's box.
+        const std::vector<bool> mask = lineBMask(state, size, false);
+        int left = size.width(), top = size.height(), right = -1, bottom = -1;
+        for (int py = 0; py < size.height(); ++py) {
+            for (int px = 0; px < size.width(); ++px) {
+                if (mask[size_t(py) * size_t(size.width()) + size_t(px)]) {
+                    left = std::min(left, px);
+                    right = std::max(right, px);
+                    top = std::min(top, py);
+                    bottom = std::max(bottom, py);
+                }
+            }
+        }
+        QImage out = a.copy();
+        if (right >= left) {
+            QPainter p(&out);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRect(QPoint(left, top), QPoint(right, bottom)), b);
+        }
+        return out;
+    }
+
+    const std::vector<bool> mask = lineBMask(state, size, state.modifier);
+    QImage out(size, QImage::Format_RGB32);
+    for (int py = 0; py < size.height(); ++py) {
+        const auto *ra = reinterpret_cast<const QRgb *>(a.constScanLine(py));
+        const auto *rb = reinterpret_cast<const QRgb *>(b.constScanLine(py));
+        auto *ro = reinterpret_cast<QRgb *>(out.scanLine(py));
+        const size_t row = size_t(py) * size_t(size.width());
+        for (int px = 0; px < size.width(); ++px)
+            ro[px] = mask[row + size_t(px)] ? rb[px] : ra[px];
+    }
+    return out;
+}
+
+QString approximationNote()
+{
+    return QStringLiteral("The shapes are approximations of the unit's patterns; only the rectangle, star, heart, "
+                          "diamond, circle, turned square, grid and vertical stripes follow the panel's pictures.");
+}
+
+std::vector<Frame> framesAcross(const std::vector<LogEntry> &log, int count)
+{
+    std::vector<Frame> frames;
+    if (log.empty() || count < 1)
+        return frames;
+    const Time first = log.front().time;
+    Time last = log.back().time;
+    for (const LogEntry &e : log) {
+        last = std::max(last, e.time);
+        if (e.state.transition)
+            last = std::max(last, e.state.transition->end());
+    }
+    size_t at = 0;
+    for (int i = 0; i < count; ++i) {
+        const Time t = count == 1 ? last : first + (last - first) * i / (count - 1);
+        while (at + 1 < log.size() && log[at + 1].time <= t)
+            ++at;
+        frames.push_back({t, log[at].state.at(t)});
+    }
+    return frames;
+}
+
+QImage renderStrip(const std::vector<Frame> &frames, QSize frameSize, int columns)
+{
+    constexpr int gap = 6;
+    constexpr int caption = 18;
+    const int n = int(frames.size());
+    const int cols = std::max(1, std::min(columns, n));
+    const int rows = std::max(1, (n + cols - 1) / cols);
+    QImage strip(gap + cols * (frameSize.width() + gap), gap + rows * (frameSize.height() + caption + gap),
+                 QImage::Format_RGB32);
+    strip.fill(QColor(40, 40, 40));
+    QPainter p(&strip);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    p.setFont(font);
+    p.setPen(QColor(230, 230, 230));
+    for (int i = 0; i < n; ++i) {
+        const Frame &f = frames[size_t(i)];
+        const int x = gap + (i % cols) * (frameSize.width() + gap);
+        const int y = gap + (i / cols) * (frameSize.height() + caption + gap);
+        p.drawImage(QPoint(x, y), renderOutput(f.state, frameSize));
+        const QString text = QStringLiteral("%1 s  level %2  pattern %3")
+                                 .arg(double(f.time.count()) / 1e9, 0, 'f', 2)
+                                 .arg(f.state.level)
+                                 .arg(f.state.pattern);
+        p.drawText(QRect(x, y + frameSize.height(), frameSize.width(), caption), Qt::AlignCenter, text);
+    }
+    return strip;
+}
+
+} // namespace sim

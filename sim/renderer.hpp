@@ -1,0 +1,41 @@
+#pragma once
+// A picture of the unit's output: three numbered test cards on the inputs,
+// LINE A and LINE B mixed by the pattern's shape at the level and centre.
+// The shapes are approximations of the real unit's.
+
+#include "sim/engine.hpp"
+#include "sim/unit_state.hpp"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <vector>
+
+namespace sim {
+
+inline constexpr QSize kOutputSize {640, 480};
+
+// The picture on input 1, 2 or 3 (anything else: a black frame).
+QImage testCard(int input, QSize size = kOutputSize);
+
+// The output picture for a state.
+QImage renderOutput(const UnitState &state, QSize size = kOutputSize);
+
+// What the preview says about the shapes.
+QString approximationNote();
+
+struct Frame {
+    Time time;
+    UnitState state;
+};
+
+// `count` states evenly spread over a logged run, from its first packet to
+// the end of the unit's own transition, if one is still running then.
+std::vector<Frame> framesAcross(const std::vector<LogEntry> &log, int count);
+
+// The frames side by side, `columns` to a row, each captioned with its time,
+// level and pattern.
+QImage renderStrip(const std::vector<Frame> &frames, QSize frameSize = {192, 144}, int columns = 6);
+
+} // namespace sim

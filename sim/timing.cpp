@@ -1,0 +1,70 @@
+#include "sim/timing.hpp"
+
+#include <array>
+#include <utility>
+
+namespace sim {
+
+namespace {
+
+constexpr std::array<std::pair<Timing, const char *>, 3> kTimingNames {{
+    {Timing::Instant, "instant"},
+    {Timing::Wire, "wire"},
+    {Timing::Unit, "unit"},
+}};
+
+} // namespace
+
+QString timingName(Timing timing)
+{
+    for (const auto &[value, name] : kTimingNames) {
+        if (value == timing)
+            return QString::fromLatin1(name);
+    }
+    return {};
+}
+
+std::optional<Timing> timingFromName(QStringView name)
+{
+    for (const auto &[value, text] : kTimingNames) {
+        if (name == QLatin1StringView(text))
+            return value;
+    }
+    return std::nullopt;
+}
+
+Time wireTime(std::int64_t bytes)
+{
+    // bytes × 10 bits / 9600 baud, in nanoseconds, rounded to the nearest.
+    const std::int64_t numerator = bytes * kBitsPerByte * 1'000'000'000LL;
+    return Time {(numerator + kBaud / 2) / kBaud};
+}
+
+Time WireLine::carry(Time ready)
+{
+    if (!m_paced)
+        return ready;
+    if (ready > m_lastDue) {
+        m_runStart = ready;
+        m_runBytes = 0;
+    }
+    ++m_runBytes;
+    m_lastDue = m_runStart + wireTime(m_runBytes);
+    return m_lastDue;
+}
+
+Time FieldClock::execute(Time arrived)
+{
+    if (!m_perField)
+        return arrived;
+    const std::int64_t field = kFieldTime.count();
+    std::int64_t index = (arrived.count() + field - 1) / field; // first boundary at or after
+    if (arrived.count() < 0)
+        index = 0;
+    if (m_lastField && index <= *m_lastField)
+        index = *m_lastField + 1;
+    m_lastField = index;
+    return Time {index * field};
+}
+
+} // namespace sim

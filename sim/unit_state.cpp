@@ -1,0 +1,75 @@
+#include "sim/unit_state.hpp"
+
+#include "sim/patterns.hpp"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace sim {
+
+Time transitionLength(int durationByte)
+{
+    return kFieldTime * (std::int64_t(durationByte) * kFieldsPerDurationStep);
+}
+
+int Transition::levelAt(Time t) const
+{
+    if (t <= start)
+        return from;
+    if (t >= end() || length <= Time::zero())
+        return to;
+    const double done = double((t - start).count()) / double(length.count());
+    return int(std::lround(from + (to - from) * done));
+}
+
+UnitState UnitState::at(Time t) const
+{
+    UnitState moved = *this;
+    if (moved.transition) {
+        moved.level = moved.transition->levelAt(t);
+        if (t >= moved.transition->end())
+            moved.transition.reset();
+    }
+    return moved;
+}
+
+namespace {
+
+QString hexBytes(const QByteArray &bytes)
+{
+    return bytes.isEmpty() ? QStringLiteral("—") : QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+} // namespace
+
+QString UnitState::describe() const
+{
+    QStringList lines;
+    lines << QStringLiteral("LINE A: input %1, setting %2").arg(inputA).arg(lineSettingA);
+    lines << QStringLiteral("LINE B: input %1, setting %2").arg(inputB).arg(lineSettingB);
+    if (const Pattern *p = patternByNumber(pattern))
+        lines << QStringLiteral("Pattern: %1 %2 (%3 %4)")
+                     .arg(pattern)
+                     .arg(QString::fromLatin1(p->name))
+                     .arg(p->high, 2, 16, QLatin1Char('0'))
+                     .arg(p->low, 2, 16, QLatin1Char('0'));
+    else
+        lines << QStringLiteral("Pattern: none (end of wipe: level mixes)");
+    lines << QStringLiteral("Modifier: %1").arg(modifier ? QStringLiteral("reversed") : QStringLiteral("normal"));
+    lines << QStringLiteral("Level: %1").arg(level);
+    lines << QStringLiteral("Centre: (%1, %2)").arg(centreX).arg(centreY);
+    if (transition)
+        lines << QStringLiteral("Transition: %1 → %2 over %3 s (duration byte %4)")
+                     .arg(transition->from)
+                     .arg(transition->to)
+                     .arg(double(transition->length.count()) / 1e9, 0, 'f', 2)
+                     .arg(transition->durationByte);
+    else
+        lines << QStringLiteral("Transition: none");
+    lines << QStringLiteral("Picture in picture: %1").arg(pictureInPicture() ? QStringLiteral("on") : QStringLiteral("off"));
+    lines << QStringLiteral("Set-up: 00 [%1]  40 [%2]  41 [%3]").arg(hexBytes(setup00), hexBytes(setup40), hexBytes(setup41));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace sim

@@ -1,0 +1,62 @@
+#pragma once
+// What the unit holds between commands: inputs, line settings and the wipe.
+
+#include "sim/timing.hpp"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace sim {
+
+// The unit's own run of the level (a level packet with a non-zero duration
+// byte). How long it takes is not documented; we assume 15 video fields per
+// step of the byte (byte 1: a quarter second, byte 8: two seconds).
+inline constexpr int kFieldsPerDurationStep = 15;
+Time transitionLength(int durationByte);
+
+struct Transition {
+    int from = 255;
+    int to = 0;
+    int durationByte = 0;
+    Time start {};
+    Time length {};
+
+    Time end() const { return start + length; }
+    int levelAt(Time t) const;
+
+    bool operator==(const Transition &) const = default;
+};
+
+struct UnitState {
+    int inputA = 1;          // source 1..3 on LINE A
+    int inputB = 2;          // source 1..3 on LINE B
+    int lineSettingA = 0;    // item 0x43, 0..2
+    int lineSettingB = 0;
+    int pattern = 0;         // 1..29, or 0 after the end-of-wipe packet
+    bool modifier = false;   // true: the pattern's reversed form
+    int level = 255;         // 255 shows LINE A only, 0 LINE B only
+    int centreX = 0;         // -63..63
+    int centreY = 0;         // -63..63, positive upwards
+    bool addressSet = false;
+    int interfaceClears = 0;
+    QByteArray setup00;      // value bytes of the last item-0x00 packet, empty if none
+    QByteArray setup40;      // same for item 0x40
+    QByteArray setup41;      // same for item 0x41
+    std::optional<Transition> transition; // the unit's own level run, while it lasts
+
+    bool transitionRunning() const { return transition.has_value(); }
+    // LINE B setting 1 with the 0x41 set-up puts LINE B in an inset.
+    bool pictureInPicture() const { return lineSettingB == 1 && !setup41.isEmpty(); }
+    // The state as it will be at `t`: a running level transition moved on,
+    // and dropped once it has reached its end.
+    UnitState at(Time t) const;
+
+    // The state in words, one fact a line, for the preview and the demos.
+    QString describe() const;
+
+    bool operator==(const UnitState &) const = default;
+};
+
+} // namespace sim

@@ -1,0 +1,313 @@
+#include "sim/visca.hpp"
+
+#include "sim/patterns.hpp"
+
+namespace sim::visca {
+
+namespace {
+
+QByteArray bytes(std::initializer_list<quint8> values)
+{
+    QByteArray out;
+    out.reserve(qsizetype(values.size()));
+    for (quint8 v : values)
+        out.append(char(v));
+    return out;
+}
+
+constexpr quint8 kHeaderToUnit = 0x81;
+constexpr quint8 kHeaderBroadcast = 0x88;
+constexpr quint8 kCommand = 0x01;
+constexpr quint8 kCategoryInterface = 0x00;
+constexpr quint8 kCategoryVideo = 0x03;
+
+QString lineName(int line)
+{
+    return line == 1 ? QStringLiteral("LINE A") : QStringLiteral("LINE B");
+}
+
+} // namespace
+
+QByteArray ack() { return bytes({0x90, 0x41, 0xFF}); }
+QByteArray completion() { return bytes({0x90, 0x51, 0xFF}); }
+QByteArray syntaxError() { return bytes({0x90, 0x60, 0x02, 0xFF}); }
+QByteArray lengthError() { return bytes({0x90, 0x60, 0x01, 0xFF}); }
+QByteArray interfaceClearDone() { return bytes({0x90, 0x50, 0xFF}); }
+QByteArray addressSetReply() { return bytes({0x88, 0x30, 0x02, 0xFF}); }
+
+std::optional<FrameSplitter::Piece> FrameSplitter::push(quint8 byte)
+{
+    // What is kept of refused or skipped bytes, for the log.
+    constexpr int kKeep = kMaxPacket;
+    switch (m_mode) {
+    case Mode::Idle:
+        m_bytes.clear();
+        m_count = 1;
+        m_bytes.append(char(byte));
+        if (isHeader(byte)) {
+            m_mode = Mode::Packet;
+            return std::nullopt;
+        }
+        if (byte == kTerminator)
+            return Piece {Kind::Skipped, m_bytes, m_count};
+        m_mode = Mode::Skipping;
+        return std::nullopt;
+    case Mode::Packet:
+        m_bytes.append(char(byte));
+        ++m_count;
+        if (m_count > kMaxPacket) {
+            m_mode = byte == kTerminator ? Mode::Idle : Mode::Refusing;
+            return Piece {Kind::TooLong, m_bytes, m_count};
+        }
+        if (byte == kTerminator) {
+            m_mode = Mode::Idle;
+            return Piece {Kind::Packet, m_bytes, m_count};
+        }
+        return std::nullopt;
+    case Mode::Skipping:
+        if (m_bytes.size() < kKeep)
+            m_bytes.append(char(byte));
+        ++m_count;
+        if (byte == kTerminator) {
+            m_mode = Mode::Idle;
+            return Piece {Kind::Skipped, m_bytes, m_count};
+        }
+        return std::nullopt;
+    case Mode::Refusing:
+        if (byte == kTerminator)
+            m_mode = Mode::Idle;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+int fromSignMagnitude(quint8 byte)
+{
+    const int magnitude = byte & 0x3F;
+    return (byte & 0x40) ? -magnitude : magnitude;
+}
+
+Command decode(QByteArrayView packet)
+{
+    using Kind = Command::Kind;
+    Command command;
+    const auto at = [&](qsizetype i) { return quint8(packet[i]); };
+    const qsizetype n = packet.size();
+    if (n < 2 || !isHeader(at(0)) || at(n - 1) != kTerminator)
+        return command;
+
+    if (at(0) == kHeaderBroadcast) {
+        if (n == 4 && at(1) == 0x30 && at(2) == 0x01)
+            command.kind = Kind::AddressSet;
+        return command;
+    }
+    if (at(0) != kHeaderToUnit) {
+        command.kind = Kind::NotForThisUnit;
+        command.address = at(0) & 0x0F;
+        return command;
+    }
+    if (n < 4 || at(1) != kCommand)
+        return command;
+    if (at(2) == kCategoryInterface) {
+        if (n == 5 && at(3) == 0x01)
+            command.kind = Kind::InterfaceClear;
+        return command;
+    }
+    if (at(2) != kCategoryVideo || n < 5)
+        return command;
+
+    const quint8 item = at(3);
+    const QByteArrayView args = packet.sliced(4, n - 5);
+    const auto arg = [&](qsizetype i) { return quint8(args[i]); };
+    const qsizetype count = args.size();
+
+    switch (item) {
+    case 0x00:
+    case 0x40:
+        if (count == 1) {
+            command.kind = item == 0x00 ? Kind::Setup00 : Kind::Setup40;
+            command.values = args.toByteArray();
+        }
+        break;
+    case 0x41:
+        if (count == 4) {
+            command.kind = Kind::Setup41;
+            command.values = args.toByteArray();
+        }
+        break;
+    case 0x11:
+        // 01 LL 0n LL 0n: line and source stand twice.
+        if (count == 5 && arg(0) == 0x01 && (arg(1) == 1 || arg(1) == 2) && arg(2) >= 1 && arg(2) <= 3
+            && arg(3) == arg(1) && arg(4) == arg(2)) {
+            command.kind = Kind::Input;
+            command.line = arg(1);
+            command.value = arg(2);
+        }
+        break;
+    case 0x43:
+        if (count == 2 && (arg(0) == 1 || arg(0) == 2) && arg(1) <= 2) {
+            command.kind = Kind::LineSetting;
+            command.line = arg(0);
+            command.value = arg(1);
+        }
+        break;
+    case 0x21:
+        // 02 11 0p 0q dd 00: level as a nibble pair, then the duration byte.
+        if (count == 6 && arg(0) == 0x02 && arg(1) == 0x11 && arg(2) <= 0x0F && arg(3) <= 0x0F && arg(5) == 0x00) {
+            command.kind = Kind::Level;
+            command.value = (arg(2) << 4) | arg(3);
+            command.duration = arg(4);
+        }
+        break;
+    case 0x22:
+        if (count == 2 && arg(0) == 0x02 && arg(1) == 0x00)
+            command.kind = Kind::EndOfWipe;
+        break;
+    case 0x23:
+        if (count != 4 || arg(0) != 0x02)
+            break;
+        switch (arg(1)) {
+        case 0x01:
+            if (const Pattern *pattern = patternByCode(arg(2), arg(3))) {
+                command.kind = Kind::Pattern;
+                command.value = pattern->number;
+            }
+            break;
+        case 0x10:
+            if (arg(2) <= 1 && arg(3) == 0x00) {
+                command.kind = Kind::Modifier;
+                command.value = arg(2);
+            }
+            break;
+        case 0x1F:
+            if (arg(2) < 0x80 && arg(3) < 0x80) {
+                command.kind = Kind::Centre;
+                command.x = fromSignMagnitude(arg(2));
+                command.y = fromSignMagnitude(arg(3));
+            }
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+    return command;
+}
+
+QString describe(const Command &command)
+{
+    using Kind = Command::Kind;
+    const auto hex = [](const QByteArray &b) { return QString::fromLatin1(b.toHex(' ').toUpper()); };
+    switch (command.kind) {
+    case Kind::AddressSet:
+        return QStringLiteral("address set");
+    case Kind::InterfaceClear:
+        return QStringLiteral("interface clear");
+    case Kind::Input:
+        return QStringLiteral("%1 input %2").arg(lineName(command.line)).arg(command.value);
+    case Kind::LineSetting:
+        return QStringLiteral("%1 setting %2").arg(lineName(command.line)).arg(command.value);
+    case Kind::Pattern:
+        return QStringLiteral("pattern %1").arg(command.value);
+    case Kind::EndOfWipe:
+        return QStringLiteral("end of wipe");
+    case Kind::Modifier:
+        return command.value ? QStringLiteral("modifier reversed") : QStringLiteral("modifier normal");
+    case Kind::Centre:
+        return QStringLiteral("centre (%1, %2)").arg(command.x).arg(command.y);
+    case Kind::Level:
+        if (command.duration == 0)
+            return QStringLiteral("level %1").arg(command.value);
+        return QStringLiteral("level %1 by the unit, duration %2 (%3 s)")
+            .arg(command.value)
+            .arg(command.duration)
+            .arg(double(transitionLength(command.duration).count()) / 1e9, 0, 'f', 2);
+    case Kind::Setup00:
+        return QStringLiteral("set-up 00: %1").arg(hex(command.values));
+    case Kind::Setup40:
+        return QStringLiteral("set-up 40: %1").arg(hex(command.values));
+    case Kind::Setup41:
+        return QStringLiteral("set-up 41: %1").arg(hex(command.values));
+    case Kind::NotForThisUnit:
+        return QStringLiteral("for device %1: ignored").arg(command.address);
+    case Kind::Unknown:
+        return QStringLiteral("syntax error sent");
+    }
+    return {};
+}
+
+ReplyPlan replyFor(const Command &command)
+{
+    using Kind = Command::Kind;
+    switch (command.kind) {
+    case Kind::AddressSet:
+        return {{}, addressSetReply(), true};
+    case Kind::InterfaceClear:
+        return {{}, interfaceClearDone(), true};
+    case Kind::NotForThisUnit:
+        return {};
+    case Kind::Unknown:
+        return {syntaxError(), {}, false};
+    default:
+        return {ack(), completion(), true};
+    }
+}
+
+void apply(const Command &command, UnitState &state, Time now, bool ownTransitions)
+{
+    using Kind = Command::Kind;
+    state = state.at(now);
+    switch (command.kind) {
+    case Kind::AddressSet:
+        state.addressSet = true;
+        break;
+    case Kind::InterfaceClear:
+        ++state.interfaceClears;
+        break;
+    case Kind::Input:
+        (command.line == 1 ? state.inputA : state.inputB) = command.value;
+        break;
+    case Kind::LineSetting:
+        (command.line == 1 ? state.lineSettingA : state.lineSettingB) = command.value;
+        break;
+    case Kind::Pattern:
+        state.pattern = command.value;
+        break;
+    case Kind::EndOfWipe:
+        state.pattern = 0;
+        break;
+    case Kind::Modifier:
+        state.modifier = command.value != 0;
+        break;
+    case Kind::Centre:
+        state.centreX = command.x;
+        state.centreY = command.y;
+        break;
+    case Kind::Level:
+        // A new level always ends a transition that is still running.
+        state.transition.reset();
+        if (command.duration == 0 || !ownTransitions || state.level == command.value) {
+            state.level = command.value;
+        } else {
+            state.transition = Transition {state.level, command.value, command.duration, now,
+                                           transitionLength(command.duration)};
+        }
+        break;
+    case Kind::Setup00:
+        state.setup00 = command.values;
+        break;
+    case Kind::Setup40:
+        state.setup40 = command.values;
+        break;
+    case Kind::Setup41:
+        state.setup41 = command.values;
+        break;
+    case Kind::NotForThisUnit:
+    case Kind::Unknown:
+        break;
+    }
+}
+
+} // namespace sim::visca
