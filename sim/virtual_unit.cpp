@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -377,13 +378,30 @@ bool VirtualUnit::waitForPackets(quint64 count, std::chrono::milliseconds timeou
     return m_activity.wait_for(lock, timeout, [&] { return m_engine.packetCount() >= count; });
 }
 
+bool VirtualUnit::waitForReceived(qsizetype count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_activity.wait_for(lock, timeout, [&] { return m_engine.received().size() >= count; });
+}
+
+bool VirtualUnit::lineIdleLocked() const
+{
+    // A unit that is not connected has nothing more to say.
+    if (!m_connected)
+        return true;
+    if (!m_engine.idle() || !m_unwritten.isEmpty())
+        return false;
+    // Bytes the unit has not read yet count as traffic too.
+    int waiting = 0;
+    return ::ioctl(m_master, FIONREAD, &waiting) != 0 || waiting == 0;
+}
+
 bool VirtualUnit::waitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) const
 {
     const Clock::time_point deadline = Clock::now() + timeout;
     std::unique_lock lock(m_mutex);
     for (;;) {
-        // A unit that is not connected has nothing more to say.
-        const bool idle = !m_connected || (m_engine.idle() && m_unwritten.isEmpty());
+        const bool idle = lineIdleLocked();
         const Time now = nowLocked();
         if (idle && now - m_lastActivity >= quiet)
             return true;

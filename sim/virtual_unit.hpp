@@ -55,6 +55,8 @@ public:
     // Blocks (without spinning) until `count` packets have arrived since the
     // last clearLog(), or the timeout has passed.
     bool waitForPackets(quint64 count, std::chrono::milliseconds timeout) const;
+    // Blocks until the unit has read `count` bytes since the last clearLog().
+    bool waitForReceived(qsizetype count, std::chrono::milliseconds timeout) const;
     // Blocks until nothing has crossed the line either way for `quiet` and
     // no answer is still to come, or the timeout has passed.
     bool waitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) const;
@@ -83,6 +85,7 @@ private:
     void stopThread();
     void wake();
     Time nowLocked() const;
+    bool lineIdleLocked() const;
 
     Options m_options;
 

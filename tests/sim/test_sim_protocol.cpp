@@ -1,0 +1,356 @@
+// The virtual unit over a real pty, seen from the panel's side: what it
+// answers, what state packets leave, and that bad bytes never upset it.
+#include "sim/virtual_unit.hpp"
+#include "sim_client.hpp"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <termios.h>
+#include <thread>
+
+using namespace std::chrono_literals;
+using sim_test::hex;
+using sim_test::SimClient;
+
+Q_DECLARE_METATYPE(sim::UnitState)
+
+namespace {
+
+const QByteArray kAnswer = hex("90 41 FF 90 51 FF");
+const QByteArray kSyntax = hex("90 60 02 FF");
+
+// The standby sequence with LINE A 2 and LINE B 3.
+QByteArray standby()
+{
+    return hex("81 01 03 11 01 01 02 01 02 FF"
+               "81 01 03 11 01 02 03 02 03 FF"
+               "81 01 03 11 01 01 02 01 02 FF"
+               "81 01 03 11 01 02 03 02 03 FF"
+               "81 01 03 40 00 FF"
+               "81 01 03 00 02 FF"
+               "88 30 01 FF"
+               "81 01 00 01 FF"
+               "81 01 03 22 02 00 FF"
+               "81 01 03 21 02 11 0F 0F 00 00 FF"
+               "81 01 03 23 02 01 00 0F FF"
+               "81 01 03 23 02 10 00 00 FF"
+               "81 01 03 23 02 1F 00 00 FF"
+               "81 01 03 22 02 00 FF"
+               "81 01 03 43 01 00 FF"
+               "81 01 03 43 02 00 FF"
+               "81 01 03 40 00 FF");
+}
+
+sim::UnitState changed(const std::function<void(sim::UnitState &)> &change)
+{
+    sim::UnitState state;
+    change(state);
+    return state;
+}
+
+// Splits a reply stream into the unit's messages; empty if any byte is not part of one.
+QList<QByteArray> messages(const QByteArray &stream)
+{
+    const QList<QByteArray> known {hex("90 41 FF"), hex("90 51 FF"), hex("90 60 02 FF"), hex("90 60 01 FF"),
+                                   hex("90 50 FF"), hex("88 30 02 FF")};
+    QList<QByteArray> out;
+    qsizetype at = 0;
+    while (at < stream.size()) {
+        bool matched = false;
+        for (const QByteArray &m : known) {
+            if (stream.mid(at, m.size()) == m) {
+                out << m;
+                at += m.size();
+                matched = true;
+                break;
+            }
+        }
+        if (!matched)
+            return {};
+    }
+    return out;
+}
+
+} // namespace
+
+class TestSimProtocol : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<sim::VirtualUnit> m_unit;
+    std::unique_ptr<SimClient> m_client;
+
+    QByteArray exchange(const QByteArray &packet, qsizetype expected)
+    {
+        m_client->send(packet);
+        QByteArray reply = m_client->read(expected, 2000);
+        m_unit->waitForQuiet(20ms, 2s);
+        reply += m_client->readAll(10);
+        return reply;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_unit = std::make_unique<sim::VirtualUnit>(sim::Options {.timing = sim::Timing::Instant});
+        QVERIFY2(m_unit->start(), qPrintable(m_unit->errorString()));
+        m_client = std::make_unique<SimClient>(m_unit->devicePath());
+        QVERIFY(m_client->isOpen());
+    }
+
+    void cleanup()
+    {
+        m_client.reset();
+        m_unit.reset();
+    }
+
+    void replies_data()
+    {
+        QTest::addColumn<QByteArray>("packet");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("LINE A input 2") << hex("81 01 03 11 01 01 02 01 02 FF") << kAnswer << "LINE A input 2";
+        QTest::newRow("LINE B input 3") << hex("81 01 03 11 01 02 03 02 03 FF") << kAnswer << "LINE B input 3";
+        QTest::newRow("LINE B setting 1") << hex("81 01 03 43 02 01 FF") << kAnswer << "LINE B setting 1";
+        QTest::newRow("pattern 15") << hex("81 01 03 23 02 01 00 0F FF") << kAnswer << "pattern 15";
+        QTest::newRow("pattern 16") << hex("81 01 03 23 02 01 01 03 FF") << kAnswer << "pattern 16";
+        QTest::newRow("pattern 29") << hex("81 01 03 23 02 01 01 08 FF") << kAnswer << "pattern 29";
+        QTest::newRow("end of wipe") << hex("81 01 03 22 02 00 FF") << kAnswer << "end of wipe";
+        QTest::newRow("modifier reversed") << hex("81 01 03 23 02 10 01 00 FF") << kAnswer << "modifier reversed";
+        QTest::newRow("centre (63, 11)") << hex("81 01 03 23 02 1F 3F 0B FF") << kAnswer << "centre (63, 11)";
+        QTest::newRow("centre (41, -39)") << hex("81 01 03 23 02 1F 29 67 FF") << kAnswer << "centre (41, -39)";
+        QTest::newRow("level 235") << hex("81 01 03 21 02 11 0E 0B 00 00 FF") << kAnswer << "level 235";
+        QTest::newRow("level 0 by the unit")
+            << hex("81 01 03 21 02 11 00 00 08 00 FF") << kAnswer << "level 0 by the unit, duration 8 (2.00 s)";
+        QTest::newRow("set-up 40") << hex("81 01 03 40 00 FF") << kAnswer << "set-up 40: 00";
+        QTest::newRow("set-up 00") << hex("81 01 03 00 02 FF") << kAnswer << "set-up 00: 02";
+        QTest::newRow("set-up 41") << hex("81 01 03 41 00 40 03 03 FF") << kAnswer << "set-up 41: 00 40 03 03";
+        QTest::newRow("address set") << hex("88 30 01 FF") << hex("88 30 02 FF") << "address set";
+        QTest::newRow("interface clear") << hex("81 01 00 01 FF") << hex("90 50 FF") << "interface clear";
+
+        QTest::newRow("unknown item") << hex("81 01 03 77 FF") << kSyntax << "syntax error sent";
+        QTest::newRow("unknown pattern code") << hex("81 01 03 23 02 01 00 10 FF") << kSyntax << "syntax error sent";
+        QTest::newRow("input source 4") << hex("81 01 03 11 01 01 04 01 04 FF") << kSyntax << "syntax error sent";
+        QTest::newRow("input copies differ") << hex("81 01 03 11 01 01 02 01 03 FF") << kSyntax << "syntax error sent";
+        QTest::newRow("line 3") << hex("81 01 03 11 01 03 01 03 01 FF") << kSyntax << "syntax error sent";
+        QTest::newRow("line setting 3") << hex("81 01 03 43 01 03 FF") << kSyntax << "syntax error sent";
+        QTest::newRow("modifier 2") << hex("81 01 03 23 02 10 02 00 FF") << kSyntax << "syntax error sent";
+        QTest::newRow("level nibble over 0F") << hex("81 01 03 21 02 11 10 00 00 00 FF") << kSyntax << "syntax error sent";
+        QTest::newRow("level one byte short") << hex("81 01 03 21 02 11 0F 0F 00 FF") << kSyntax << "syntax error sent";
+        QTest::newRow("centre byte 80") << hex("81 01 03 23 02 1F 80 00 FF") << kSyntax << "syntax error sent";
+        QTest::newRow("inquiry") << hex("81 09 03 23 FF") << kSyntax << "syntax error sent";
+        QTest::newRow("category 04") << hex("81 01 04 00 02 FF") << kSyntax << "syntax error sent";
+        QTest::newRow("header only") << hex("81 FF") << kSyntax << "syntax error sent";
+        QTest::newRow("other broadcast") << hex("88 01 00 01 FF") << kSyntax << "syntax error sent";
+        QTest::newRow("16 bytes, unknown")
+            << hex("81 01 03 77 00 00 00 00 00 00 00 00 00 00 00 FF") << kSyntax << "syntax error sent";
+        QTest::newRow("17 bytes") << hex("81 01 03 77 00 00 00 00 00 00 00 00 00 00 00 00 FF") << hex("90 60 01 FF")
+                                  << "message length error sent";
+        QTest::newRow("40 bytes") << (hex("81 01 03") + QByteArray(36, '\x01') + hex("FF")) << hex("90 60 01 FF")
+                                  << "message length error sent";
+        QTest::newRow("for device 2") << hex("82 01 03 22 02 00 FF") << QByteArray() << "for device 2: ignored";
+        QTest::newRow("no header") << hex("12 34 56 FF") << QByteArray() << "skipped 4 bytes without a header";
+        QTest::newRow("a lone terminator") << hex("FF") << QByteArray() << "skipped 1 bytes without a header";
+    }
+
+    void replies()
+    {
+        QFETCH(QByteArray, packet);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, text);
+        QCOMPARE(exchange(packet, reply.size()).toHex(' '), reply.toHex(' '));
+        const std::vector<sim::LogEntry> log = m_unit->log();
+        QCOMPARE(log.size(), size_t(1));
+        QCOMPARE(log.front().text, text);
+        QCOMPARE(log.front().reply.toHex(' '), reply.toHex(' '));
+        QCOMPARE(m_unit->received(), packet);
+    }
+
+    void state_data()
+    {
+        QTest::addColumn<QByteArray>("packets");
+        QTest::addColumn<sim::UnitState>("expected");
+
+        QTest::newRow("standby, LINE A 2, LINE B 3") << standby() << changed([](sim::UnitState &s) {
+            s.inputA = 2;
+            s.inputB = 3;
+            s.pattern = 0;
+            s.level = 255;
+            s.addressSet = true;
+            s.interfaceClears = 1;
+            s.setup00 = hex("02");
+            s.setup40 = hex("00");
+        });
+        QTest::newRow("pattern 16, reversed") << hex("81 01 03 23 02 01 01 03 FF 81 01 03 23 02 10 01 00 FF")
+                                              << changed([](sim::UnitState &s) {
+                                                     s.pattern = 16;
+                                                     s.modifier = true;
+                                                 });
+        QTest::newRow("pattern, then end of wipe")
+            << hex("81 01 03 23 02 01 02 03 FF 81 01 03 22 02 00 FF") << changed([](sim::UnitState &s) { s.pattern = 0; });
+        QTest::newRow("centre (41, -39)") << hex("81 01 03 23 02 1F 29 67 FF") << changed([](sim::UnitState &s) {
+            s.centreX = 41;
+            s.centreY = -39;
+        });
+        QTest::newRow("centre (-63, 63)") << hex("81 01 03 23 02 1F 7F 3F FF") << changed([](sim::UnitState &s) {
+            s.centreX = -63;
+            s.centreY = 63;
+        });
+        QTest::newRow("centre minus zero") << hex("81 01 03 23 02 1F 40 40 FF") << changed([](sim::UnitState &) {});
+        QTest::newRow("level 212") << hex("81 01 03 21 02 11 0D 04 00 00 FF")
+                                   << changed([](sim::UnitState &s) { s.level = 212; });
+        QTest::newRow("level 0 by the unit, instant timing")
+            << hex("81 01 03 21 02 11 00 00 08 00 FF") << changed([](sim::UnitState &s) { s.level = 0; });
+        QTest::newRow("line settings") << hex("81 01 03 43 01 02 FF 81 01 03 43 02 01 FF")
+                                       << changed([](sim::UnitState &s) {
+                                              s.lineSettingA = 2;
+                                              s.lineSettingB = 1;
+                                          });
+        QTest::newRow("picture in picture")
+            << hex("81 01 03 40 00 FF 81 01 03 23 02 01 00 0F FF 81 01 03 23 02 10 01 00 FF"
+                   "81 01 03 43 01 00 FF 81 01 03 43 02 01 FF 81 01 03 41 00 40 03 03 FF"
+                   "81 01 03 23 02 1F 29 67 FF 81 01 03 21 02 11 0D 04 00 00 FF")
+            << changed([](sim::UnitState &s) {
+                   s.setup40 = hex("00");
+                   s.pattern = 15;
+                   s.modifier = true;
+                   s.lineSettingB = 1;
+                   s.setup41 = hex("00 40 03 03");
+                   s.centreX = 41;
+                   s.centreY = -39;
+                   s.level = 212;
+               });
+        QTest::newRow("refused packets change nothing")
+            << hex("81 01 03 23 02 01 00 10 FF 81 01 03 11 01 01 04 01 04 FF 82 01 03 21 02 11 00 00 00 00 FF"
+                   "81 01 03 21 02 11 00 00 00 00 00 00 00 00 00 00 FF")
+            << changed([](sim::UnitState &) {});
+    }
+
+    void state()
+    {
+        QFETCH(QByteArray, packets);
+        QFETCH(sim::UnitState, expected);
+        m_client->send(packets);
+        QVERIFY(m_unit->waitForReceived(packets.size(), 2s));
+        QVERIFY(m_unit->waitForQuiet(20ms, 2s));
+        const sim::UnitState state = m_unit->state();
+        QVERIFY2(state == expected, qPrintable(QStringLiteral("got:\n%1\nexpected:\n%2").arg(state.describe(), expected.describe())));
+        const std::vector<sim::LogEntry> log = m_unit->log();
+        QVERIFY(!log.empty());
+        QVERIFY(log.back().state == expected);
+    }
+
+    void standbyAnswersEveryPacket()
+    {
+        const QByteArray reply = exchange(standby(), 15 * 6 + 4 + 3);
+        const QList<QByteArray> parts = messages(reply);
+        QVERIFY2(!parts.isEmpty(), reply.toHex(' ').constData());
+        // 15 packets with acknowledgement and completion, the address set and the interface clear.
+        QCOMPARE(parts.count(hex("90 41 FF")), 15);
+        QCOMPARE(parts.count(hex("90 51 FF")), 15);
+        QCOMPARE(parts.count(hex("88 30 02 FF")), 1);
+        QCOMPARE(parts.count(hex("90 50 FF")), 1);
+        QCOMPARE(m_unit->packetCount(), quint64(17));
+        QCOMPARE(m_unit->received(), standby());
+    }
+
+    // The same bytes cut in two at every position give the same answers and the same log.
+    void splitAtEveryPosition()
+    {
+        const QByteArray stream = hex("81 01 03 23 02 01 02 03 FF 12 34 FF 81 01 03 77 FF"
+                                      "81 01 03 77 00 00 00 00 00 00 00 00 00 00 00 00 00 FF"
+                                      "88 30 01 FF 81 01 03 23 02 1F 3F 0B FF 81 01 00 01 FF"
+                                      "81 01 03 21 02 11 0E 0B 00 00 FF");
+        const QByteArray whole = exchange(stream, 64);
+        QStringList wholeLog;
+        for (const sim::LogEntry &e : m_unit->log())
+            wholeLog << e.text;
+        QCOMPARE(wholeLog.size(), 8);
+        QCOMPARE(whole.toHex(' '), hex("90 41 FF 90 51 FF 90 60 02 FF 90 60 01 FF 88 30 02 FF 90 41 FF 90 51 FF"
+                                       "90 50 FF 90 41 FF 90 51 FF")
+                                       .toHex(' '));
+
+        for (qsizetype cut = 1; cut < stream.size(); ++cut) {
+            m_unit->clearLog();
+            m_client->send(stream.first(cut));
+            QVERIFY(m_unit->waitForReceived(cut, 2s));
+            m_client->send(stream.sliced(cut));
+            const QByteArray reply = m_client->read(whole.size(), 2000);
+            QVERIFY(m_unit->waitForQuiet(5ms, 2s));
+            QCOMPARE(reply + m_client->readAll(2), whole);
+            QStringList log;
+            for (const sim::LogEntry &e : m_unit->log())
+                log << e.text;
+            QCOMPARE(log, wholeLog);
+        }
+    }
+
+    // Random bytes never crash or wedge the unit; after a terminator it answers normally.
+    void garbage()
+    {
+        QRandomGenerator random(20241220);
+        QByteArray noise(20000, Qt::Uninitialized);
+        for (char &c : noise)
+            c = char(random.bounded(256));
+        m_client->send(noise);
+        QVERIFY(m_unit->waitForReceived(noise.size(), 5s));
+        QVERIFY(m_unit->waitForQuiet(20ms, 5s));
+        const QByteArray replies = m_client->readAll(20);
+        if (!replies.isEmpty())
+            QVERIFY2(!messages(replies).isEmpty(), "an answer that is not one of the unit's messages");
+        QVERIFY(m_unit->isConnected());
+
+        m_unit->clearLog();
+        QCOMPARE(exchange(hex("FF 81 01 03 23 02 01 00 0F FF"), 6).right(6), kAnswer);
+        QCOMPARE(m_unit->state().pattern, 15);
+    }
+
+    void clearLogStartsAfresh()
+    {
+        exchange(hex("81 01 03 22 02 00 FF"), 6);
+        QCOMPARE(m_unit->packetCount(), quint64(1));
+        m_unit->clearLog();
+        QCOMPARE(m_unit->packetCount(), quint64(0));
+        QVERIFY(m_unit->log().empty());
+        QVERIFY(m_unit->received().isEmpty());
+        QVERIFY(m_unit->receivedTimes().empty());
+        QCOMPARE(exchange(hex("81 01 03 23 02 01 00 0F FF"), 6), kAnswer);
+        QCOMPARE(m_unit->received(), hex("81 01 03 23 02 01 00 0F FF"));
+        QCOMPARE(m_unit->receivedTimes().size(), size_t(9));
+    }
+
+    void waitForPacketsCounts()
+    {
+        QVERIFY(!m_unit->waitForPackets(1, 30ms));
+        m_client->send(hex("81 01 03 22 02 00 FF 81 01 03 22 02 00 FF"));
+        QVERIFY(m_unit->waitForPackets(2, 2s));
+        QVERIFY(!m_unit->waitForPackets(3, 30ms));
+    }
+
+    // The panel closes and reopens the device (every standby does): the unit
+    // still answers, keeps no stale line, and does not spin meanwhile.
+    void closeAndReopen()
+    {
+        m_client->send(hex("81 01 03 22 02 00 FF"));
+        QVERIFY(m_unit->waitForPackets(1, 2s));
+        QVERIFY(m_unit->waitForQuiet(20ms, 2s));
+        m_client->close();
+        const double before = sim_test::cpuMilliseconds();
+        std::this_thread::sleep_for(300ms);
+        const double spent = sim_test::cpuMilliseconds() - before;
+        QVERIFY2(spent < 100, qPrintable(QStringLiteral("%1 ms of CPU while idle").arg(spent)));
+        QVERIFY(m_unit->isConnected());
+
+        m_client = std::make_unique<SimClient>(m_unit->devicePath());
+        QVERIFY(m_client->isOpen());
+        ::tcflush(m_client->fd(), TCIFLUSH);
+        QCOMPARE(exchange(hex("81 01 03 23 02 01 02 03 FF"), 6), kAnswer);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimProtocol)
+#include "test_sim_protocol.moc"

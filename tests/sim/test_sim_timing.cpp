@@ -1,0 +1,255 @@
+// The unit's timing model on a clock the test drives: no waiting, no timed
+// assertions, only the schedule the model computes.
+#include "sim/engine.hpp"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+using sim::Time;
+using sim::TimedByte;
+
+namespace {
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text));
+}
+
+const QByteArray kPattern15 = hex("81 01 03 23 02 01 00 0F FF");
+const QByteArray kLevel235 = hex("81 01 03 21 02 11 0E 0B 00 00 FF");
+const QByteArray kCentre = hex("81 01 03 23 02 1F 3F 0B FF");
+
+std::vector<Time> allAt(Time t, qsizetype count)
+{
+    return std::vector<Time>(size_t(count), t);
+}
+
+// Indices of the completions (90 51 FF) in a schedule: the due time of each one's last byte.
+std::vector<Time> completions(const std::vector<TimedByte> &schedule)
+{
+    std::vector<Time> out;
+    for (size_t i = 2; i < schedule.size(); ++i) {
+        if (schedule[i - 2].value == 0x90 && schedule[i - 1].value == 0x51 && schedule[i].value == 0xFF)
+            out.push_back(schedule[i].due);
+    }
+    return out;
+}
+
+QByteArray bytesOf(const std::vector<TimedByte> &schedule)
+{
+    QByteArray out;
+    for (const TimedByte &b : schedule)
+        out.append(char(b.value));
+    return out;
+}
+
+} // namespace
+
+class TestSimTiming : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void wireTimeIsExactForWholeRuns()
+    {
+        QCOMPARE(sim::wireTime(1), Time {1'041'667});
+        QCOMPARE(sim::wireTime(6), Time {6'250'000});
+        QCOMPARE(sim::wireTime(9), Time {9'375'000});
+        QCOMPARE(sim::wireTime(96), Time {100'000'000});
+    }
+
+    void instantAnswersOnArrival()
+    {
+        const Time t = 5ms;
+        const auto schedule = sim::replySchedule(sim::Timing::Instant, kPattern15, allAt(t, kPattern15.size()));
+        QCOMPARE(bytesOf(schedule), hex("90 41 FF 90 51 FF"));
+        for (const TimedByte &b : schedule)
+            QCOMPARE(b.due, t);
+    }
+
+    void wireDeliversSixBytesAfterNine()
+    {
+        const Time t0 = 100ms;
+        const auto schedule = sim::replySchedule(sim::Timing::Wire, kPattern15, allAt(t0, kPattern15.size()));
+        QCOMPARE(bytesOf(schedule), hex("90 41 FF 90 51 FF"));
+        // The command's last byte is in 9 byte times after it was written.
+        const Time commandDone = t0 + sim::wireTime(9);
+        QCOMPARE(commandDone, t0 + 9375us);
+        for (size_t k = 0; k < schedule.size(); ++k)
+            QCOMPARE(schedule[k].due, commandDone + sim::wireTime(qint64(k) + 1));
+        QCOMPARE(schedule.back().due - commandDone, Time {6'250'000});
+    }
+
+    // Bytes that trickle in slower than the line are due when they arrive in full.
+    void wireFollowsSlowArrivals()
+    {
+        std::vector<Time> arrivals;
+        for (qsizetype i = 0; i < kPattern15.size(); ++i)
+            arrivals.push_back(Time {10ms * i});
+        const auto schedule = sim::replySchedule(sim::Timing::Wire, kPattern15, arrivals);
+        QCOMPARE(schedule.size(), size_t(6));
+        QCOMPARE(schedule.front().due, arrivals.back() + sim::wireTime(1) + sim::wireTime(1));
+    }
+
+    void wireQueuesAnswersBehindEachOther()
+    {
+        // The second packet is in (14 byte times) before the first answer has
+        // left (15): its answer waits for the line instead of overlapping.
+        const QByteArray two = kPattern15 + hex("81 01 03 77 FF");
+        const auto schedule = sim::replySchedule(sim::Timing::Wire, two, allAt(0ms, two.size()));
+        QCOMPARE(bytesOf(schedule), hex("90 41 FF 90 51 FF 90 60 02 FF"));
+        QCOMPARE(schedule[5].due, sim::wireTime(9) + sim::wireTime(6));
+        QCOMPARE(schedule[9].due, sim::wireTime(9) + sim::wireTime(10));
+    }
+
+    void wireLeavesTheLineIdleBetweenAnswers()
+    {
+        const QByteArray two = kCentre + kLevel235;
+        const auto schedule = sim::replySchedule(sim::Timing::Wire, two, allAt(0ms, two.size()));
+        QCOMPARE(schedule.size(), size_t(12));
+        QCOMPARE(schedule[5].due, sim::wireTime(9) + sim::wireTime(6));
+        QCOMPARE(schedule[6].due, sim::wireTime(20) + sim::wireTime(1));
+        QCOMPARE(schedule[11].due, sim::wireTime(20) + sim::wireTime(6));
+    }
+
+    void unitPutsCompletionsAFieldApart()
+    {
+        const QByteArray three = kCentre + kLevel235 + kPattern15;
+        const auto schedule = sim::replySchedule(sim::Timing::Unit, three, allAt(0ms, three.size()));
+        QCOMPARE(schedule.size(), size_t(18));
+        const std::vector<Time> done = completions(schedule);
+        QCOMPARE(done.size(), size_t(3));
+        for (size_t i = 1; i < done.size(); ++i)
+            QVERIFY2(done[i] - done[i - 1] >= sim::kFieldTime,
+                     qPrintable(QStringLiteral("%1 ns apart").arg((done[i] - done[i - 1]).count())));
+        // Carried out on the first field boundary after the packet is in.
+        QCOMPARE(done.front(), sim::kFieldTime + sim::wireTime(3));
+        // Every packet is acknowledged before it completes, and nothing leaves
+        // before its packet is in.
+        QCOMPARE(schedule.front().due, sim::wireTime(9) + sim::wireTime(1));
+        for (size_t i = 1; i < schedule.size(); ++i)
+            QVERIFY(schedule[i].due > schedule[i - 1].due);
+    }
+
+    void unitWaitsForTheNextField()
+    {
+        // A packet that is in just after a boundary waits for the next one.
+        const Time start = sim::kFieldTime * 4;
+        const auto schedule = sim::replySchedule(sim::Timing::Unit, kPattern15, allAt(start, kPattern15.size()));
+        const std::vector<Time> done = completions(schedule);
+        QCOMPARE(done.size(), size_t(1));
+        QCOMPARE(done.front(), sim::kFieldTime * 5 + sim::wireTime(3));
+    }
+
+    void unitAnswersErrorsAtOnce()
+    {
+        const QByteArray unknown = hex("81 01 03 77 FF");
+        const auto schedule = sim::replySchedule(sim::Timing::Unit, unknown, allAt(0ms, unknown.size()));
+        QCOMPARE(bytesOf(schedule), hex("90 60 02 FF"));
+        QCOMPARE(schedule.back().due, sim::wireTime(5) + sim::wireTime(4));
+    }
+
+    // The engine itself, driven step by step: nothing comes before its time.
+    void engineKeepsToItsClock()
+    {
+        sim::UnitEngine engine(sim::Timing::Wire);
+        engine.receive(0ms, kPattern15);
+        QVERIFY(!engine.idle());
+        QCOMPARE(engine.nextEvent(), std::optional<Time>(sim::wireTime(1)));
+        engine.advance(sim::wireTime(9) - Time {1});
+        QVERIFY(engine.takeOutput(sim::wireTime(9)).empty());
+        QCOMPARE(engine.state(sim::wireTime(9)).pattern, 0);
+        engine.advance(sim::wireTime(9));
+        QCOMPARE(engine.state(sim::wireTime(9)).pattern, 15);
+        QCOMPARE(engine.nextEvent(), std::optional<Time>(sim::wireTime(10)));
+        QCOMPARE(engine.takeOutput(sim::wireTime(11)).size(), size_t(2));
+        QCOMPARE(engine.takeOutput(sim::wireTime(15)).size(), size_t(4));
+        QVERIFY(engine.idle());
+        QCOMPARE(engine.nextEvent(), std::nullopt);
+    }
+
+    // The unit's own level run: its length grows with the duration byte.
+    void ownTransition_data()
+    {
+        QTest::addColumn<int>("durationByte");
+        QTest::newRow("1") << 1;
+        QTest::newRow("2") << 2;
+        QTest::newRow("8") << 8;
+    }
+
+    void ownTransition()
+    {
+        QFETCH(int, durationByte);
+        sim::UnitEngine engine(sim::Timing::Wire);
+        QByteArray packet = hex("81 01 03 21 02 11 00 00 00 00 FF");
+        packet[8] = char(durationByte);
+        engine.receive(0ms, packet);
+        const Time in = sim::wireTime(packet.size());
+        engine.advance(in);
+        const Time length = sim::kFieldTime * (15 * durationByte);
+        QCOMPARE(sim::transitionLength(durationByte), length);
+
+        const sim::UnitState started = engine.state(in);
+        QVERIFY(started.transitionRunning());
+        QCOMPARE(started.level, 255);
+        const sim::UnitState halfway = engine.state(in + length / 2);
+        QVERIFY(halfway.transitionRunning());
+        QVERIFY2(std::abs(halfway.level - 128) <= 1, qPrintable(QString::number(halfway.level)));
+        const sim::UnitState nearlyDone = engine.state(in + length - 1ms);
+        QVERIFY(nearlyDone.transitionRunning());
+        QVERIFY(nearlyDone.level < 10);
+        const sim::UnitState done = engine.state(in + length);
+        QVERIFY(!done.transitionRunning());
+        QCOMPARE(done.level, 0);
+    }
+
+    void newLevelEndsTransition()
+    {
+        sim::UnitEngine engine(sim::Timing::Wire);
+        engine.receive(0ms, hex("81 01 03 21 02 11 00 00 08 00 FF"));
+        engine.advance(100ms);
+        QVERIFY(engine.state(100ms).transitionRunning());
+        engine.receive(100ms, kLevel235);
+        engine.advance(200ms);
+        const sim::UnitState state = engine.state(200ms);
+        QVERIFY(!state.transitionRunning());
+        QCOMPARE(state.level, 235);
+    }
+
+    void instantTimingJumps()
+    {
+        sim::UnitEngine engine(sim::Timing::Instant);
+        engine.receive(0ms, hex("81 01 03 21 02 11 00 00 08 00 FF"));
+        engine.advance(0ms);
+        QVERIFY(!engine.state(0ms).transitionRunning());
+        QCOMPARE(engine.state(0ms).level, 0);
+    }
+
+    // A schedule driven byte by byte gives the same as the pure function.
+    void scheduleMatchesEngine()
+    {
+        const QByteArray bytes = kCentre + kLevel235 + hex("81 01 03 77 FF") + kPattern15;
+        std::vector<Time> arrivals;
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            arrivals.push_back(Time {(i / 9) * 7ms});
+        const auto expected = sim::replySchedule(sim::Timing::Unit, bytes, arrivals);
+
+        sim::UnitEngine engine(sim::Timing::Unit);
+        std::vector<TimedByte> got;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            engine.advance(arrivals[size_t(i)]);
+            engine.receive(arrivals[size_t(i)], bytes.sliced(i, 1));
+        }
+        for (Time t = 0ms; t < 1s; t += 100us) {
+            engine.advance(t);
+            const auto due = engine.takeOutput(t);
+            for (const TimedByte &b : due)
+                QVERIFY(b.due <= t);
+            got.insert(got.end(), due.begin(), due.end());
+        }
+        QCOMPARE(bytesOf(got), bytesOf(expected));
+        QVERIFY(got == expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSimTiming)
+#include "test_sim_timing.moc"
