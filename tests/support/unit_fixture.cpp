@@ -1,0 +1,26 @@
+#include "tests/support/unit_fixture.hpp"
+
+#include "platform/serial_driver.hpp"
+#include "tests/support/packets.hpp"
+
+#include <stdexcept>
+
+namespace test_support {
+
+UnitOnPty::UnitOnPty(sim::Timing timing)
+    : m_unit(std::make_unique<sim::VirtualUnit>(sim::Options {.timing = timing}))
+{
+    if (!m_unit->start())
+        throw std::runtime_error(m_unit->errorString().toStdString());
+    platform::set_device_for(QStringLiteral("COM1"), m_unit->devicePath());
+}
+
+UnitOnPty::~UnitOnPty() = default;
+
+QList<QByteArray> UnitOnPty::settledPackets(int quiet_ms)
+{
+    m_unit->waitForQuiet(std::chrono::milliseconds(quiet_ms), std::chrono::seconds(10));
+    return split_packets(m_unit->received());
+}
+
+} // namespace test_support

@@ -1,0 +1,31 @@
+#pragma once
+// The virtual unit on a pty with "COM1" pointed at it, for tests that run
+// whole motions or the whole panel against a unit that answers.
+
+#include "sim/virtual_unit.hpp"
+
+#include <QByteArray>
+#include <QList>
+
+#include <memory>
+
+namespace test_support {
+
+class UnitOnPty {
+public:
+    explicit UnitOnPty(sim::Timing timing = sim::Timing::Instant);
+    ~UnitOnPty();
+
+    sim::VirtualUnit &unit() { return *m_unit; }
+    QString devicePath() const { return m_unit->devicePath(); }
+
+    // Waits until the line has been quiet for a while, then returns the
+    // packets received since the last clear.
+    QList<QByteArray> settledPackets(int quiet_ms = 60);
+    void clear() { m_unit->clearLog(); }
+
+private:
+    std::unique_ptr<sim::VirtualUnit> m_unit;
+};
+
+} // namespace test_support
