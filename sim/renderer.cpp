@@ -285,9 +285,10 @@ float shapeValue(Shape shape, float u, float v, float x, float y, float aspect)
     return 0;
 }
 
-// The largest value on the rim of a frame with the pattern in the middle:
-// the pattern at level 0 just fills such a frame, whatever its centre.
-float rimMaximum(Shape shape, QSize size)
+// The largest value over a frame with the pattern in the middle (its rim and
+// a grid inside): the pattern at level 0 just fills such a frame, and its
+// size at any level is the same wherever its centre is.
+float frameMaximum(Shape shape, QSize size)
 {
     const int w = size.width();
     const int h = size.height();
@@ -307,6 +308,10 @@ float rimMaximum(Shape shape, QSize size)
         visit(0, py);
         visit(w - 1, py);
     }
+    constexpr int grid = 4;
+    for (int py = 0; py < h; py += grid)
+        for (int px = 0; px < w; px += grid)
+            visit(px, py);
     return best > 0 ? best : 1;
 }
 
@@ -319,7 +324,7 @@ std::vector<bool> lineBMask(const UnitState &state, QSize size, bool reversed)
     const float aspect = float(w) / float(h);
     const Shape shape = patternByNumber(state.pattern)->shape;
     const float travel = float(255 - std::clamp(state.level, 0, 255)) / 255.0f;
-    const float limit = rimMaximum(shape, size) * (reversed ? 1 - travel : travel);
+    const float limit = frameMaximum(shape, size) * (reversed ? 1 - travel : travel);
     // Centre ±63 reaches the frame's edges; positive y is up.
     const float cx = state.centreX / 63.0f * aspect;
     const float cy = -state.centreY / 63.0f;

@@ -1,0 +1,266 @@
+// The picture of the unit's output: cards, the mix by level, centre and
+// modifier, picture in picture, and the strip of a run.
+#include "sim/patterns.hpp"
+#include "sim/renderer.hpp"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QSize kSize(160, 120);
+
+sim::UnitState wipe(int pattern, int level, bool modifier = false, int x = 0, int y = 0)
+{
+    sim::UnitState s;
+    s.inputA = 1;
+    s.inputB = 2;
+    s.pattern = pattern;
+    s.level = level;
+    s.modifier = modifier;
+    s.centreX = x;
+    s.centreY = y;
+    return s;
+}
+
+// Pixels showing LINE B, among those where the two cards differ.
+int lineBPixels(const QImage &out, const QImage &a, const QImage &b)
+{
+    int count = 0;
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && out.pixel(x, y) == b.pixel(x, y))
+                ++count;
+    return count;
+}
+
+int differingPixels(const QImage &a, const QImage &b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++count;
+    return count;
+}
+
+// Which card a pixel shows: 'A', 'B', or '?' for neither.
+char shows(const QImage &out, QPoint p)
+{
+    const QImage a = sim::testCard(1, out.size());
+    const QImage b = sim::testCard(2, out.size());
+    if (out.pixel(p) == a.pixel(p) && a.pixel(p) != b.pixel(p))
+        return 'A';
+    if (out.pixel(p) == b.pixel(p) && a.pixel(p) != b.pixel(p))
+        return 'B';
+    return '?';
+}
+
+double meanDifference(const QImage &x, const QImage &y)
+{
+    double sum = 0;
+    for (int j = 0; j < x.height(); ++j)
+        for (int i = 0; i < x.width(); ++i) {
+            const QRgb p = x.pixel(i, j);
+            const QRgb q = y.pixel(i, j);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (x.width() * x.height() * 3.0);
+}
+
+const QPoint kMiddle(kSize.width() / 2, kSize.height() / 2);
+const QList<QPoint> kCorners {{1, 1}, {kSize.width() - 2, 1}, {1, kSize.height() - 2}, {kSize.width() - 2, kSize.height() - 2}};
+
+} // namespace
+
+class TestSimRender : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cardsAreDistinct()
+    {
+        const QImage cards[3] = {sim::testCard(1, kSize), sim::testCard(2, kSize), sim::testCard(3, kSize)};
+        const int total = kSize.width() * kSize.height();
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(cards[i].size(), kSize);
+            for (int j = i + 1; j < 3; ++j) {
+                QVERIFY2(differingPixels(cards[i], cards[j]) > total / 2, qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
+                QVERIFY(cards[i].pixel(kMiddle) != cards[j].pixel(kMiddle));
+                for (const QPoint &corner : kCorners)
+                    QVERIFY(cards[i].pixel(corner) != cards[j].pixel(corner));
+            }
+        }
+    }
+
+    void extremes_data()
+    {
+        QTest::addColumn<int>("pattern");
+        QTest::newRow("end of wipe") << 0;
+        for (const sim::Pattern &p : sim::patterns())
+            QTest::newRow(p.name) << p.number;
+    }
+
+    // 255 is LINE A alone and 0 LINE B alone, whatever the form and the centre.
+    void extremes()
+    {
+        QFETCH(int, pattern);
+        const QImage a = sim::testCard(1, kSize);
+        const QImage b = sim::testCard(2, kSize);
+        for (bool modifier : {false, true}) {
+            for (const QPoint &centre : {QPoint(0, 0), QPoint(40, -25), QPoint(-63, 63)}) {
+                QCOMPARE(sim::renderOutput(wipe(pattern, 255, modifier, centre.x(), centre.y()), kSize), a);
+                QCOMPARE(sim::renderOutput(wipe(pattern, 0, modifier, centre.x(), centre.y()), kSize), b);
+            }
+        }
+    }
+
+    void circleAtMidLevel()
+    {
+        const QImage out = sim::renderOutput(wipe(21, 128), kSize);
+        QCOMPARE(shows(out, kMiddle), 'B');
+        for (const QPoint &corner : kCorners)
+            QCOMPARE(shows(out, corner), 'A');
+    }
+
+    void centreOffsetMovesIt()
+    {
+        const QPoint rightEdge(kSize.width() - 3, kSize.height() / 2);
+        const QPoint leftEdge(2, kSize.height() / 2);
+        const QImage centred = sim::renderOutput(wipe(21, 200), kSize);
+        QCOMPARE(shows(centred, kMiddle), 'B');
+        QCOMPARE(shows(centred, rightEdge), 'A');
+        const QImage right = sim::renderOutput(wipe(21, 200, false, 63, 0), kSize);
+        QCOMPARE(shows(right, kMiddle), 'A');
+        QCOMPARE(shows(right, rightEdge), 'B');
+        QCOMPARE(shows(right, leftEdge), 'A');
+        // Positive y is up.
+        const QImage up = sim::renderOutput(wipe(21, 200, false, 0, 63), kSize);
+        QCOMPARE(shows(up, QPoint(kSize.width() / 2, 2)), 'B');
+        QCOMPARE(shows(up, QPoint(kSize.width() / 2, kSize.height() - 3)), 'A');
+    }
+
+    void modifierReverses()
+    {
+        const QImage out = sim::renderOutput(wipe(21, 128, true), kSize);
+        QCOMPARE(shows(out, kMiddle), 'A');
+        for (const QPoint &corner : kCorners)
+            QCOMPARE(shows(out, corner), 'B');
+    }
+
+    void everyPatternGrows_data()
+    {
+        QTest::addColumn<int>("pattern");
+        for (const sim::Pattern &p : sim::patterns())
+            QTest::newRow(p.name) << p.number;
+    }
+
+    // In both forms LINE B takes more of the picture as the level falls.
+    void everyPatternGrows()
+    {
+        QFETCH(int, pattern);
+        const QImage a = sim::testCard(1, kSize);
+        const QImage b = sim::testCard(2, kSize);
+        const int total = differingPixels(a, b);
+        for (bool modifier : {false, true}) {
+            int previous = -1;
+            QList<int> counts;
+            for (int level : {250, 200, 150, 128, 100, 50, 5}) {
+                const int count = lineBPixels(sim::renderOutput(wipe(pattern, level, modifier), kSize), a, b);
+                counts << count;
+                QVERIFY2(count >= previous, qPrintable(QStringLiteral("modifier %1: %2").arg(modifier).arg(counts.size())));
+                previous = count;
+            }
+            QVERIFY(counts.first() < counts.last());
+            QVERIFY(counts[3] > 0 && counts[3] < total); // level 128 shows both lines
+        }
+        QVERIFY(sim::renderOutput(wipe(pattern, 128, false), kSize) != sim::renderOutput(wipe(pattern, 128, true), kSize));
+    }
+
+    void shapesDiffer()
+    {
+        QList<QImage> seen;
+        for (const sim::Pattern &p : sim::patterns()) {
+            const QImage out = sim::renderOutput(wipe(p.number, 128, false, 10, 10), kSize);
+            QVERIFY2(!seen.contains(out), p.name);
+            seen << out;
+        }
+    }
+
+    void endOfWipeMixes()
+    {
+        const QImage a = sim::testCard(1, kSize);
+        const QImage b = sim::testCard(2, kSize);
+        const QImage out = sim::renderOutput(wipe(0, 128), kSize);
+        const QRgb pa = a.pixel(kMiddle);
+        const QRgb pb = b.pixel(kMiddle);
+        const QRgb po = out.pixel(kMiddle);
+        QVERIFY(std::abs(qRed(po) - (qRed(pa) + qRed(pb)) / 2) <= 2);
+        QVERIFY(std::abs(qGreen(po) - (qGreen(pa) + qGreen(pb)) / 2) <= 2);
+        QVERIFY(std::abs(qBlue(po) - (qBlue(pa) + qBlue(pb)) / 2) <= 2);
+    }
+
+    // LINE B setting 1 with the 0x41 set-up: LINE B, shrunk, in the rectangle's box.
+    void pictureInPicture()
+    {
+        const QSize size(320, 240);
+        sim::UnitState state = wipe(15, 212, true, 41, -39);
+        state.lineSettingB = 1;
+        state.setup41 = QByteArray::fromHex("00400303");
+        QVERIFY(state.pictureInPicture());
+        const QImage a = sim::testCard(1, size);
+        const QImage b = sim::testCard(2, size);
+        const QImage out = sim::renderOutput(state, size);
+
+        QRect box;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                if (out.pixel(x, y) != a.pixel(x, y))
+                    box |= QRect(x, y, 1, 1);
+        QVERIFY(!box.isEmpty());
+        // A small inset, off the centre to the lower right, where (41, -39) puts it.
+        QVERIFY2(box.width() < size.width() / 3 && box.height() < size.height() / 3, qPrintable(QStringLiteral("%1x%2").arg(box.width()).arg(box.height())));
+        const QPointF expected(size.width() / 2.0 * (1 + 41 / 63.0), size.height() / 2.0 * (1 + 39 / 63.0));
+        QVERIFY(std::abs(box.center().x() - expected.x()) <= 3 && std::abs(box.center().y() - expected.y()) <= 3);
+        QCOMPARE(out.pixel(size.width() / 2, size.height() / 2), a.pixel(size.width() / 2, size.height() / 2));
+
+        // The inset is the whole LINE B picture, not a window onto it.
+        const QImage inset = out.copy(box).scaled(size);
+        QVERIFY(meanDifference(inset, b) < 20);
+        QVERIFY(meanDifference(inset, b) < meanDifference(out.copy(box), b.copy(box)));
+
+        // Without the set-up the same state is a plain wipe.
+        state.setup41.clear();
+        QVERIFY(sim::renderOutput(state, size) != out);
+    }
+
+    void framesAcrossARun()
+    {
+        // A System motion: pattern, modifier, level 255, then the unit's own run to 0.
+        std::vector<sim::LogEntry> log;
+        sim::UnitState state = wipe(29, 255);
+        log.push_back({1, 0ms, {}, {}, QStringLiteral("pattern 29"), true, {}, state});
+        state.transition = sim::Transition {255, 0, 4, 100ms, sim::transitionLength(4)};
+        log.push_back({2, 100ms, {}, {}, QStringLiteral("level 0"), true, {}, state});
+
+        const std::vector<sim::Frame> frames = sim::framesAcross(log, 6);
+        QCOMPARE(frames.size(), size_t(6));
+        QCOMPARE(frames.front().time, 0ms);
+        QCOMPARE(frames.back().time, 100ms + sim::transitionLength(4));
+        QCOMPARE(frames.front().state.level, 255);
+        QCOMPARE(frames.back().state.level, 0);
+        for (size_t i = 1; i < frames.size(); ++i) {
+            QVERIFY(frames[i].time > frames[i - 1].time);
+            QVERIFY(frames[i].state.level <= frames[i - 1].state.level);
+        }
+
+        const QSize cell(64, 48);
+        const QImage strip = sim::renderStrip(frames, cell, 3);
+        QVERIFY(strip.width() > 3 * cell.width() && strip.width() < 4 * cell.width());
+        QVERIFY(strip.height() > 2 * cell.height() && strip.height() < 3 * cell.height() + 60);
+        QVERIFY(sim::framesAcross({}, 4).empty());
+    }
+};
+
+QTEST_MAIN(TestSimRender)
+#include "test_sim_render.moc"
