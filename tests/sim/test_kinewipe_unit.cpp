@@ -36,20 +36,22 @@ private Q_SLOTS:
     void answersAndEndsOnSignal_data()
     {
         QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << SIGTERM;
-        QTest::newRow("SIGINT") << SIGINT;
+        QTest::addColumn<QStringList>("timing");
+        QTest::newRow("SIGTERM, instant") << SIGTERM << QStringList {QStringLiteral("--timing"), QStringLiteral("instant")};
+        QTest::newRow("SIGINT, unit timing by default") << SIGINT << QStringList {};
     }
 
     void answersAndEndsOnSignal()
     {
         QFETCH(int, signal);
+        QFETCH(QStringList, timing);
         QTemporaryDir dir;
         const QString link = dir.filePath(QStringLiteral("xv-d1000"));
         const QString logPath = dir.filePath(QStringLiteral("unit.log"));
         QProcess process;
-        const QString device = startUnit(process, {QStringLiteral("--headless"), QStringLiteral("--timing"),
-                                                   QStringLiteral("instant"), QStringLiteral("--link"), link,
-                                                   QStringLiteral("--log"), logPath});
+        const QString device = startUnit(process, QStringList {QStringLiteral("--headless"), QStringLiteral("--link"), link,
+                                                               QStringLiteral("--log"), logPath}
+                                                      + timing);
         QVERIFY2(device.startsWith(QLatin1StringView("/dev/pts/")), qPrintable(device));
         QCOMPARE(QFileInfo(link).symLinkTarget(), device);
 

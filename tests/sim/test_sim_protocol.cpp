@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <termios.h>
@@ -16,6 +17,7 @@ using sim_test::hex;
 using sim_test::SimClient;
 
 Q_DECLARE_METATYPE(sim::UnitState)
+Q_DECLARE_METATYPE(sim::Timing)
 
 namespace {
 
@@ -307,6 +309,55 @@ private Q_SLOTS:
         m_unit->clearLog();
         QCOMPARE(exchange(hex("FF 81 01 03 23 02 01 00 0F FF"), 6).right(6), kAnswer);
         QCOMPARE(m_unit->state().pattern, 15);
+    }
+
+    // The paced timings give the same bytes as the instant one, and the
+    // recorded arrivals let the unit's own schedule be replayed.
+    void pacedTimings_data()
+    {
+        QTest::addColumn<sim::Timing>("timing");
+        QTest::newRow("wire") << sim::Timing::Wire;
+        QTest::newRow("unit") << sim::Timing::Unit;
+    }
+
+    void pacedTimings()
+    {
+        QFETCH(sim::Timing, timing);
+        const QByteArray stream = standby() + hex("81 01 03 77 FF 81 01 03 23 02 1F 29 67 FF");
+        const QByteArray expected = exchange(stream, 15 * 6 + 4 + 3 + 4 + 6);
+
+        cleanup();
+        m_unit = std::make_unique<sim::VirtualUnit>(sim::Options {.timing = timing});
+        QVERIFY(m_unit->start());
+        QCOMPARE(m_unit->timing(), timing);
+        m_client = std::make_unique<SimClient>(m_unit->devicePath());
+        m_client->send(stream);
+        const QByteArray paced = m_client->read(expected.size(), 3000);
+        QVERIFY(m_unit->waitForQuiet(20ms, 3s));
+        const QByteArray got = paced + m_client->readAll(10);
+        if (timing == sim::Timing::Wire) {
+            QCOMPARE(got, expected);
+        } else {
+            // Acknowledgements go out on arrival, completions a field apart:
+            // the same messages, interleaved.
+            QList<QByteArray> gotParts = messages(got);
+            QList<QByteArray> expectedParts = messages(expected);
+            QVERIFY(!gotParts.isEmpty());
+            QVERIFY(gotParts != expectedParts);
+            std::sort(gotParts.begin(), gotParts.end());
+            std::sort(expectedParts.begin(), expectedParts.end());
+            QCOMPARE(gotParts, expectedParts);
+        }
+
+        const std::vector<sim::Time> times = m_unit->receivedTimes();
+        QCOMPARE(times.size(), size_t(stream.size()));
+        QVERIFY(std::is_sorted(times.begin(), times.end()));
+        const auto schedule = sim::replySchedule(timing, m_unit->received(), times);
+        QByteArray replayed;
+        for (const sim::TimedByte &b : schedule)
+            replayed.append(char(b.value));
+        QCOMPARE(replayed, got);
+        QVERIFY(schedule.back().due > times.back());
     }
 
     void clearLogStartsAfresh()
