@@ -77,9 +77,10 @@ void Form1::HScroll5_Change()
     Label3->setText(QString::number(HScroll5->value()));
 }
 
+// While the thumb is dragged its position is the value the operator sees.
 void Form1::HScroll5_Scroll()
 {
-    Label3->setText(QString::number(HScroll5->value()));
+    Label3->setText(QString::number(HScroll5->sliderPosition()));
 }
 
 // A disabled button does not take the focus; the move is then skipped.
