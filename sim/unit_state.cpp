@@ -50,10 +50,9 @@ QString UnitState::describe() const
     lines << QStringLiteral("LINE B: input %1, setting %2").arg(inputB).arg(lineSettingB);
     if (const Pattern *p = patternByNumber(pattern))
         lines << QStringLiteral("Pattern: %1 %2 (%3 %4)")
-                     .arg(pattern)
-                     .arg(QString::fromLatin1(p->name))
-                     .arg(p->high, 2, 16, QLatin1Char('0'))
-                     .arg(p->low, 2, 16, QLatin1Char('0'));
+                     .arg(QString::number(pattern), QString::fromLatin1(p->name))
+                     .arg(QString::number(p->high, 16).rightJustified(2, QLatin1Char('0')).toUpper(),
+                          QString::number(p->low, 16).rightJustified(2, QLatin1Char('0')).toUpper());
     else
         lines << QStringLiteral("Pattern: none (end of wipe: level mixes)");
     lines << QStringLiteral("Modifier: %1").arg(modifier ? QStringLiteral("reversed") : QStringLiteral("normal"));
