@@ -1,6 +1,7 @@
 #include "ui/form1.hpp"
 
 #include "platform/screen.hpp"
+#include "ui/colours.hpp"
 #include "ui/geometry.hpp"
 #include "ui/widgets.hpp"
 
@@ -9,13 +10,6 @@
 #include <QTimer>
 
 namespace ui {
-namespace {
-
-const QColor kYellow(255, 255, 0);
-const QColor kRed(255, 0, 0);
-const QColor kGrey(192, 192, 192);
-
-} // namespace
 
 Form1::Form1(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -25,8 +19,6 @@ Form1::Form1(QWidget *parent)
     build_layout();
     bind_events();
 }
-
-Form1::~Form1() = default;
 
 // Every control event and its handler.
 void Form1::bind_events()
@@ -104,20 +96,20 @@ void Form1::Timer1_Timer()
 {
     if (blink_phase == 1) {
         blink_phase = 0;
-        Shape4->setFillColor(kYellow);
+        Shape4->setFillColor(colour::yellow);
     } else {
         blink_phase = 1;
-        Shape4->setFillColor(kRed);
+        Shape4->setFillColor(colour::red);
     }
-    const QColor &next_step = blink_phase == 0 ? kRed : kYellow;
+    const QColor &next_step = blink_phase == 0 ? colour::red : colour::yellow;
     if (standby_next == 1)
         Shape8->setFillColor(next_step);
     if (standby_next == 0)
         Shape7->setFillColor(next_step);
     if (standby_next == 0)
-        Shape8->setFillColor(kGrey);
+        Shape8->setFillColor(colour::light_grey);
     else
-        Shape7->setFillColor(kGrey);
+        Shape7->setFillColor(colour::light_grey);
 }
 
 } // namespace ui

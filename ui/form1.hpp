@@ -25,7 +25,6 @@ class Form1 : public QWidget
     Q_OBJECT
 public:
     explicit Form1(QWidget *parent = nullptr);
-    ~Form1() override;
 
     // On the window.
     Panel *Picture1 = nullptr;  // the pattern panel

@@ -4,6 +4,7 @@
 #include "ui/form1.hpp"
 
 #include "assets/pictures.hpp"
+#include "ui/colours.hpp"
 #include "ui/fonts.hpp"
 #include "ui/geometry.hpp"
 #include "ui/widgets.hpp"
@@ -21,15 +22,6 @@
 namespace ui {
 namespace {
 
-constexpr QColor kBlack(0, 0, 0);
-constexpr QColor kWhite(255, 255, 255);
-constexpr QColor kGrey(128, 128, 128);
-constexpr QColor kLightGrey(192, 192, 192);
-constexpr QColor kDarkGrey(64, 64, 64);
-constexpr QColor kYellow(255, 255, 0);
-constexpr QColor kRed(255, 0, 0);
-constexpr QColor kTeal(0, 64, 64);
-constexpr QColor kNavy(0, 0, 128);
 constexpr QColor kNone;  // no outline, no background
 
 constexpr int kClientWidth = 8124;
@@ -118,7 +110,7 @@ constexpr Row label(std::u16string_view name, Box box, std::u16string_view capti
                     Qt::Alignment align = Qt::AlignLeft)
 {
     return {.kind = Kind::Label, .name = name, .box = box, .text = caption, .points = points,
-            .colour = kBlack, .align = align};
+            .colour = colour::black, .align = align};
 }
 
 // An element of the clickable Label1 array.
@@ -131,26 +123,26 @@ constexpr Row label1(int index, Box box, std::u16string_view caption, double poi
 
 constexpr Row scroll_title(int index, Box box, std::u16string_view caption)
 {
-    return label1(index, box, caption, 9, true, kTeal);
+    return label1(index, box, caption, 9, true, colour::teal);
 }
 
 constexpr Row end_label(int index, int left, int top, std::u16string_view caption)
 {
-    return label1(index, {left, top, 444, 276}, caption, 6, false, kBlack);
+    return label1(index, {left, top, 444, 276}, caption, 6, false, colour::black);
 }
 
 constexpr Row heading(int index, Box box, std::u16string_view caption, double points)
 {
-    return label1(index, box, caption, points, true, kWhite);
+    return label1(index, box, caption, points, true, colour::white);
 }
 
-constexpr Row shape(std::u16string_view name, int index, Box box, QColor fill, QColor outline = kBlack)
+constexpr Row shape(std::u16string_view name, int index, Box box, QColor fill, QColor outline = colour::black)
 {
     return {.kind = Kind::Shape, .name = name, .index = index, .box = box, .colour = fill,
             .outline = outline};
 }
 
-constexpr Row shape(std::u16string_view name, Box box, QColor fill, QColor outline = kBlack)
+constexpr Row shape(std::u16string_view name, Box box, QColor fill, QColor outline = colour::black)
 {
     return shape(name, -1, box, fill, outline);
 }
@@ -158,37 +150,37 @@ constexpr Row shape(std::u16string_view name, Box box, QColor fill, QColor outli
 // Heading plates: grey with a navy outline.
 constexpr Row plate(int index, int left, int top)
 {
-    return shape(u"Shape5", index, {left, top, 1056, 300}, kGrey, kNavy);
+    return shape(u"Shape5", index, {left, top, 1056, 300}, colour::grey, colour::navy);
 }
 
 constexpr Row line1(int index, int x1, int y1, int x2, int y2)
 {
     return {.kind = Kind::Line, .name = u"Line1", .index = index, .box = {x1, y1, x2, y2},
-            .colour = kGrey};
+            .colour = colour::grey};
 }
 
 const Row kWindow[] = {
-    panel(u"Picture4", {4944, 4176, 3132, 1812}, kDarkGrey, Focus::None),
+    panel(u"Picture4", {4944, 4176, 3132, 1812}, colour::dark_grey, Focus::None),
     button(u"Command3", {7392, 1992, 612, 264}, u"説明", 9),
-    panel(u"Picture1", {120, 96, 4716, 5844}, kLightGrey, Focus::Click),
+    panel(u"Picture1", {120, 96, 4716, 5844}, colour::light_grey, Focus::Click),
     // Element 0 of the pattern buttons, wholly behind Picture1: never clicked.
     [] {
         Row row = button(u"Command2", {816, 2328, 396, 372}, u"１", 12);
         row.index = 0;
         return row;
     }(),
-    panel(u"Picture2", {4992, 2400, 3036, 1644}, kLightGrey, Focus::Click),
-    panel(u"Picture3", {4944, 2352, 3132, 1764}, kDarkGrey, Focus::None),
+    panel(u"Picture2", {4992, 2400, 3036, 1644}, colour::light_grey, Focus::Click),
+    panel(u"Picture3", {4944, 2352, 3132, 1764}, colour::dark_grey, Focus::None),
     label(u"Label4", {7200, 960, 876, 252}, u"V1.3", 9, Qt::AlignHCenter),
-    shape(u"Shape3", {7356, 1968, 696, 324}, kRed, kNone),
+    shape(u"Shape3", {7356, 1968, 696, 324}, colour::red, kNone),
     label(u"Label2", {5376, 1536, 2292, 204}, u"(C) Kinewipe developers", 9, Qt::AlignHCenter),
-    shape(u"Shape9", {72, 48, 4812, 5940}, kDarkGrey),
+    shape(u"Shape9", {72, 48, 4812, 5940}, colour::dark_grey),
     picture(u"Image4", {5664, 1224, 1740, 300}, Art::Wordmark),
     picture(u"Image3", {4968, 120, 3012, 1068}, Art::TitleLogo),
 };
 
 const Row kPicture4[] = {
-    panel(u"Picture5", {48, 72, 3012, 1668}, kLightGrey, Focus::Click),
+    panel(u"Picture5", {48, 72, 3012, 1668}, colour::light_grey, Focus::Click),
 };
 
 const Row kPicture5[] = {
@@ -196,8 +188,8 @@ const Row kPicture5[] = {
     button(u"cmd_start", {288, 816, 1668, 528}, u"スタート", 12,
            {.bold = true, .focus = Focus::Tab, .enabled = false}),
     button(u"cmd_inf", {2160, 1104, 684, 252}, u"STOP!", 9),
-    shape(u"Shape8", {216, 168, 1812, 552}, kLightGrey, kNone),
-    shape(u"Shape7", {216, 744, 1812, 684}, kLightGrey, kNone),
+    shape(u"Shape8", {216, 168, 1812, 552}, colour::light_grey, kNone),
+    shape(u"Shape7", {216, 744, 1812, 684}, colour::light_grey, kNone),
 };
 
 const Row kPicture2[] = {
@@ -208,11 +200,11 @@ const Row kPicture2[] = {
     button(u"cmd_lin_b_2", {1872, 1020, 408, 420}, u"2", 12),
     button(u"cmd_lin_b_1", {1200, 1020, 408, 420}, u"1", 12),
     picture(u"Image1", {1836, 648, 480, 300}, Art::LineArrow),
-    shape(u"Shape1", {1152, 96, 492, 504}, kYellow),
-    shape(u"Shape2", {1836, 984, 480, 504}, kYellow),
-    label1(0, {216, 252, 936, 432}, u"LINE Ａ", 9, true, kTeal),
-    label1(17, {216, 1128, 936, 432}, u"LINE Ｂ", 9, true, kTeal),
-    shape(u"Shape11", {144, 204, 876, 324}, kRed, kNone),
+    shape(u"Shape1", {1152, 96, 492, 504}, colour::yellow),
+    shape(u"Shape2", {1836, 984, 480, 504}, colour::yellow),
+    label1(0, {216, 252, 936, 432}, u"LINE Ａ", 9, true, colour::teal),
+    label1(17, {216, 1128, 936, 432}, u"LINE Ｂ", 9, true, colour::teal),
+    shape(u"Shape11", {144, 204, 876, 324}, colour::red, kNone),
 };
 
 const Row kPicture1[] = {
@@ -271,7 +263,7 @@ const Row kPicture1[] = {
     motion_picture(0, 1272, 1320, u"1"),
     [] {
         Row row = label(u"Label3", {1464, 4440, 324, 276}, u"10", 9, Qt::AlignRight);
-        row.outline = kLightGrey;
+        row.outline = colour::light_grey;
         row.border = true;
         return row;
     }(),
@@ -290,7 +282,7 @@ const Row kPicture1[] = {
     scroll_title(6, {1392, 984, 936, 432}, u"速度"),
     heading(5, {330, 120, 930, 435}, u"ｼｽﾃﾑ", 12),
     plate(1, 72, 72),
-    shape(u"Shape4", {1224, 432, 492, 324}, kYellow),
+    shape(u"Shape4", {1224, 432, 492, 324}, colour::yellow),
     scroll_title(1, {1416, 2256, 936, 432}, u"ｻｲｽﾞ"),
     end_label(2, 4272, 2064, u"大"),
     end_label(3, 1920, 2064, u"小"),
@@ -299,7 +291,7 @@ const Row kPicture1[] = {
     plate(2, 72, 3120),
     heading(13, {156, 4968, 936, 432}, u"ｽﾍﾟｼｬﾙ", 12),
     plate(3, 72, 4920),
-    shape(u"Shape6", {3792, 72, 828, 612}, kWhite),
+    shape(u"Shape6", {3792, 72, 828, 612}, colour::white),
 };
 
 // Containers in the order they are filled: a panel's own row comes first.
@@ -442,7 +434,7 @@ void Form1::build_layout()
     setWindowIcon(assets::program_icon());
     resize(twips_rect(0, 0, kClientWidth, kClientHeight).size());
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kGrey);
+    palette.setColor(QPalette::Window, colour::grey);
     setPalette(palette);
     setAutoFillBackground(true);
 

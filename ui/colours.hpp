@@ -1,0 +1,20 @@
+#pragma once
+// The panels' named colours.
+
+#include <QColor>
+
+namespace ui::colour {
+
+inline constexpr QColor black(0, 0, 0);
+inline constexpr QColor white(255, 255, 255);
+inline constexpr QColor grey(128, 128, 128);
+inline constexpr QColor light_grey(192, 192, 192);
+inline constexpr QColor dark_grey(64, 64, 64);
+inline constexpr QColor teal(0, 64, 64);
+inline constexpr QColor navy(0, 0, 128);
+
+// The signal colours of the guidance frames and markers.
+inline constexpr QColor yellow(255, 255, 0);
+inline constexpr QColor red(255, 0, 0);
+
+} // namespace ui::colour
