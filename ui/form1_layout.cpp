@@ -52,7 +52,8 @@ struct Row
     double points = 0;                 // font size; 0 for controls without text
     bool bold = false;
     QColor colour = kNone;             // text; fill of a shape or panel; a line
-    QColor outline = kNone;            // a shape's outline; a label's background
+    QColor outline = kNone;            // a shape's outline
+    QColor background = kNone;         // a label's; none: transparent
     Qt::Alignment align = Qt::AlignLeft;
     bool border = false;               // a label's single-line border
     Focus focus = Focus::None;
@@ -263,7 +264,7 @@ const Row kPicture1[] = {
     motion_picture(0, 1272, 1320, u"1"),
     [] {
         Row row = label(u"Label3", {1464, 4440, 324, 276}, u"10", 9, Qt::AlignRight);
-        row.outline = colour::light_grey;
+        row.background = colour::light_grey;
         row.border = true;
         return row;
     }(),
@@ -358,8 +359,8 @@ QLabel *create_label(const Row &row, QWidget *container)
     label->setAlignment(row.align | Qt::AlignTop);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, row.colour);
-    if (row.outline.isValid()) {
-        palette.setColor(QPalette::Window, row.outline);
+    if (row.background.isValid()) {
+        palette.setColor(QPalette::Window, row.background);
         label->setAutoFillBackground(true);
     }
     label->setPalette(palette);
