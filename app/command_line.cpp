@@ -28,16 +28,18 @@ ParseResult parse_command_line(const QStringList &arguments)
                                         QStringLiteral("DIR"), QStringLiteral("."));
     parser.addOptions({port_option, list_option, simulate_option, demo_option, out_option});
 
+    // Without an application object Qt cannot name the program itself.
+    const QString usage = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("kinewipe"));
     ParseResult result;
     const auto fail = [&](const QString &message) {
         result.exit_code = 2;
-        result.error = QStringLiteral("kinewipe: %1\n%2").arg(message, parser.helpText());
+        result.error = QStringLiteral("kinewipe: %1\n%2").arg(message, usage);
         return result;
     };
     if (!parser.parse(arguments))
         return fail(parser.errorText());
     if (parser.isSet(help_option)) {
-        result.output = parser.helpText();
+        result.output = usage;
         return result;
     }
     if (parser.isSet(version_option)) {

@@ -5,6 +5,7 @@
 #include "ui/geometry.hpp"
 #include "ui/widgets.hpp"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -18,6 +19,7 @@ Form1::Form1(QWidget *parent)
 {
     build_layout();
     bind_events();
+    qApp->installEventFilter(this); // key preview
 }
 
 // Every control event and its handler.
@@ -41,6 +43,19 @@ void Form1::bind_events()
     connect(Picture5, &Panel::gotFocus, this, &Form1::Picture5_GotFocus);
 
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+
+    for (int i = 0; i < int(Label1.size()); ++i)
+        connect(Label1[size_t(i)], &ClickLabel::clicked, this, [this, i] { Label1_Click(i); });
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
+    connect(cmd_start, &QPushButton::clicked, this, &Form1::cmd_start_Click);
+    connect(cmd_inf, &QPushButton::clicked, this, &Form1::cmd_inf_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
+    connect(cmd_lin_A_1, &QPushButton::clicked, this, &Form1::cmd_lin_A_1_Click);
+    connect(cmd_lin_a_2, &QPushButton::clicked, this, &Form1::cmd_lin_a_2_Click);
+    connect(cmd_lin_a_3, &QPushButton::clicked, this, &Form1::cmd_lin_a_3_Click);
+    connect(cmd_lin_b_1, &QPushButton::clicked, this, &Form1::cmd_lin_b_1_Click);
+    connect(cmd_lin_b_2, &QPushButton::clicked, this, &Form1::cmd_lin_b_2_Click);
+    connect(cmd_lin_b_3, &QPushButton::clicked, this, &Form1::cmd_lin_b_3_Click);
 }
 
 void Form1::Command2_Click(int index)

@@ -11,6 +11,10 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
+namespace motion {
+struct ScrollValues;
+}
+
 namespace ui {
 
 class ClickLabel;
@@ -87,6 +91,29 @@ public:
     std::int32_t saved_width = 0;    // twips
     std::int32_t saved_height = 0;
 
+    // Start-up, standby and shut-down.
+    void Form_Load();
+    void Command1_Click();          // the standby sequence
+    void Label1_Click(int index);
+    void Form_Resize();
+    void Form_Unload();
+
+    // Input selection: both lines are sent on every click.
+    void cmd_lin_A_1_Click();
+    void cmd_lin_a_2_Click();
+    void cmd_lin_a_3_Click();
+    void cmd_lin_b_1_Click();
+    void cmd_lin_b_2_Click();
+    void cmd_lin_b_3_Click();
+
+    // Start and STOP.
+    void cmd_start_Click();
+    void cmd_inf_Click();
+
+    // The manual.
+    void Command3_Click();
+    void Form_KeyDown(int key_code, Qt::KeyboardModifiers shift);
+
     // Motion selection.
     void Command2_Click(int index);
     void Image2_Click(int index);
@@ -105,9 +132,28 @@ public:
     void Picture5_GotFocus();
     void Timer1_Timer();
 
+    // The client area as designed, 8124 by 6060 twips, in pixels.
+    static QSize designed_size();
+
+Q_SIGNALS:
+    // The window has been closed and its port closed: the program may end
+    // once the handlers on the stack have returned.
+    void unloaded();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    enum class InputRow { a, b }; // the LINE A and LINE B rows of the LINE panel
+
     void build_layout();
     void bind_events();
+    void choose_input(InputRow row, std::int16_t n);
+    QPushButton *line_button(InputRow row, int n) const;
+    void put_line_marker_beside(const QWidget *label);
+    motion::ScrollValues scroll_values() const;
 };
 
 } // namespace ui

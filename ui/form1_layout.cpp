@@ -24,8 +24,6 @@ namespace {
 
 constexpr QColor kNone;  // no outline, no background
 
-constexpr int kClientWidth = 8124;
-constexpr int kClientHeight = 6060;
 constexpr int kBlinkMilliseconds = 500;
 
 enum class Kind { Panel, Button, ScrollBar, Label, ClickLabel, Shape, Line, Picture };
@@ -433,7 +431,7 @@ void Form1::build_layout()
 {
     setWindowTitle(QStringLiteral("Kinewipe  V1.3"));
     setWindowIcon(assets::program_icon());
-    resize(twips_rect(0, 0, kClientWidth, kClientHeight).size());
+    resize(designed_size());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, colour::grey);
     setPalette(palette);
