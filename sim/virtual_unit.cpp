@@ -400,16 +400,21 @@ bool VirtualUnit::waitForQuiet(std::chrono::milliseconds quiet, std::chrono::mil
 {
     const Clock::time_point deadline = Clock::now() + timeout;
     std::unique_lock lock(m_mutex);
+    // The quiet is counted from the call at the earliest: bytes a caller has
+    // just written may still be on their way through the pty (the kernel
+    // hands them to the master side a moment later), invisible to FIONREAD.
+    const Time called = nowLocked();
     for (;;) {
         const bool idle = lineIdleLocked();
         const Time now = nowLocked();
-        if (idle && now - m_lastActivity >= quiet)
+        const Time last = std::max(m_lastActivity, called);
+        if (idle && now - last >= quiet)
             return true;
         if (Clock::now() >= deadline)
             return false;
         Clock::time_point until = deadline;
         if (idle)
-            until = std::min(deadline, m_start + std::chrono::duration_cast<Clock::duration>(m_lastActivity + quiet));
+            until = std::min(deadline, m_start + std::chrono::duration_cast<Clock::duration>(last + quiet));
         m_activity.wait_until(lock, until);
     }
 }

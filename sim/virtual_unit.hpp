@@ -57,8 +57,9 @@ public:
     bool waitForPackets(quint64 count, std::chrono::milliseconds timeout) const;
     // Blocks until the unit has read `count` bytes since the last clearLog().
     bool waitForReceived(qsizetype count, std::chrono::milliseconds timeout) const;
-    // Blocks until nothing has crossed the line either way for `quiet` and
-    // no answer is still to come, or the timeout has passed.
+    // Blocks until nothing has crossed the line either way for `quiet` (and at
+    // least `quiet` since the call) and no answer is still to come, or the
+    // timeout has passed.
     bool waitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) const;
 
     void setFault(const Fault &fault);
