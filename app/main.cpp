@@ -28,11 +28,24 @@ void place_side_by_side(ui::Form1 &form, QWidget &preview)
     const QRect area = screen->availableGeometry();
     const QSize panel = form.frameGeometry().size();
     const int width = std::min(area.width() - panel.width() - kGapPixels, 720);
-    preview.resize(std::max(width, 320), std::min(area.height(), 620));
-    const int total = panel.width() + kGapPixels + preview.frameGeometry().width();
+    preview.resize(std::max(width, 320), std::min(area.height() - 40, 600));
+    const QSize unit = preview.frameGeometry().size();
+    const int total = panel.width() + kGapPixels + unit.width();
     const int left = area.left() + std::max(0, (area.width() - total) / 2);
-    form.move(left, form.y());
-    preview.move(left + panel.width() + kGapPixels, std::max(area.top(), form.y()));
+    const int top = area.top() + std::max(0, (area.height() - std::max(panel.height(), unit.height())) / 2);
+    form.move(left, top);
+    preview.move(left + panel.width() + kGapPixels, top);
+}
+
+// Qt aborts when it finds no display; say so plainly instead.
+bool has_display()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY")
+           || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+#else
+    return true;
+#endif
 }
 
 } // namespace
@@ -55,6 +68,14 @@ int main(int argc, char **argv)
     if (!options.port.isEmpty())
         platform::set_device_for(QStringLiteral("COM1"), options.port);
 
+    if (options.demo_motion != 0 && !has_display())
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // the demo only writes pictures
+    if (!has_display()) {
+        std::fputs("kinewipe: no display to show the panel on (DISPLAY and WAYLAND_DISPLAY are unset); "
+                   "start it from a desktop session, or see --help for the headless --demo\n",
+                   stderr);
+        return 1;
+    }
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("kinewipe"));
     QApplication::setWindowIcon(assets::program_icon());

@@ -5,6 +5,8 @@
 #include "sim/virtual_unit.hpp"
 
 #include <QApplication>
+
+#include <string_view>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QSocketNotifier>
@@ -57,12 +59,18 @@ void fail(const QString &message)
 
 int main(int argc, char **argv)
 {
-    // The kind of application has to be known before the arguments are parsed.
+    // The kind of application has to be known before the arguments are parsed;
+    // help and version need no display either.
     bool headless = false;
-    for (int i = 1; i < argc; ++i)
-        headless = headless || std::strcmp(argv[i], "--headless") == 0;
+    bool windowless = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        headless = headless || arg == "--headless";
+        windowless = windowless || arg == "--help" || arg == "-h" || arg == "--help-all" || arg == "--version"
+                     || arg == "-v";
+    }
     std::unique_ptr<QCoreApplication> app;
-    if (headless)
+    if (headless || windowless)
         app = std::make_unique<QCoreApplication>(argc, argv);
     else
         app = std::make_unique<QApplication>(argc, argv);
