@@ -7,12 +7,12 @@
 
 namespace test_support {
 
-UnitOnPty::UnitOnPty(sim::Timing timing)
-    : m_unit(std::make_unique<sim::VirtualUnit>(sim::Options {.timing = timing}))
+UnitOnPty::UnitOnPty(sim::Timing timing, const QString &link)
+    : m_unit(std::make_unique<sim::VirtualUnit>(sim::Options {.timing = timing, .link = link}))
 {
     if (!m_unit->start())
         throw std::runtime_error(m_unit->errorString().toStdString());
-    platform::set_device_for(QStringLiteral("COM1"), m_unit->devicePath());
+    platform::set_device_for(QStringLiteral("COM1"), link.isEmpty() ? m_unit->devicePath() : link);
 }
 
 UnitOnPty::~UnitOnPty() = default;

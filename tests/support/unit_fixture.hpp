@@ -13,11 +13,14 @@ namespace test_support {
 
 class UnitOnPty {
 public:
-    explicit UnitOnPty(sim::Timing timing = sim::Timing::Instant);
+    // With a link path, "COM1" stands for the link rather than the device, so
+    // that it keeps naming the unit across hangUp() and reconnect().
+    explicit UnitOnPty(sim::Timing timing = sim::Timing::Instant, const QString &link = {});
     ~UnitOnPty();
 
     sim::VirtualUnit &unit() { return *m_unit; }
     QString devicePath() const { return m_unit->devicePath(); }
+    QString linkPath() const { return m_unit->linkPath(); }
 
     // Waits until the line has been quiet for a while, then returns the
     // packets received since the last clear.

@@ -1,0 +1,218 @@
+#include "tests/reliability/panel_run.hpp"
+
+#include "serial/command_text.hpp"
+#include "tests/support/panel_fixture.hpp"
+#include "ui/widgets.hpp"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace reliability {
+
+double cpu_seconds()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double idle_cpu_share(int ms)
+{
+    QEventLoop loop;
+    QTimer end;
+    end.setSingleShot(true);
+    QObject::connect(&end, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QElapsedTimer wall;
+    const double cpu0 = cpu_seconds();
+    wall.start();
+    end.start(ms);
+    loop.exec();
+    return (cpu_seconds() - cpu0) / (double(wall.nsecsElapsed()) / 1e9);
+}
+
+PanelState panel_state(const ui::Form1 &form)
+{
+    PanelState s;
+    s.startFrame = form.Shape7->fillColor();
+    s.lineMarker = form.Shape11->geometry();
+    s.lineAFrame = form.Shape1->geometry();
+    s.lineBFrame = form.Shape2->geometry();
+    s.standbyEnabled = form.Command1->isEnabled();
+    s.startEnabled = form.cmd_start->isEnabled();
+    s.patternPanelEnabled = form.Picture1->isEnabled();
+    s.blinking = form.Timer1->isActive();
+    const QWidget *focus = QApplication::focusWidget();
+    s.focus = focus ? focus->objectName() : QStringLiteral("(none)");
+    s.standbyNext = form.standby_next;
+    s.lineA = form.line_a_no;
+    s.lineB = form.line_b_no;
+    s.motion = form.motion_no;
+    return s;
+}
+
+QString describe(const PanelState &s)
+{
+    const auto rect = [](const QRect &r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+    return QStringLiteral("Shape7 %1, Shape11 %2, Shape1 %3, Shape2 %4, Command1 %5, cmd_start %6, Picture1 %7, "
+                          "Timer1 %8, focus %9, standby_next %10, LINE %11/%12, motion %13")
+        .arg(s.startFrame.name(), rect(s.lineMarker), rect(s.lineAFrame), rect(s.lineBFrame))
+        .arg(s.standbyEnabled)
+        .arg(s.startEnabled)
+        .arg(s.patternPanelEnabled)
+        .arg(s.blinking)
+        .arg(s.focus)
+        .arg(s.standbyNext)
+        .arg(s.lineA)
+        .arg(s.lineB)
+        .arg(s.motion);
+}
+
+QString end_of_run_mismatch(const ui::Form1 &form)
+{
+    QStringList wrong;
+    if (form.Shape7->fillColor() != QColor(192, 192, 192))
+        wrong << QStringLiteral("Shape7 is %1, not grey").arg(form.Shape7->fillColor().name());
+    // Beside "LINE Ｂ": 3 pixels above the label's top.
+    if (form.Shape11->y() != form.Label1[17]->y() - 3)
+        wrong << QStringLiteral("Shape11 at y %1, LINE B label at %2").arg(form.Shape11->y()).arg(form.Label1[17]->y());
+    if (!form.Command1->isEnabled() || !form.cmd_start->isEnabled() || !form.Picture1->isEnabled())
+        wrong << QStringLiteral("a control is still disabled");
+    if (!form.Timer1->isActive())
+        wrong << QStringLiteral("Timer1 does not run");
+    if (QApplication::focusWidget() != form.Command1)
+        wrong << QStringLiteral("the focus is not on Command1");
+    if (form.standby_next != 1)
+        wrong << QStringLiteral("standby_next is %1").arg(form.standby_next);
+    return wrong.join(QStringLiteral("; "));
+}
+
+RunReport run_motion(ui::Form1 &form, const sim::VirtualUnit *unit, const RunOptions &options)
+{
+    RunReport report;
+    QTimer poll;
+    QTimer cpuWindow;
+    QTimer watchdog;
+    cpuWindow.setSingleShot(true);
+    watchdog.setSingleShot(true);
+
+    const auto packetCount = [unit] { return unit ? unit->packetCount() : 0; };
+    // Nothing on its way in or out, and no answer still to come.
+    const auto lineIdle = [unit] { return !unit || unit->waitForQuiet(std::chrono::milliseconds(0), std::chrono::milliseconds(0)); };
+    quint64 lastPackets = packetCount();
+    QElapsedTimer sinceTraffic;
+    QElapsedTimer wall;
+    double cpu0 = 0;
+
+    const auto pressStop = [&] {
+        poll.stop();
+        report.pressedStop = true;
+        report.packetsAtStop = packetCount();
+        test_support::click(form.cmd_inf);
+    };
+    QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+        ++report.ticks;
+        const quint64 packets = packetCount();
+        if (options.faultFrom > 0 && packets >= options.faultFrom)
+            ++report.ticksInFault;
+        if (packets != lastPackets || !lineIdle()) {
+            lastPackets = packets;
+            sinceTraffic.restart();
+        }
+        if (options.stopAfterFaultTicks > 0 && report.ticksInFault >= options.stopAfterFaultTicks) {
+            pressStop();
+        } else if (sinceTraffic.elapsed() >= options.stuckMs) {
+            if (options.measureCpuMs > 0) {
+                // Nothing of ours wakes the process now: only a spin would use the CPU.
+                poll.stop();
+                cpu0 = cpu_seconds();
+                wall.start();
+                cpuWindow.start(options.measureCpuMs);
+            } else {
+                pressStop();
+            }
+        }
+    });
+    QObject::connect(&cpuWindow, &QTimer::timeout, &form, [&] {
+        report.stuckCpuShare = (cpu_seconds() - cpu0) / (double(wall.nsecsElapsed()) / 1e9);
+        pressStop();
+    });
+    QObject::connect(&watchdog, &QTimer::timeout, &form, [&] {
+        report.watchdogFired = true;
+        serial::stop_flag = 1;
+    });
+
+    sinceTraffic.start();
+    poll.start(10);
+    watchdog.start(options.watchdogMs);
+    test_support::click(form.cmd_start);
+    poll.stop();
+    cpuWindow.stop();
+    watchdog.stop();
+    return report;
+}
+
+StderrCapture::StderrCapture()
+{
+    char name[] = "/tmp/kinewipe-stderr-XXXXXX";
+    m_file = ::mkstemp(name);
+    if (m_file < 0)
+        return;
+    ::unlink(name);
+    std::fflush(stderr);
+    m_saved = ::dup(STDERR_FILENO);
+    ::dup2(m_file, STDERR_FILENO);
+}
+
+StderrCapture::~StderrCapture()
+{
+    if (m_file < 0)
+        return;
+    std::fflush(stderr);
+    ::dup2(m_saved, STDERR_FILENO);
+    ::close(m_saved);
+    const QByteArray caught = text().toLocal8Bit();
+    if (!caught.isEmpty()) {
+        std::fwrite(caught.constData(), 1, size_t(caught.size()), stderr);
+        std::fflush(stderr);
+    }
+    ::close(m_file);
+}
+
+QString StderrCapture::text() const
+{
+    if (m_file < 0)
+        return {};
+    std::fflush(stderr);
+    QByteArray all;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(m_file, buffer, sizeof buffer, at);
+        if (n <= 0)
+            break;
+        all.append(buffer, n);
+        at += n;
+    }
+    return QString::fromLocal8Bit(all);
+}
+
+QStringList StderrCapture::lines(const QString &needle) const
+{
+    QStringList found;
+    for (const QString &line : text().split(QLatin1Char('\n')))
+        if (line.contains(needle))
+            found << line;
+    return found;
+}
+
+} // namespace reliability

@@ -1,0 +1,91 @@
+#pragma once
+// What the reliability tests share: a run through the panel that presses
+// STOP once the line has gone quiet, the panel's state after a run, the
+// process's CPU time, and stderr caught for the lines the program prints.
+
+#include "sim/virtual_unit.hpp"
+#include "ui/form1.hpp"
+
+#include <QColor>
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+namespace reliability {
+
+// CPU time of the whole process (every thread, user and system), seconds.
+double cpu_seconds();
+
+// The share of one core the process uses while its event loop waits for
+// `ms` with nothing to do. A spinning notifier shows up here.
+double idle_cpu_share(int ms);
+
+// What a run leaves behind on the panel. The stop flag is left out: it is 0
+// after a run that ended by itself and 1 after STOP.
+struct PanelState {
+    QColor startFrame;      // Shape7
+    QRect lineMarker;       // Shape11
+    QRect lineAFrame;       // Shape1
+    QRect lineBFrame;       // Shape2
+    bool standbyEnabled = false;
+    bool startEnabled = false;
+    bool patternPanelEnabled = false;
+    bool blinking = false;  // Timer1
+    QString focus;          // name of the control with the keyboard focus
+    int standbyNext = -1;
+    int lineA = -1;
+    int lineB = -1;
+    int motion = -1;
+
+    bool operator==(const PanelState &) const = default;
+};
+
+PanelState panel_state(const ui::Form1 &form);
+QString describe(const PanelState &state);
+
+// The state every run must end in, whatever happened on the line.
+QString end_of_run_mismatch(const ui::Form1 &form);
+
+struct RunOptions {
+    int stuckMs = 250;          // the unit has taken and sent nothing for this long: press STOP
+    quint64 faultFrom = 0;      // the run's packet at which a fault strikes; 0: none
+    int stopAfterFaultTicks = 0; // > 0: press STOP after this many ticks into the fault
+    int measureCpuMs = 0;       // > 0: measure the CPU over this long of a stuck wait first
+    int watchdogMs = 30000;     // ends a run that nothing else ends, so the test fails instead of hanging
+};
+
+struct RunReport {
+    bool pressedStop = false;
+    quint64 packetsAtStop = 0;   // what the unit had received when STOP was pressed
+    int ticks = 0;               // test-timer ticks while the run was on
+    int ticksInFault = 0;        // of those, ticks once the fault had struck
+    double stuckCpuShare = -1;   // CPU share over the measured stretch of a stuck wait
+    bool watchdogFired = false;
+};
+
+// Clicks スタート and returns once the run is over. While the run is on, a
+// test timer ticks (which shows the panel still handles events) and watches
+// the unit: when nothing has crossed the line for a while the run is stuck,
+// and the timer clicks STOP as the operator would. Without a unit (no device
+// at all) every run is stuck.
+RunReport run_motion(ui::Form1 &form, const sim::VirtualUnit *unit, const RunOptions &options = {});
+
+// Everything written to stderr (file descriptor 2) while it lives; passed on
+// to the real stderr at the end so that nothing is lost.
+class StderrCapture {
+public:
+    StderrCapture();
+    ~StderrCapture();
+    StderrCapture(const StderrCapture &) = delete;
+    StderrCapture &operator=(const StderrCapture &) = delete;
+
+    QString text() const;
+    // The lines that contain `needle`.
+    QStringList lines(const QString &needle) const;
+
+private:
+    int m_saved = -1;
+    int m_file = -1;
+};
+
+} // namespace reliability

@@ -1,0 +1,332 @@
+// The whole panel, offscreen, on a virtual unit that misbehaves: each fault
+// of the line during a run, a far end that hangs up, and a port that is
+// missing or busy when the panel starts. Whatever the line does, the panel
+// keeps handling events, STOP ends the run, the run's closing steps happen,
+// and the next standby gives back a line on which runs are exact.
+#include "motion/dispatcher.hpp"
+#include "platform/serial_driver.hpp"
+#include "serial/command_text.hpp"
+#include "serial/link.hpp"
+#include "tests/reliability/panel_run.hpp"
+#include "tests/support/packets.hpp"
+#include "tests/support/panel_fixture.hpp"
+#include "tests/support/unit_fixture.hpp"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+using namespace test_support;
+using namespace reliability;
+namespace pk = test_support::packet;
+using Packets = QList<QByteArray>;
+using Kind = sim::Fault::Kind;
+
+namespace {
+
+// A rotation: 69 packets, each answered before the next goes out, so a fault
+// that holds a wait holds it on the very packet it struck.
+constexpr int kMotion = 10;
+
+QStringList readable(const Packets &packets)
+{
+    QStringList lines;
+    for (const QByteArray &p : packets)
+        lines.append(spaced_hex(p));
+    return lines;
+}
+
+// What one press of スタンバイ sends with LINE A 1 and LINE B 2 chosen.
+Packets standby_packets()
+{
+    const Packets inputs {pk::input(1, 1), pk::input(2, 2)};
+    return inputs + inputs
+           + Packets {pk::code_40(),      pk::code_00(),          pk::address_set(),      pk::interface_clear(),
+                      pk::pattern(0),     pk::level(255),         pk::pattern(15),        pk::modifier(0),
+                      pk::centre(0, 0),   pk::pattern(0),         pk::line_setting(1, 0), pk::line_setting(2, 0),
+                      pk::code_40()};
+}
+
+enum class Outcome {
+    Stuck,       // a wait never completes: STOP ends it
+    StoppedEarly, // the run goes on under the fault; STOP is pressed while it does
+    RunsThrough, // enough bytes come for every wait: the run ends by itself
+};
+
+const QString kLossLine = QStringLiteral("lost the connection");
+
+} // namespace
+
+Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(sim::Timing)
+Q_DECLARE_METATYPE(Outcome)
+
+class TestPanelFaults : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_link;
+    int m_links = 0;
+    std::unique_ptr<UnitOnPty> m_fixture;
+    std::unique_ptr<ui::Form1> m_form;
+    Packets m_rotation; // motion 10 at the scroll bars' initial values, on a healthy line
+
+    sim::VirtualUnit &unit() { return m_fixture->unit(); }
+
+    void loadPanel()
+    {
+        m_form = load_panel();
+        if (m_fixture)
+            unit().waitForQuiet(30ms, 10s); // the start-up's packets answered
+        click(m_form->Command2[kMotion]);
+    }
+
+    // The operator presses スタンバイ, then takes a moment before the next step.
+    Packets standby()
+    {
+        if (m_fixture)
+            m_fixture->clear();
+        click(m_form->Command1);
+        return m_fixture ? m_fixture->settledPackets(30) : Packets {};
+    }
+
+    // A run on a healthy line: it ends by itself, with the exact packets, the
+    // unit on LINE B and nothing left unread.
+    void checkNormalRun()
+    {
+        m_fixture->clear();
+        const RunReport report = run_motion(*m_form, &unit());
+        QVERIFY(!report.watchdogFired);
+        QVERIFY(!report.pressedStop);
+        QCOMPARE(readable(m_fixture->settledPackets(30)), readable(m_rotation));
+        QCOMPARE(unit().state().level, 0);
+        QCOMPARE(serial::read_byte(), std::int16_t(-1));
+        QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // The reference: motion 10 straight through the engine, no panel involved.
+        UnitOnPty reference;
+        QCOMPARE(serial::open_port(), std::int16_t(0));
+        motion::wipe_motion(kMotion, motion::ScrollValues {});
+        m_rotation = reference.settledPackets();
+        serial::close_port();
+        QCOMPARE(m_rotation.size(), 69);
+        QCOMPARE(m_rotation.last(), pk::transition(2));
+    }
+
+    void init()
+    {
+        m_link = m_dir.filePath(QStringLiteral("xv-d1000-%1").arg(++m_links));
+        platform::set_device_for(QStringLiteral("COM1"), m_link);
+    }
+
+    void cleanup()
+    {
+        if (m_form)
+            m_form->close(); // closes the port
+        m_form.reset();
+        m_fixture.reset();
+        QFile::remove(m_link);
+    }
+
+    void lineFaultDuringARun_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<sim::Timing>("timing");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("packets");
+        QTest::addColumn<Outcome>("outcome");
+        // Garbage and long answers never starve a wait; on a 9600-baud line the
+        // run lasts long enough to press STOP while they come.
+        QTest::newRow("silence from packet 5") << Kind::Silence << sim::Timing::Instant << 5 << 0 << Outcome::Stuck;
+        QTest::newRow("garbage ahead of every answer") << Kind::Garbage << sim::Timing::Wire << 3 << 0 << Outcome::StoppedEarly;
+        QTest::newRow("error replies instead of ACKs") << Kind::ErrorReplies << sim::Timing::Instant << 5 << 0 << Outcome::Stuck;
+        QTest::newRow("short 2-byte answers") << Kind::ShortReplies << sim::Timing::Instant << 5 << 0 << Outcome::Stuck;
+        QTest::newRow("long 10-byte answers") << Kind::LongReplies << sim::Timing::Wire << 3 << 0 << Outcome::StoppedEarly;
+        QTest::newRow("a burst of 5000 bytes") << Kind::Burst << sim::Timing::Instant << 5 << 1 << Outcome::RunsThrough;
+        QTest::newRow("hang-up at packet 5") << Kind::HangUp << sim::Timing::Instant << 5 << 1 << Outcome::Stuck;
+    }
+    void lineFaultDuringARun()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(sim::Timing, timing);
+        QFETCH(int, from);
+        QFETCH(int, packets);
+        QFETCH(Outcome, outcome);
+
+        m_fixture = std::make_unique<UnitOnPty>(timing, m_link);
+        loadPanel();
+        checkNormalRun();
+        const PanelState afterNormalRun = panel_state(*m_form);
+        QCOMPARE(readable(standby()), readable(standby_packets()));
+
+        m_fixture->clear();
+        unit().setFault({.kind = kind, .fromPacket = from, .packets = packets, .bytes = {}});
+        RunReport report;
+        QStringList lossLines;
+        {
+            StderrCapture err;
+            report = run_motion(*m_form, &unit(),
+                                {.stuckMs = 250,
+                                 .faultFrom = quint64(from),
+                                 .stopAfterFaultTicks = outcome == Outcome::StoppedEarly ? 3 : 0,
+                                 .measureCpuMs = outcome == Outcome::Stuck ? 500 : 0,
+                                 .watchdogMs = 30000});
+            lossLines = err.lines(kLossLine);
+        }
+        QVERIFY(!report.watchdogFired);
+        const Packets sent = m_fixture->settledPackets(30);
+        QCOMPARE(serial::read_byte(), std::int16_t(-1)); // nothing left unread after the settle
+
+        switch (outcome) {
+        case Outcome::Stuck:
+            QVERIFY(report.pressedStop);
+            QCOMPARE(report.packetsAtStop, quint64(from)); // held on the packet the fault struck
+            QVERIFY2(report.ticksInFault >= 10, qPrintable(QString::number(report.ticksInFault)));
+            QVERIFY2(report.stuckCpuShare >= 0 && report.stuckCpuShare < 0.05, qPrintable(QString::number(report.stuckCpuShare)));
+            // After STOP the loop ends and its closing transition goes out,
+            // unless the line is gone.
+            if (kind == Kind::HangUp)
+                QCOMPARE(readable(sent), readable(m_rotation.first(from)));
+            else
+                QCOMPARE(readable(sent), readable(m_rotation.first(from) << pk::transition(2)));
+            break;
+        case Outcome::StoppedEarly:
+            QVERIFY(report.pressedStop);
+            QVERIFY(report.ticksInFault >= 3);
+            QVERIFY2(sent.size() < m_rotation.size(), qPrintable(QString::number(sent.size())));
+            QCOMPARE(sent.last(), pk::transition(2));
+            QCOMPARE(readable(sent.first(sent.size() - 1)), readable(m_rotation.first(sent.size() - 1)));
+            break;
+        case Outcome::RunsThrough:
+            QVERIFY(!report.pressedStop);
+            QCOMPARE(readable(sent), readable(m_rotation));
+            break;
+        }
+        QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
+        QVERIFY2(panel_state(*m_form) == afterNormalRun, qPrintable(describe(panel_state(*m_form))));
+        QCOMPARE(lossLines.size(), kind == Kind::HangUp ? 1 : 0);
+
+        // The line recovers (a unit plugged back in on the same path after a
+        // hang-up); the operator presses スタンバイ and starts again.
+        unit().clearFault();
+        if (kind == Kind::HangUp)
+            QVERIFY2(unit().reconnect(), qPrintable(unit().errorString()));
+        QVERIFY(unit().waitForQuiet(30ms, 10s));
+        QCOMPARE(readable(standby()), readable(standby_packets()));
+        checkNormalRun();
+        QVERIFY2(panel_state(*m_form) == afterNormalRun, qPrintable(describe(panel_state(*m_form))));
+    }
+
+    // A pty whose far end closes while a run waits: the device is closed, one
+    // line says so, nothing spins, STOP ends the run, and once a unit is back
+    // on the same path the next standby brings the panel back.
+    void farEndClosesMidRun()
+    {
+        m_fixture = std::make_unique<UnitOnPty>(sim::Timing::Instant, m_link);
+        loadPanel();
+        StderrCapture err;
+        m_fixture->clear();
+        unit().setFault({.kind = Kind::HangUp, .fromPacket = 3, .packets = 1, .bytes = {}});
+        const RunReport report = run_motion(*m_form, &unit(), {.stuckMs = 250, .faultFrom = 3, .stopAfterFaultTicks = 0, .measureCpuMs = 1000, .watchdogMs = 30000});
+        QVERIFY(!report.watchdogFired);
+        QVERIFY(!unit().isConnected());
+        QVERIFY(report.pressedStop);
+        QVERIFY2(report.stuckCpuShare >= 0 && report.stuckCpuShare < 0.05, qPrintable(QString::number(report.stuckCpuShare)));
+        QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
+
+        // Afterwards, with the panel idle and the device gone.
+        const double idle = idle_cpu_share(1000);
+        QVERIFY2(idle < 0.05, qPrintable(QString::number(idle)));
+        QCOMPARE(serial::read_byte(), std::int16_t(-1));
+        const QStringList lines = err.lines(kLossLine);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(m_link), qPrintable(lines.first()));
+        QVERIFY2(lines.first().contains(QStringLiteral("スタンバイ")), qPrintable(lines.first()));
+
+        unit().clearFault();
+        QVERIFY2(unit().reconnect(), qPrintable(unit().errorString()));
+        QCOMPARE(readable(standby()), readable(standby_packets()));
+        checkNormalRun();
+        QCOMPARE(err.lines(kLossLine).size(), 1);
+        QCOMPARE(err.lines(QStringLiteral("cannot open")).size(), 0);
+    }
+
+    // The device cannot be opened when the panel starts: one line on stderr
+    // says why, the panel behaves as ever (a run waits until STOP), and a
+    // standby once the device is there opens it.
+    void deviceUnavailableAtStart_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing, a unit plugged in later") << "missing" << "no such device";
+        QTest::newRow("held by another program") << "held" << "the device is busy";
+        QTest::newRow("a regular file") << "file" << "is a regular file, not a serial device";
+    }
+    void deviceUnavailableAtStart()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, reason);
+        QProcess holder;
+        if (cause == QLatin1String("held")) {
+            m_fixture = std::make_unique<UnitOnPty>(sim::Timing::Instant, m_link);
+            holder.start(QStringLiteral(HOLD_PORT), {m_link});
+            QVERIFY(holder.waitForReadyRead(10000));
+            QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+        } else if (cause == QLatin1String("file")) {
+            QFile file(m_link);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("keep");
+        }
+
+        StderrCapture err;
+        loadPanel();
+        QStringList lines = err.lines(m_link);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(reason), qPrintable(lines.first()));
+        QVERIFY(m_form->Command1->isEnabled() && m_form->cmd_start->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), m_form->Command1);
+        QVERIFY(m_form->Timer1->isActive());
+
+        // Nothing answers: the run waits in its first reply wait until STOP.
+        const RunReport report = run_motion(*m_form, m_fixture ? &unit() : nullptr);
+        QVERIFY(!report.watchdogFired);
+        QVERIFY(report.pressedStop);
+        QVERIFY(report.ticks >= 20);
+        QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
+        if (m_fixture)
+            QCOMPARE(unit().packetCount(), quint64(0));
+
+        if (cause == QLatin1String("file")) {
+            standby(); // tries again, refuses again
+            QCOMPARE(err.lines(m_link).size(), 2);
+            QFile file(m_link);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("keep"));
+            return;
+        }
+        if (cause == QLatin1String("held")) {
+            holder.closeWriteChannel();
+            QVERIFY(holder.waitForFinished(10000));
+        } else {
+            m_fixture = std::make_unique<UnitOnPty>(sim::Timing::Instant, m_link);
+        }
+        QCOMPARE(readable(standby()), readable(standby_packets()));
+        checkNormalRun();
+        QCOMPARE(err.lines(m_link).size(), 1); // the open that worked says nothing
+    }
+};
+
+QTEST_MAIN(TestPanelFaults)
+#include "test_panel_faults.moc"
