@@ -1,0 +1,558 @@
+// The panel at work around a run, against the virtual unit on a pty: LINE
+// clicks that wait for a silent unit, a run of motion 8 start to end, STOP
+// during a run and while idle, standby from a LINE label during a run, and
+// the manual from F1 and 説明 (also while a run waits).
+//
+// Handlers that run nested inside a run are driven by a probe timer: it
+// fires only inside a reply wait, so what it sees is the panel mid-run.
+
+#include "serial/command_text.hpp"
+#include "tests/support/packets.hpp"
+#include "tests/support/panel_fixture.hpp"
+#include "tests/support/unit_fixture.hpp"
+#include "ui/colours.hpp"
+#include "ui/form1.hpp"
+#include "ui/manual/form2.hpp"
+#include "ui/widgets.hpp"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace test_support;
+namespace pk = test_support::packet;
+using Packets = QList<QByteArray>;
+
+namespace {
+
+QStringList readable(const Packets &packets)
+{
+    QStringList lines;
+    for (const QByteArray &p : packets)
+        lines.append(spaced_hex(p));
+    return lines;
+}
+
+Packets standby_packets(int a, int b)
+{
+    return {pk::input(1, a),   pk::input(2, b),        pk::input(1, a),           pk::input(2, b),
+            pk::code_40(),     pk::code_00(),          pk::address_set(),         pk::interface_clear(),
+            pk::pattern(0),    pk::level(255),         pk::pattern(15),           pk::modifier(0),
+            pk::centre(0, 0),  pk::pattern(0),         pk::line_setting(1, 0),    pk::line_setting(2, 0),
+            pk::code_40()};
+}
+
+// Motion 8 at the scroll bars' initial values: the grid, normal form, speed 1.
+Packets motion_8_packets()
+{
+    return {pk::pattern(28), pk::modifier(0), pk::level(255), pk::transition(1)};
+}
+
+QPoint in_window(const QWidget *widget)
+{
+    return widget->mapTo(widget->window(), QPoint(0, 0));
+}
+
+QString colour_name(const QColor &colour)
+{
+    return colour.name();
+}
+
+// What can be seen or set of the panel, one fact a line; the stop flag and
+// the keyboard focus are left out.
+QStringList describe(const ui::Form1 &form)
+{
+    QStringList facts;
+    facts << QStringLiteral("line_a_no %1").arg(form.line_a_no) << QStringLiteral("line_b_no %1").arg(form.line_b_no)
+          << QStringLiteral("motion_no %1").arg(form.motion_no)
+          << QStringLiteral("standby_next %1").arg(form.standby_next)
+          << QStringLiteral("loading_flag %1").arg(form.loading_flag)
+          << QStringLiteral("blink_phase %1").arg(form.blink_phase)
+          << QStringLiteral("saved %1 x %2").arg(form.saved_width).arg(form.saved_height)
+          << QStringLiteral("Timer1 %1").arg(form.Timer1->isActive() ? u"on" : u"off")
+          << QStringLiteral("geometry %1,%2 %3x%4")
+                 .arg(form.x())
+                 .arg(form.y())
+                 .arg(form.width())
+                 .arg(form.height());
+    for (const QWidget *w : form.findChildren<QWidget *>()) {
+        if (w->objectName().isEmpty())
+            continue;
+        QString fact = QStringLiteral("%1 at %2,%3 %4").arg(w->objectName()).arg(in_window(w).x()).arg(in_window(w).y())
+                           .arg(w->isEnabled() ? u"enabled" : u"disabled");
+        if (const auto *shape = qobject_cast<const ui::Shape *>(w))
+            fact += QStringLiteral(" fill %1").arg(colour_name(shape->fillColor()));
+        if (const auto *label = qobject_cast<const QLabel *>(w))
+            fact += QStringLiteral(" \"%1\"").arg(label->text());
+        facts << fact;
+    }
+    int shown = 0;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        shown += w->isVisible() ? 1 : 0;
+    facts << QStringLiteral("%1 windows shown").arg(shown);
+    return facts;
+}
+
+// The panel as a run leaves it, whether it ended by itself or by STOP. A
+// standby nested in the run comes after the run has made standby the next
+// step, and its own choice (start) stands.
+void verify_after_run(const ui::Form1 &form, std::int16_t standby_next = 1)
+{
+    QCOMPARE(colour_name(form.Shape7->fillColor()), colour_name(ui::colour::light_grey));
+    QCOMPARE(in_window(form.Shape11).y(), in_window(form.Label1[17]).y() - 3);
+    QCOMPARE(form.standby_next, standby_next);
+    QVERIFY(form.Picture1->isEnabled());
+    QVERIFY(form.cmd_start->isEnabled());
+    QVERIFY(form.Command1->isEnabled());
+    QVERIFY(form.Timer1->isActive());
+    // The window's own focus: the manual may be the active window by now.
+    QCOMPARE(form.focusWidget(), form.Command1);
+}
+
+// What the panel looks like while a run waits.
+struct DuringRun {
+    bool seen = false;
+    QString shape7;
+    bool timer = true;
+    bool picture1 = true, cmd_start = true, command1 = true;
+    bool cmd_inf = false, picture2 = false, line_buttons = false, line_labels = false, command3 = false;
+    std::int16_t stop_flag = -1;
+    std::int16_t standby_next = -1;
+};
+
+DuringRun observe(const ui::Form1 &form)
+{
+    DuringRun d;
+    d.seen = true;
+    d.shape7 = colour_name(form.Shape7->fillColor());
+    d.timer = form.Timer1->isActive();
+    d.picture1 = form.Picture1->isEnabled();
+    d.cmd_start = form.cmd_start->isEnabled();
+    d.command1 = form.Command1->isEnabled();
+    d.cmd_inf = form.cmd_inf->isEnabled();
+    d.picture2 = form.Picture2->isEnabled();
+    d.line_buttons = true;
+    for (const QWidget *b : {form.cmd_lin_A_1, form.cmd_lin_a_2, form.cmd_lin_a_3, form.cmd_lin_b_1, form.cmd_lin_b_2,
+                             form.cmd_lin_b_3})
+        d.line_buttons = d.line_buttons && b->isEnabled();
+    d.line_labels = form.Label1[0]->isEnabled() && form.Label1[17]->isEnabled();
+    d.command3 = form.Command3->isEnabled();
+    d.stop_flag = serial::stop_flag;
+    d.standby_next = form.standby_next;
+    return d;
+}
+
+void verify_during_run(const DuringRun &d)
+{
+    QVERIFY2(d.seen, "the probe never ran inside the run");
+    QCOMPARE(d.shape7, colour_name(ui::colour::yellow));
+    QVERIFY(!d.timer);
+    QVERIFY(!d.picture1);
+    QVERIFY(!d.cmd_start);
+    QVERIFY(!d.command1);
+    QVERIFY(d.cmd_inf);
+    QVERIFY(d.picture2);
+    QVERIFY(d.line_buttons);
+    QVERIFY(d.line_labels);
+    QVERIFY(d.command3);
+    QCOMPARE(d.stop_flag, std::int16_t(0));
+    QCOMPARE(d.standby_next, std::int16_t(1));
+}
+
+// Counts the presses of one key that reach a widget itself.
+class KeyCounter : public QObject
+{
+public:
+    KeyCounter(QWidget *widget, int key) : m_key(key) { widget->installEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == m_key)
+            ++presses;
+        return false;
+    }
+
+private:
+    int m_key;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Packets)
+
+class TestUiSessionRun : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<UnitOnPty> m_unit;
+    std::unique_ptr<ui::Form1> m_form;
+    QTimer m_watchdog; // STOP for a wait that blocks by mistake, so it fails instead of hanging
+    bool m_watchdog_fired = false;
+    QTimer m_probe;    // runs m_probe_action inside the next reply wait
+    std::function<void()> m_probe_action;
+    int m_probe_runs = 0;
+
+    sim::VirtualUnit &unit() { return m_unit->unit(); }
+
+    // The panel loaded on a unit that answers, with the start-up traffic over.
+    void load()
+    {
+        m_unit = std::make_unique<UnitOnPty>();
+        m_form = load_panel();
+        QVERIFY(m_form->isActiveWindow());
+        m_unit->settledPackets();
+        m_unit->clear();
+    }
+
+    void silence_unit()
+    {
+        unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 1, .packets = 0, .bytes = {}});
+    }
+
+    void probe(std::function<void()> action)
+    {
+        m_probe_action = std::move(action);
+        m_probe_runs = 0;
+        m_probe.start();
+    }
+
+    // Inside a wait on a silent unit: lets the packets already written reach
+    // the unit, then returns them.
+    Packets packets_so_far(int at_least)
+    {
+        unit().waitForPackets(quint64(at_least), std::chrono::seconds(5));
+        return m_unit->settledPackets(30);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_watchdog.setSingleShot(true);
+        m_watchdog.setInterval(10000);
+        connect(&m_watchdog, &QTimer::timeout, this, [this] {
+            m_watchdog_fired = true;
+            serial::stop_flag = 1;
+        });
+        m_probe.setSingleShot(true);
+        m_probe.setInterval(0);
+        connect(&m_probe, &QTimer::timeout, this, [this] {
+            ++m_probe_runs;
+            if (m_probe_action)
+                m_probe_action();
+        });
+    }
+    void init()
+    {
+        serial::stop_flag = 0;
+        m_watchdog_fired = false;
+        m_watchdog.start();
+    }
+    void cleanup()
+    {
+        m_watchdog.stop();
+        m_probe.stop();
+        m_probe_action = {};
+        ui::close_form2();
+        if (m_form)
+            m_form->close();
+        m_form.reset();
+        m_unit.reset();
+        QVERIFY2(!m_watchdog_fired, "a wait blocked until the watchdog ended it");
+    }
+
+    void lineClick_data();
+    void lineClick();
+    void run_data();
+    void run();
+    void lineLabelDuringRunRunsStandby_data();
+    void lineLabelDuringRunRunsStandby();
+    void stopWhileIdle();
+    void f1OpensManual_data();
+    void f1OpensManual();
+    void manualButton_data();
+    void manualButton();
+};
+
+void TestUiSessionRun::lineClick_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("stopFlag");
+    QTest::addColumn<Packets>("sent");
+    QTest::addColumn<bool>("rowA");
+
+    QTest::newRow("LINE B 3, stop flag 0: waits for STOP")
+        << QStringLiteral("cmd_lin_b_3") << 0 << Packets {pk::input(1, 1), pk::input(2, 3)} << false;
+    QTest::newRow("LINE A 2, stop flag 0: waits for STOP")
+        << QStringLiteral("cmd_lin_a_2") << 0 << Packets {pk::input(1, 2), pk::input(2, 2)} << true;
+    QTest::newRow("LINE A 3, stop flag 1: at once")
+        << QStringLiteral("cmd_lin_a_3") << 1 << Packets {pk::input(1, 3), pk::input(2, 2)} << true;
+    QTest::newRow("LINE B 1, stop flag 1: at once")
+        << QStringLiteral("cmd_lin_b_1") << 1 << Packets {pk::input(1, 1), pk::input(2, 1)} << false;
+    QTest::newRow("LINE B 2 again, stop flag 1: both sent, frame stays")
+        << QStringLiteral("cmd_lin_b_2") << 1 << Packets {pk::input(1, 1), pk::input(2, 2)} << false;
+}
+
+// With the stop flag 0 a click on a silent unit stays unfinished: the LINE A
+// packet is out, the frame has not moved, and only STOP lets it finish.
+void TestUiSessionRun::lineClick()
+{
+    QFETCH(QString, button);
+    QFETCH(int, stopFlag);
+    QFETCH(Packets, sent);
+    QFETCH(bool, rowA);
+    load();
+    silence_unit();
+    auto *clicked = m_form->findChild<QPushButton *>(button);
+    QVERIFY(clicked);
+    ui::Shape *frame = rowA ? m_form->Shape1 : m_form->Shape2;
+    ui::Shape *other = rowA ? m_form->Shape2 : m_form->Shape1;
+    const QPoint frame_before = in_window(frame);
+    const QPoint other_before = in_window(other);
+
+    Packets sent_while_waiting;
+    QPoint frame_while_waiting;
+    probe([&] {
+        sent_while_waiting = packets_so_far(1);
+        frame_while_waiting = in_window(frame);
+        click(m_form->cmd_inf);
+    });
+    serial::stop_flag = std::int16_t(stopFlag);
+    click(clicked);
+    const int probe_runs = m_probe_runs; // before any event is processed here
+
+    if (stopFlag == 0) {
+        QCOMPARE(probe_runs, 1);
+        QCOMPARE(readable(sent_while_waiting), readable(sent.mid(0, 1)));
+        QCOMPARE(frame_while_waiting, frame_before);
+        QCOMPARE(serial::stop_flag, std::int16_t(1));
+    } else {
+        QCOMPARE(probe_runs, 0); // nothing was awaited
+    }
+    QCOMPARE(readable(m_unit->settledPackets()), readable(sent));
+    QCOMPARE(in_window(frame).x(), in_window(clicked).x() - 3);
+    QCOMPARE(in_window(frame).y(), frame_before.y());
+    QCOMPARE(in_window(other), other_before);
+    QTRY_VERIFY(m_form->Command1->hasFocus());
+}
+
+void TestUiSessionRun::run_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("unit answers") << false;
+    QTest::newRow("silent unit, STOP") << true;
+}
+
+// A run of motion 8 from スタート: the panel locked while it runs, the closing
+// steps after it, whether it ended by itself or by a click on STOP.
+void TestUiSessionRun::run()
+{
+    QFETCH(bool, silent);
+    load();
+    if (silent)
+        silence_unit();
+    DuringRun during;
+    Packets sent_before_stop;
+    probe([&] {
+        during = observe(*m_form);
+        if (silent) {
+            sent_before_stop = packets_so_far(1);
+            click(m_form->cmd_inf);
+        }
+    });
+
+    click(m_form->cmd_start);
+    const int probe_runs = m_probe_runs;
+
+    QCOMPARE(probe_runs, 1);
+    verify_during_run(during);
+    if (silent)
+        QCOMPARE(readable(sent_before_stop), readable(motion_8_packets().mid(0, 1)));
+    verify_after_run(*m_form);
+    QTRY_VERIFY(m_form->Command1->hasFocus());
+    QCOMPARE(serial::stop_flag, std::int16_t(silent ? 1 : 0));
+    // STOP skips the waits, not the packets.
+    QCOMPARE(readable(m_unit->settledPackets()), readable(motion_8_packets()));
+    if (!silent)
+        QCOMPARE(unit().state().pattern, 28);
+}
+
+void TestUiSessionRun::lineLabelDuringRunRunsStandby_data()
+{
+    QTest::addColumn<int>("label");
+    QTest::newRow("LINE Ａ") << 0;
+    QTest::newRow("LINE Ｂ") << 17;
+}
+
+// The LINE labels stay usable during a run; their standby sets the stop flag,
+// so the waiting run finishes at once and its closing steps follow.
+void TestUiSessionRun::lineLabelDuringRunRunsStandby()
+{
+    QFETCH(int, label);
+    load();
+    silence_unit();
+    std::int16_t standby_next_after_standby = -1;
+    probe([&] {
+        packets_so_far(1);
+        click(m_form->Label1[size_t(label)]);
+        standby_next_after_standby = m_form->standby_next;
+    });
+
+    click(m_form->cmd_start);
+
+    QCOMPARE(m_probe_runs, 1);
+    QCOMPARE(standby_next_after_standby, std::int16_t(0));
+    verify_after_run(*m_form, 0);
+    QCOMPARE(serial::stop_flag, std::int16_t(1));
+    const Packets expected = Packets {pk::pattern(28)} + standby_packets(1, 2) + motion_8_packets().mid(1);
+    QCOMPARE(readable(m_unit->settledPackets()), readable(expected));
+}
+
+void TestUiSessionRun::stopWhileIdle()
+{
+    load();
+    serial::stop_flag = 0; // as a run that ended by itself leaves it
+    const QStringList before = describe(*m_form);
+
+    click(m_form->cmd_inf);
+
+    QCOMPARE(describe(*m_form), before);
+    QCOMPARE(serial::stop_flag, std::int16_t(1));
+    QVERIFY(m_form->cmd_inf->hasFocus()); // a click on STOP leaves the focus there
+    QCOMPARE(readable(m_unit->settledPackets()), QStringList());
+}
+
+void TestUiSessionRun::f1OpensManual_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("duringRun");
+    QTest::addColumn<bool>("focusLinePanel"); // a click on the LINE panel first
+    QTest::addColumn<bool>("opens");
+    const Qt::KeyboardModifiers none;
+    for (const bool run : {false, true}) {
+        // During a run no button can hold the focus: the key goes to the window.
+        const char *when = run ? "during a run" : "idle";
+        QTest::addRow("F1, %s", when) << int(Qt::Key_F1) << none << run << false << true;
+        QTest::addRow("Shift+F1, %s", when) << int(Qt::Key_F1) << Qt::KeyboardModifiers(Qt::ShiftModifier) << run
+                                            << false << true;
+        QTest::addRow("Ctrl+F1, %s", when) << int(Qt::Key_F1) << Qt::KeyboardModifiers(Qt::ControlModifier) << run
+                                           << false << true;
+        QTest::addRow("Alt+F1, %s", when) << int(Qt::Key_F1) << Qt::KeyboardModifiers(Qt::AltModifier) << run
+                                          << false << true;
+        QTest::addRow("F2, %s", when) << int(Qt::Key_F2) << none << run << false << false;
+    }
+    QTest::newRow("F1, during a run, LINE panel focused") << int(Qt::Key_F1) << none << true << true << true;
+    QTest::newRow("Ctrl+Shift+Alt+F1, idle, LINE panel focused")
+        << int(Qt::Key_F1) << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)
+        << false << true << true;
+}
+
+// The window sees every key first and lets it go on: F1 opens the manual and
+// still reaches the focused control.
+void TestUiSessionRun::f1OpensManual()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, duringRun);
+    QFETCH(bool, focusLinePanel);
+    QFETCH(bool, opens);
+    load();
+    QVERIFY(!ui::form2());
+
+    QWidget *target = nullptr;
+    int presses = -1;
+    bool opened = false;
+    const auto press = [&] {
+        if (focusLinePanel)
+            click(m_form->Picture2); // the panel keeps it: the next-step button is disabled in a run
+        target = QApplication::focusWidget() ? QApplication::focusWidget() : m_form.get();
+        KeyCounter counter(target, key);
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+        presses = counter.presses;
+        opened = ui::form2() && ui::form2()->isVisible();
+    };
+    if (duringRun) {
+        silence_unit();
+        probe([&] {
+            press();
+            click(m_form->cmd_inf);
+        });
+        click(m_form->cmd_start);
+        QCOMPARE(m_probe_runs, 1);
+        verify_after_run(*m_form);
+    } else {
+        press();
+    }
+
+    QVERIFY(target);
+    if (focusLinePanel)
+        QCOMPARE(target, duringRun ? static_cast<QWidget *>(m_form->Picture2) : m_form->Command1);
+    else if (!duringRun)
+        QCOMPARE(target, static_cast<QWidget *>(m_form->Command1));
+    QCOMPARE(presses, 1);
+    QCOMPARE(opened, opens);
+    QCOMPARE(ui::form2() != nullptr, opens);
+}
+
+void TestUiSessionRun::manualButton_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("after start-up: standby is next") << QStringLiteral("start-up");
+    QTest::newRow("after standby: start is next") << QStringLiteral("standby");
+    QTest::newRow("during a run: the focus move fails") << QStringLiteral("run");
+}
+
+// 説明 hands the focus back to the button of the next step, then shows the
+// manual; during a run that button is disabled and the move is skipped.
+void TestUiSessionRun::manualButton()
+{
+    QFETCH(QString, when);
+    load();
+    QWidget *focus_after = nullptr;
+    bool opened = false;
+    const auto press = [&] {
+        click(m_form->Command3);
+        focus_after = m_form->focusWidget();
+        opened = ui::form2() && ui::form2()->isVisible();
+    };
+
+    QWidget *expected = m_form->Command1;
+    if (when == QLatin1String("standby")) {
+        click(m_form->Command1);
+        QTRY_VERIFY(m_form->cmd_start->hasFocus());
+        expected = m_form->cmd_start;
+        m_form->Command1->setFocus(); // somewhere else, so the move shows
+    } else if (when == QLatin1String("start-up")) {
+        m_form->cmd_inf->setFocus();
+    }
+    if (when != QLatin1String("run"))
+        QTRY_VERIFY(m_form->focusWidget() != expected);
+
+    if (when == QLatin1String("run")) {
+        silence_unit();
+        probe([&] {
+            press();
+            click(m_form->cmd_inf);
+        });
+        click(m_form->cmd_start);
+        QCOMPARE(m_probe_runs, 1);
+        // The click's own focus stays; the run goes on to its end undisturbed.
+        QCOMPARE(focus_after, static_cast<QWidget *>(m_form->Command3));
+        verify_after_run(*m_form);
+    } else {
+        press();
+        QCOMPARE(focus_after, expected);
+    }
+    QVERIFY(opened);
+}
+
+QTEST_MAIN(TestUiSessionRun)
+#include "test_ui_session_run.moc"
