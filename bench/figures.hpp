@@ -1,0 +1,43 @@
+#pragma once
+// The five figures. Each one measures the program and its reference in the
+// same run, on units of its own.
+
+#include "bench/measure.hpp"
+#include "bench/report.hpp"
+
+#include <QString>
+
+#include <vector>
+
+namespace sim {
+class VirtualUnit;
+}
+
+namespace bench {
+
+// Opens "COM1" on the given unit's device, as the standby sequence would.
+void connect_to(const sim::VirtualUnit &unit);
+
+Row idle_wait();
+
+// Runs a motion to its end on the open port and returns what the unit got.
+Recording record_motion(sim::VirtualUnit &unit, int motion_no);
+
+// Figure 3 also finds the steps of the Rotation run, which figure 2 replays.
+struct Fidelity {
+    std::vector<Row> rows;
+    std::vector<Step> rotation_steps;
+};
+Fidelity wire_fidelity();
+
+Row step_overhead(const std::vector<Step> &rotation_steps);
+
+Row stop_latency();
+
+struct Programs {
+    QString kinewipe; // the panel
+    QString bare;     // a bare Qt Widgets window
+};
+std::vector<Row> start_up(const Programs &programs);
+
+} // namespace bench

@@ -1,0 +1,154 @@
+// Figure 3: how close a motion comes to the pace the unit itself sets.
+#include "bench/figures.hpp"
+
+#include "motion/dispatcher.hpp"
+#include "serial/command_text.hpp"
+#include "serial/link.hpp"
+#include "sim/engine.hpp"
+#include "sim/virtual_unit.hpp"
+
+#include <array>
+
+namespace bench {
+
+Recording record_motion(sim::VirtualUnit &unit, int motion_no)
+{
+    serial::drain_input();
+    unit.clearLog();
+    motion::wipe_motion(std::int16_t(motion_no), motion::ScrollValues {});
+    // Nobody waits for the closing packet's replies: let them come, then drop them.
+    unit.waitForQuiet(std::chrono::milliseconds(20), std::chrono::seconds(10));
+    serial::drain_input();
+    return {unit.received(), unit.receivedTimes(), {}};
+}
+
+namespace {
+
+// Paced runs of each motion per side; the figure is their median.
+constexpr int kRepeats = 3;
+
+// A run measured against the unit's own schedule for the same steps.
+struct Durations {
+    double measured_ms = 0;
+    double ideal_ms = 0;
+    double ratio() const { return measured_ms / ideal_ms; }
+};
+
+Durations durations(sim::Timing timing, const Recording &run, const std::vector<Step> &steps,
+                    std::vector<double> &gaps)
+{
+    Durations d;
+    if (run.arrivals.empty())
+        return d;
+    const auto schedule = sim::replySchedule(timing, run.bytes, run.arrivals);
+    const Time start = run.arrivals.front();
+    d.measured_ms = schedule.empty() ? 0 : to_ms(schedule.back().due - start);
+    d.ideal_ms = to_ms(ideal_duration(timing, run.bytes, steps, start));
+    collect_gaps(timing, run, steps, gaps);
+    return d;
+}
+
+// Runs of one motion at one timing: through the program on one unit, then
+// the same steps through the plain loop on another unit of the same timing.
+struct Side {
+    std::vector<Durations> runs;
+    std::vector<double> gaps;
+    double median(double Durations::*field) const
+    {
+        std::vector<double> values;
+        for (const Durations &d : runs)
+            values.push_back(d.*field);
+        return quantile(values, 0.5);
+    }
+    double median_ratio() const
+    {
+        std::vector<double> values;
+        for (const Durations &d : runs)
+            values.push_back(d.ratio());
+        return quantile(values, 0.5);
+    }
+};
+
+struct Comparison {
+    Side ours;
+    Side plain;
+    std::vector<double> reply_delays; // the plain loop's, see collect_reply_delays
+    std::vector<Step> steps;
+    int packets = 0;
+};
+
+void measure(Comparison &c, int motion_no, sim::VirtualUnit &ours, sim::VirtualUnit &theirs, RawPort &port)
+{
+    connect_to(ours);
+    const Recording run = record_motion(ours, motion_no);
+    c.steps = steps_of(run.bytes, run.arrivals, ours.timing());
+    c.packets = int(split_packets(run.bytes).size());
+    c.ours.runs.push_back(durations(ours.timing(), run, c.steps, c.ours.gaps));
+    const Recording plain = replay(theirs, port, run.bytes, c.steps);
+    c.plain.runs.push_back(durations(theirs.timing(), plain, c.steps, c.plain.gaps));
+    collect_reply_delays(theirs.timing(), plain, c.steps, c.reply_delays);
+}
+
+Row fidelity_row(int motion_no, const Comparison &unit, const Comparison &wire)
+{
+    return {
+        QStringLiteral("3. Wire fidelity, motion %1: duration").arg(motion_no),
+        QStringLiteral("%1 ms").arg(fixed(unit.ours.median(&Durations::measured_ms), 1)),
+        QStringLiteral("%1 ms (unit's schedule); plain loop %2")
+            .arg(fixed(unit.ours.median(&Durations::ideal_ms), 1), times(unit.plain.median_ratio())),
+        times(unit.ours.median_ratio()),
+        QStringLiteral("≤ ×1.01"),
+        {QStringLiteral("Median of %1 runs, %2 packets in %3 steps, `unit` timing (9600 baud both ways, one command "
+                        "a field), from the first byte at the unit to its last reply byte. The schedule is "
+                        "`sim::replySchedule` for the same steps, each sent the moment the step before has its last "
+                        "reply byte; the plain loop (one write() a step, a blocking read()) replays them on a unit of "
+                        "its own.")
+             .arg(unit.ours.runs.size())
+             .arg(unit.packets)
+             .arg(unit.steps.size()),
+         QStringLiteral("From a step's last reply byte to the next step at the unit: median %1 µs, p99 %2 µs "
+                        "(plain loop %3 / %4 µs); %5 µs of it (median) pass before the plain loop's read() has the "
+                        "reply at all.")
+             .arg(fixed(quantile(unit.ours.gaps, 0.5), 0), fixed(quantile(unit.ours.gaps, 0.99), 0),
+                  fixed(quantile(unit.plain.gaps, 0.5), 0), fixed(quantile(unit.plain.gaps, 0.99), 0),
+                  fixed(quantile(unit.reply_delays, 0.5), 0)),
+         QStringLiteral("Under `wire` timing (no fields): %1 ms against %2 ms (%3); plain loop %4.")
+             .arg(fixed(wire.ours.median(&Durations::measured_ms), 1), fixed(wire.ours.median(&Durations::ideal_ms), 1),
+                  times(wire.ours.median_ratio()), times(wire.plain.median_ratio()))},
+    };
+}
+
+} // namespace
+
+Fidelity wire_fidelity()
+{
+    Fidelity result;
+    sim::VirtualUnit unit(sim::Options {.timing = sim::Timing::Unit});
+    sim::VirtualUnit unit_plain(sim::Options {.timing = sim::Timing::Unit});
+    sim::VirtualUnit wire(sim::Options {.timing = sim::Timing::Wire});
+    sim::VirtualUnit wire_plain(sim::Options {.timing = sim::Timing::Wire});
+    for (sim::VirtualUnit *u : {&unit, &unit_plain, &wire, &wire_plain}) {
+        if (!u->start()) {
+            result.rows.push_back({QStringLiteral("3. Wire fidelity"), u->errorString(), {}, {}, {}, {}});
+            return result;
+        }
+    }
+    RawPort unit_port(unit_plain.devicePath());
+    RawPort wire_port(wire_plain.devicePath());
+    constexpr std::array kMotions {10, 16};
+    std::array<Comparison, 2> paced;
+    std::array<Comparison, 2> wire_only;
+    for (int repeat = 0; repeat < kRepeats; ++repeat) {
+        for (std::size_t m = 0; m < kMotions.size(); ++m)
+            measure(paced[m], kMotions[m], unit, unit_plain, unit_port);
+    }
+    for (std::size_t m = 0; m < kMotions.size(); ++m) {
+        measure(wire_only[m], kMotions[m], wire, wire_plain, wire_port);
+        result.rows.push_back(fidelity_row(kMotions[m], paced[m], wire_only[m]));
+    }
+    result.rotation_steps = paced[0].steps;
+    serial::close_port();
+    return result;
+}
+
+} // namespace bench
