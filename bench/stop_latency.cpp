@@ -21,10 +21,10 @@
 namespace bench {
 namespace {
 
-constexpr int kTrials = 6; // of each kind
+constexpr int kTrials = 5; // of each kind
 constexpr int kRotationMotion = 10;
 // A step of motion 10 takes about a field; the clicks land all over it.
-constexpr std::chrono::microseconds kPhaseStep {4'100};
+constexpr std::chrono::microseconds kPhaseStep {5'000};
 // How long a hand holds a button down in a quick click.
 constexpr std::chrono::milliseconds kHoldTime {30};
 

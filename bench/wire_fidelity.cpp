@@ -89,8 +89,31 @@ void measure(Comparison &c, int motion_no, sim::VirtualUnit &ours, sim::VirtualU
     collect_reply_delays(theirs.timing(), plain, c.steps, c.reply_delays);
 }
 
-Row fidelity_row(int motion_no, const Comparison &unit, const Comparison &wire)
+Row fidelity_row(int motion_no, const Comparison &unit, const Comparison *wire)
 {
+    QStringList notes {
+        QStringLiteral("Median of %1 runs, %2 packets in %3 steps, `unit` timing (9600 baud both ways, one command "
+                       "a field), from the first byte at the unit to its last reply byte. The schedule is "
+                       "`sim::replySchedule` for the same steps, each sent the moment the step before has its last "
+                       "reply byte; the plain loop (one write() a step, a blocking read()) replays them on a unit of "
+                       "its own.")
+            .arg(unit.ours.runs.size())
+            .arg(unit.packets)
+            .arg(unit.steps.size()),
+        QStringLiteral("From a step's last reply byte to the next step at the unit: median %1 µs, p99 %2 µs "
+                       "(plain loop %3 / %4 µs); %5 µs of it (median) pass before the plain loop's read() has the "
+                       "reply at all.")
+            .arg(fixed(quantile(unit.ours.gaps, 0.5), 0), fixed(quantile(unit.ours.gaps, 0.99), 0),
+                 fixed(quantile(unit.plain.gaps, 0.5), 0), fixed(quantile(unit.plain.gaps, 0.99), 0),
+                 fixed(quantile(unit.reply_delays, 0.5), 0)),
+    };
+    if (wire) {
+        notes << QStringLiteral("Under `wire` timing (no fields to absorb a delay): %1 ms against %2 ms (%3); plain "
+                                "loop %4.")
+                     .arg(fixed(wire->ours.median(&Durations::measured_ms), 1),
+                          fixed(wire->ours.median(&Durations::ideal_ms), 1), times(wire->ours.median_ratio()),
+                          times(wire->plain.median_ratio()));
+    }
     return {
         QStringLiteral("3. Wire fidelity, motion %1: duration").arg(motion_no),
         QStringLiteral("%1 ms").arg(fixed(unit.ours.median(&Durations::measured_ms), 1)),
@@ -98,23 +121,7 @@ Row fidelity_row(int motion_no, const Comparison &unit, const Comparison &wire)
             .arg(fixed(unit.ours.median(&Durations::ideal_ms), 1), times(unit.plain.median_ratio())),
         times(unit.ours.median_ratio()),
         QStringLiteral("≤ ×1.01"),
-        {QStringLiteral("Median of %1 runs, %2 packets in %3 steps, `unit` timing (9600 baud both ways, one command "
-                        "a field), from the first byte at the unit to its last reply byte. The schedule is "
-                        "`sim::replySchedule` for the same steps, each sent the moment the step before has its last "
-                        "reply byte; the plain loop (one write() a step, a blocking read()) replays them on a unit of "
-                        "its own.")
-             .arg(unit.ours.runs.size())
-             .arg(unit.packets)
-             .arg(unit.steps.size()),
-         QStringLiteral("From a step's last reply byte to the next step at the unit: median %1 µs, p99 %2 µs "
-                        "(plain loop %3 / %4 µs); %5 µs of it (median) pass before the plain loop's read() has the "
-                        "reply at all.")
-             .arg(fixed(quantile(unit.ours.gaps, 0.5), 0), fixed(quantile(unit.ours.gaps, 0.99), 0),
-                  fixed(quantile(unit.plain.gaps, 0.5), 0), fixed(quantile(unit.plain.gaps, 0.99), 0),
-                  fixed(quantile(unit.reply_delays, 0.5), 0)),
-         QStringLiteral("Under `wire` timing (no fields): %1 ms against %2 ms (%3); plain loop %4.")
-             .arg(fixed(wire.ours.median(&Durations::measured_ms), 1), fixed(wire.ours.median(&Durations::ideal_ms), 1),
-                  times(wire.ours.median_ratio()), times(wire.plain.median_ratio()))},
+        notes,
     };
 }
 
@@ -137,15 +144,15 @@ Fidelity wire_fidelity()
     RawPort wire_port(wire_plain.devicePath());
     constexpr std::array kMotions {10, 16};
     std::array<Comparison, 2> paced;
-    std::array<Comparison, 2> wire_only;
     for (int repeat = 0; repeat < kRepeats; ++repeat) {
         for (std::size_t m = 0; m < kMotions.size(); ++m)
             measure(paced[m], kMotions[m], unit, unit_plain, unit_port);
     }
-    for (std::size_t m = 0; m < kMotions.size(); ++m) {
-        measure(wire_only[m], kMotions[m], wire, wire_plain, wire_port);
-        result.rows.push_back(fidelity_row(kMotions[m], paced[m], wire_only[m]));
-    }
+    // Once, for the Rotation motion only: the same gaps with nothing to hide them.
+    Comparison wire_only;
+    measure(wire_only, kMotions[0], wire, wire_plain, wire_port);
+    result.rows.push_back(fidelity_row(kMotions[0], paced[0], &wire_only));
+    result.rows.push_back(fidelity_row(kMotions[1], paced[1], nullptr));
     result.rotation_steps = paced[0].steps;
     serial::close_port();
     return result;
