@@ -78,7 +78,7 @@ QString describe(const PanelState &s)
         .arg(s.motion);
 }
 
-QString end_of_run_mismatch(const ui::Form1 &form)
+QString end_of_run_mismatch(const ui::Form1 &form, bool with_standby_next)
 {
     QStringList wrong;
     if (form.Shape7->fillColor() != QColor(192, 192, 192))
@@ -92,7 +92,7 @@ QString end_of_run_mismatch(const ui::Form1 &form)
         wrong << QStringLiteral("Timer1 does not run");
     if (QApplication::focusWidget() != form.Command1)
         wrong << QStringLiteral("the focus is not on Command1");
-    if (form.standby_next != 1)
+    if (with_standby_next && form.standby_next != 1)
         wrong << QStringLiteral("standby_next is %1").arg(form.standby_next);
     return wrong.join(QStringLiteral("; "));
 }
@@ -118,7 +118,7 @@ RunReport run_motion(ui::Form1 &form, const sim::VirtualUnit *unit, const RunOpt
         poll.stop();
         report.pressedStop = true;
         report.packetsAtStop = packetCount();
-        test_support::click(form.cmd_inf);
+        test_support::click(options.stopWith ? options.stopWith : form.cmd_inf);
     };
     QObject::connect(&poll, &QTimer::timeout, &form, [&] {
         ++report.ticks;

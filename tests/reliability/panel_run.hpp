@@ -43,8 +43,10 @@ struct PanelState {
 PanelState panel_state(const ui::Form1 &form);
 QString describe(const PanelState &state);
 
-// The state every run must end in, whatever happened on the line.
-QString end_of_run_mismatch(const ui::Form1 &form);
+// What is wrong with the state every run must end in, whatever happened on
+// the line; empty when nothing is. `standby_next` is left out on request: a
+// standby run inside the run sets it to 0 after the run has set it to 1.
+QString end_of_run_mismatch(const ui::Form1 &form, bool with_standby_next = true);
 
 struct RunOptions {
     int stuckMs = 250;          // the unit has taken and sent nothing for this long: press STOP
@@ -52,6 +54,7 @@ struct RunOptions {
     int stopAfterFaultTicks = 0; // > 0: press STOP after this many ticks into the fault
     int measureCpuMs = 0;       // > 0: measure the CPU over this long of a stuck wait first
     int watchdogMs = 30000;     // ends a run that nothing else ends, so the test fails instead of hanging
+    QWidget *stopWith = nullptr; // what the operator clicks on a stuck run; STOP (cmd_inf) if none
 };
 
 struct RunReport {
@@ -66,7 +69,7 @@ struct RunReport {
 // Clicks スタート and returns once the run is over. While the run is on, a
 // test timer ticks (which shows the panel still handles events) and watches
 // the unit: when nothing has crossed the line for a while the run is stuck,
-// and the timer clicks STOP as the operator would. Without a unit (no device
+// and the timer clicks STOP (or `stopWith`) as the operator would. Without a unit (no device
 // at all) every run is stuck.
 RunReport run_motion(ui::Form1 &form, const sim::VirtualUnit *unit, const RunOptions &options = {});
 

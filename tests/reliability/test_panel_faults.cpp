@@ -11,6 +11,7 @@
 #include "tests/support/packets.hpp"
 #include "tests/support/panel_fixture.hpp"
 #include "tests/support/unit_fixture.hpp"
+#include "ui/widgets.hpp"
 
 #include <QApplication>
 #include <QFile>
@@ -261,6 +262,29 @@ private Q_SLOTS:
         checkNormalRun();
         QCOMPARE(err.lines(kLossLine).size(), 1);
         QCOMPARE(err.lines(QStringLiteral("cannot open")).size(), 0);
+    }
+
+    // The other way out of a stuck run: a click on the "LINE Ａ" label runs the
+    // standby sequence inside the run's wait, which ends the run as STOP does.
+    void standbyFromTheLineLabelEndsAStuckRun()
+    {
+        m_fixture = std::make_unique<UnitOnPty>(sim::Timing::Instant, m_link);
+        loadPanel();
+        m_fixture->clear();
+        unit().setFault({.kind = Kind::Silence, .fromPacket = 5, .packets = 0, .bytes = {}});
+        const RunReport report = run_motion(*m_form, &unit(), {.stuckMs = 250, .faultFrom = 5, .stopAfterFaultTicks = 0, .measureCpuMs = 0, .watchdogMs = 30000, .stopWith = m_form->Label1[0]});
+        QVERIFY(!report.watchdogFired);
+        QVERIFY(report.pressedStop);
+        QCOMPARE(report.packetsAtStop, quint64(5));
+        // The standby goes out between the run's last wait and its closing.
+        QCOMPARE(readable(m_fixture->settledPackets(30)),
+                 readable(m_rotation.first(5) + standby_packets() << pk::transition(2)));
+        QVERIFY2(end_of_run_mismatch(*m_form, false).isEmpty(), qPrintable(end_of_run_mismatch(*m_form, false)));
+        QCOMPARE(serial::read_byte(), std::int16_t(-1));
+
+        unit().clearFault();
+        QCOMPARE(readable(standby()), readable(standby_packets()));
+        checkNormalRun();
     }
 
     // The device cannot be opened when the panel starts: one line on stderr
