@@ -53,7 +53,7 @@ int main(int argc, char **argv)
     std::vector<bench::Row> fidelity;
     std::vector<bench::Step> rotation_steps;
     if (wanted(2) || wanted(3)) {
-        progress("3. wire fidelity (motions 10 and 16, about 8 s)");
+        progress("3. wire fidelity (motions 10 and 16, about 20 s)");
         bench::Fidelity f = bench::wire_fidelity();
         fidelity = std::move(f.rows);
         rotation_steps = std::move(f.rotation_steps);
@@ -69,7 +69,7 @@ int main(int argc, char **argv)
         rows.push_back(bench::stop_latency());
     }
     if (wanted(5)) {
-        progress("5. start-up (about 10 s)");
+        progress("5. start-up (about 6 s)");
         const auto start = bench::start_up({parser.value(kinewipe), parser.value(bare)});
         rows.insert(rows.end(), start.begin(), start.end());
     }

@@ -88,7 +88,7 @@ Time reply_done(const std::vector<sim::TimedByte> &schedule, int last_packet)
     return index < schedule.size() ? schedule[index].due : Time::max();
 }
 
-Time ideal_duration(sim::Timing timing, QByteArrayView bytes, const std::vector<Step> &steps, Time start)
+Time ideal_duration(sim::Timing timing, QByteArrayView bytes, const std::vector<Step> &steps, Time start, Time delay)
 {
     const std::vector<Packet> packets = split_packets(bytes);
     std::vector<Time> arrivals;
@@ -103,6 +103,7 @@ Time ideal_duration(sim::Timing timing, QByteArrayView bytes, const std::vector<
         ready = reply_done(schedule, step.first_packet + step.packets - 1);
         if (ready == Time::max())
             return Time::max();
+        ready += delay;
     }
     const auto schedule = sim::replySchedule(timing, bytes.first(qsizetype(arrivals.size())), arrivals);
     return schedule.empty() ? Time {} : schedule.back().due - start;

@@ -68,8 +68,10 @@ Time reply_done(const std::vector<sim::TimedByte> &schedule, int last_packet);
 // How long the same steps would take with a controller that costs nothing:
 // each step appears on the line the moment the last reply of the step before
 // has been sent, and the time is counted from `start` to the unit's last
-// reply byte. Only the wire and the unit's fields are left.
-Time ideal_duration(sim::Timing timing, QByteArrayView bytes, const std::vector<Step> &steps, Time start);
+// reply byte. Only the wire and the unit's fields are left. With `delay`, the
+// controller takes that long for every step instead of nothing.
+Time ideal_duration(sim::Timing timing, QByteArrayView bytes, const std::vector<Step> &steps, Time start,
+                    Time delay = {});
 
 // What the unit received during a run, and when.
 struct Recording {

@@ -75,7 +75,25 @@ struct Comparison {
     std::vector<double> reply_delays; // the plain loop's, see collect_reply_delays
     std::vector<Step> steps;
     int packets = 0;
+    int tolerated_us = 0; // see tolerated_delay
 };
+
+// The largest delay per step, on a 10 µs grid, that a controller may take
+// with the unit's schedule for the run still within the target.
+int tolerated_delay(sim::Timing timing, const Recording &run, const std::vector<Step> &steps)
+{
+    constexpr double kTarget = 1.01;
+    constexpr int kGridUs = 10;
+    constexpr int kLimitUs = 5000;
+    const Time start = run.arrivals.front();
+    const double ideal = to_ms(ideal_duration(timing, run.bytes, steps, start));
+    for (int us = kGridUs; us <= kLimitUs; us += kGridUs) {
+        const Time delay = std::chrono::microseconds(us);
+        if (to_ms(ideal_duration(timing, run.bytes, steps, start, delay)) > kTarget * ideal)
+            return us - kGridUs;
+    }
+    return kLimitUs;
+}
 
 void measure(Comparison &c, int motion_no, sim::VirtualUnit &ours, sim::VirtualUnit &theirs, RawPort &port)
 {
@@ -83,6 +101,8 @@ void measure(Comparison &c, int motion_no, sim::VirtualUnit &ours, sim::VirtualU
     const Recording run = record_motion(ours, motion_no);
     c.steps = steps_of(run.bytes, run.arrivals, ours.timing());
     c.packets = int(split_packets(run.bytes).size());
+    if (c.ours.runs.empty() && !run.arrivals.empty())
+        c.tolerated_us = tolerated_delay(ours.timing(), run, c.steps);
     c.ours.runs.push_back(durations(ours.timing(), run, c.steps, c.ours.gaps));
     const Recording plain = replay(theirs, port, run.bytes, c.steps);
     c.plain.runs.push_back(durations(theirs.timing(), plain, c.steps, c.plain.gaps));
@@ -106,6 +126,9 @@ Row fidelity_row(int motion_no, const Comparison &unit, const Comparison *wire)
             .arg(fixed(quantile(unit.ours.gaps, 0.5), 0), fixed(quantile(unit.ours.gaps, 0.99), 0),
                  fixed(quantile(unit.plain.gaps, 0.5), 0), fixed(quantile(unit.plain.gaps, 0.99), 0),
                  fixed(quantile(unit.reply_delays, 0.5), 0)),
+        QStringLiteral("By the schedule, a controller that took the same time at every step would stay within "
+                       "×1.01 up to %1 µs a step.")
+            .arg(unit.tolerated_us),
     };
     if (wire) {
         notes << QStringLiteral("Under `wire` timing (no fields to absorb a delay): %1 ms against %2 ms (%3); plain "
