@@ -123,8 +123,10 @@ RunReport run_motion(ui::Form1 &form, const sim::VirtualUnit *unit, const RunOpt
     QObject::connect(&poll, &QTimer::timeout, &form, [&] {
         ++report.ticks;
         const quint64 packets = packetCount();
-        if (options.faultFrom > 0 && packets >= options.faultFrom)
-            ++report.ticksInFault;
+        if (options.faultFrom > 0 && packets >= options.faultFrom) {
+            if (++report.ticksInFault == 1 && options.atFault)
+                options.atFault();
+        }
         if (packets != lastPackets || !lineIdle()) {
             lastPackets = packets;
             sinceTraffic.restart();

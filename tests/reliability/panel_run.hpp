@@ -11,6 +11,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 namespace reliability {
 
 // CPU time of the whole process (every thread, user and system), seconds.
@@ -55,6 +57,7 @@ struct RunOptions {
     int measureCpuMs = 0;       // > 0: measure the CPU over this long of a stuck wait first
     int watchdogMs = 30000;     // ends a run that nothing else ends, so the test fails instead of hanging
     QWidget *stopWith = nullptr; // what the operator clicks on a stuck run; STOP (cmd_inf) if none
+    std::function<void()> atFault {}; // called once, at the first tick after the fault has struck
 };
 
 struct RunReport {

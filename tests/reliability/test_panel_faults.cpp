@@ -10,6 +10,7 @@
 #include "tests/reliability/panel_run.hpp"
 #include "tests/support/packets.hpp"
 #include "tests/support/panel_fixture.hpp"
+#include "tests/support/pty_pair.hpp"
 #include "tests/support/unit_fixture.hpp"
 #include "ui/widgets.hpp"
 
@@ -21,7 +22,10 @@
 #include <QTimer>
 #include <QTest>
 
+#include <fcntl.h>
 #include <memory>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using namespace test_support;
@@ -62,6 +66,24 @@ enum class Outcome {
 };
 
 const QString kLossLine = QStringLiteral("lost the connection");
+
+// Hangs up the tty at `path` for everyone who has it open, as the kernel does
+// when a USB-serial adapter is pulled: reads then end and writes fail.
+bool hang_up_tty(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool done = ::ioctl(fd, TIOCVHANGUP) == 0;
+    ::close(fd);
+    return done;
+}
+
+bool can_hang_up_a_tty()
+{
+    PtyPair pty;
+    return hang_up_tty(pty.slavePath());
+}
 
 } // namespace
 
@@ -230,22 +252,43 @@ private Q_SLOTS:
         QVERIFY2(panel_state(*m_form) == afterNormalRun, qPrintable(describe(panel_state(*m_form))));
     }
 
-    // A pty whose far end closes while a run waits: the device is closed, one
-    // line says so, nothing spins, STOP ends the run, and once a unit is back
-    // on the same path the next standby brings the panel back.
-    void farEndClosesMidRun()
+    // The line goes while a run waits: the pty's far end closes (reads fail
+    // with EIO), or the tty is hung up as when a USB adapter is pulled (reads
+    // end, writes fail). The device is closed, one line says so, nothing
+    // spins, STOP ends the run, and once a unit is back on the same path the
+    // next standby brings the panel back.
+    void lineGoesMidRun_data()
     {
+        QTest::addColumn<bool>("ttyHungUp");
+        QTest::newRow("the far end closes") << false;
+        QTest::newRow("the tty is hung up") << true;
+    }
+    void lineGoesMidRun()
+    {
+        QFETCH(bool, ttyHungUp);
+        if (ttyHungUp && !can_hang_up_a_tty())
+            QSKIP("hanging up a tty needs CAP_SYS_ADMIN");
         m_fixture = std::make_unique<UnitOnPty>(sim::Timing::Instant, m_link);
         loadPanel();
         StderrCapture err;
         m_fixture->clear();
-        unit().setFault({.kind = Kind::HangUp, .fromPacket = 3, .packets = 1, .bytes = {}});
-        const RunReport report = run_motion(*m_form, &unit(), {.stuckMs = 250, .faultFrom = 3, .stopAfterFaultTicks = 0, .measureCpuMs = 1000, .watchdogMs = 30000});
+        RunOptions options {.stuckMs = 250, .faultFrom = 3, .stopAfterFaultTicks = 0, .measureCpuMs = 1000, .watchdogMs = 30000};
+        bool hungUp = false;
+        if (ttyHungUp) {
+            // The unit holds the run at packet 3; then the line is hung up under it.
+            unit().setFault({.kind = Kind::Silence, .fromPacket = 3, .packets = 0, .bytes = {}});
+            options.atFault = [&] { hungUp = hang_up_tty(m_link); };
+        } else {
+            unit().setFault({.kind = Kind::HangUp, .fromPacket = 3, .packets = 1, .bytes = {}});
+        }
+        const RunReport report = run_motion(*m_form, &unit(), options);
         QVERIFY(!report.watchdogFired);
-        QVERIFY(!unit().isConnected());
+        QVERIFY(ttyHungUp ? hungUp : !unit().isConnected());
         QVERIFY(report.pressedStop);
         QVERIFY2(report.stuckCpuShare >= 0 && report.stuckCpuShare < 0.05, qPrintable(QString::number(report.stuckCpuShare)));
         QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
+        // The closing packet was lost with the line.
+        QCOMPARE(readable(m_fixture->settledPackets(30)), readable(m_rotation.first(3)));
 
         // Afterwards, with the panel idle and the device gone.
         const double idle = idle_cpu_share(1000);

@@ -75,66 +75,91 @@ QString describe(const sim::Fault &fault)
 class TestSoak : public QObject {
     Q_OBJECT
 
+    quint64 m_seed = 0;
+    std::mt19937_64 m_rng;
+    QTemporaryDir m_dir;
+    std::unique_ptr<UnitOnPty> m_fixture;
+    std::unique_ptr<ui::Form1> m_form;
+    std::map<QString, int> m_runsByFault;
+    int m_runs = 0;
+    int m_stops = 0;
+    int m_hangUps = 0;
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        m_seed = seed_from_environment();
+        qInfo("soak: seed %llu, %d rounds (KINEWIPE_SOAK_SEED=%llu repeats it)", m_seed, rounds_from_environment(), m_seed);
+        m_rng.seed(m_seed);
+        platform::seed_random(m_seed);
+        QVERIFY(m_dir.isValid());
+        m_fixture = std::make_unique<UnitOnPty>(sim::Timing::Instant, m_dir.filePath(QStringLiteral("xv-d1000")));
+        m_form = load_panel();
+    }
+
+    void cleanupTestCase()
+    {
+        QStringList summary;
+        for (const auto &[name, runs] : m_runsByFault)
+            summary << QStringLiteral("%1 %2").arg(name).arg(runs);
+        qInfo("soak: seed %llu, %d runs (%s), STOP pressed in %d, unit plugged back in %d times", m_seed, m_runs,
+              qPrintable(summary.join(QStringLiteral(", "))), m_stops, m_hangUps);
+        if (m_form)
+            m_form->close();
+        m_form.reset();
+        m_fixture.reset();
+    }
+
+    // One row a round, so that each round has the test function's time to itself.
+    void everyMotionWithFaultsAtRandom_data()
+    {
+        QTest::addColumn<int>("round");
+        for (int round = 1; round <= rounds_from_environment(); ++round)
+            QTest::addRow("round %d", round) << round;
+    }
     void everyMotionWithFaultsAtRandom()
     {
-        const quint64 seed = seed_from_environment();
-        const int rounds = rounds_from_environment();
-        qInfo("soak: seed %llu, %d rounds (KINEWIPE_SOAK_SEED=%llu repeats it)", seed, rounds, seed);
-        std::mt19937_64 rng(seed);
-        platform::seed_random(seed);
+        QFETCH(int, round);
+        sim::VirtualUnit &unit = m_fixture->unit();
+        ui::Form1 &form = *m_form;
+        for (int motion = 1; motion <= kMotions; ++motion) {
+            const sim::Fault fault = random_fault(m_rng);
+            const QString where = QStringLiteral("round %1, motion %2, %3 (seed %4)")
+                                      .arg(round)
+                                      .arg(motion)
+                                      .arg(describe(fault))
+                                      .arg(m_seed);
 
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        UnitOnPty fixture(sim::Timing::Instant, dir.filePath(QStringLiteral("xv-d1000")));
-        sim::VirtualUnit &unit = fixture.unit();
-        const std::unique_ptr<ui::Form1> form = load_panel();
-
-        std::map<QString, int> runsByFault;
-        int stops = 0;
-        int hangUps = 0;
-        for (int round = 1; round <= rounds; ++round) {
-            for (int motion = 1; motion <= kMotions; ++motion) {
-                const sim::Fault fault = random_fault(rng);
-                const QString where = QStringLiteral("round %1, motion %2, %3 (seed %4)")
-                                          .arg(round)
-                                          .arg(motion)
-                                          .arg(describe(fault))
-                                          .arg(seed);
-
-                // The operator's cycle: standby, choose the motion, start.
-                if (!unit.isConnected()) {
-                    QVERIFY2(unit.reconnect(), qPrintable(unit.errorString()));
-                    ++hangUps;
-                }
-                QVERIFY2(unit.waitForQuiet(30ms, 10s), qPrintable(where));
-                click(form->Command1);
-                QVERIFY2(unit.waitForQuiet(30ms, 10s), qPrintable(where));
-                click(form->Command2[size_t(motion)]);
-                QVERIFY2(form->motion_no == motion, qPrintable(where));
-
-                fixture.clear();
-                unit.setFault(fault);
-                const RunReport report = run_motion(*form, &unit, {.stuckMs = 250, .faultFrom = 0, .stopAfterFaultTicks = 0, .measureCpuMs = 0, .watchdogMs = 60000});
-                QVERIFY2(!report.watchdogFired, qPrintable(where));
-                QVERIFY2(end_of_run_mismatch(*form).isEmpty(), qPrintable(where + QStringLiteral(": ") + end_of_run_mismatch(*form)));
-                QVERIFY2(unit.waitForQuiet(30ms, 10s), qPrintable(where + QStringLiteral(": the line does not go quiet")));
-                QVERIFY2(serial::read_byte() == -1, qPrintable(where + QStringLiteral(": a reply was left unread")));
-                if (fault.kind == Kind::None) {
-                    const sim::UnitState state = unit.state();
-                    QVERIFY2(motion == 22 ? state.pictureInPicture() : state.level == 0,
-                             qPrintable(where + QStringLiteral(": the unit is not on LINE B")));
-                }
-                unit.clearFault();
-                ++runsByFault[sim::faultName(fault.kind)];
-                stops += report.pressedStop ? 1 : 0;
+            // The operator's cycle: standby, choose the motion, start.
+            if (!unit.isConnected()) {
+                QVERIFY2(unit.reconnect(), qPrintable(unit.errorString()));
+                ++m_hangUps;
             }
+            QVERIFY2(unit.waitForQuiet(30ms, 10s), qPrintable(where));
+            click(form.Command1);
+            QVERIFY2(unit.waitForQuiet(30ms, 10s), qPrintable(where));
+            click(form.Command2[size_t(motion)]);
+            QVERIFY2(form.motion_no == motion, qPrintable(where));
+
+            m_fixture->clear();
+            unit.setFault(fault);
+            RunOptions options;
+            options.watchdogMs = 60000;
+            const RunReport report = run_motion(form, &unit, options);
+            QVERIFY2(!report.watchdogFired, qPrintable(where));
+            QVERIFY2(end_of_run_mismatch(form).isEmpty(), qPrintable(where + QStringLiteral(": ") + end_of_run_mismatch(form)));
+            QVERIFY2(unit.waitForQuiet(30ms, 10s), qPrintable(where + QStringLiteral(": the line does not go quiet")));
+            QVERIFY2(serial::read_byte() == -1, qPrintable(where + QStringLiteral(": a reply was left unread")));
+            if (fault.kind == Kind::None) {
+                const sim::UnitState state = unit.state();
+                QVERIFY2(motion == 22 ? state.pictureInPicture() : state.level == 0,
+                         qPrintable(where + QStringLiteral(": the unit is not on LINE B")));
+            }
+            unit.clearFault();
+            ++m_runsByFault[sim::faultName(fault.kind)];
+            ++m_runs;
+            m_stops += report.pressedStop ? 1 : 0;
         }
-        QStringList summary;
-        for (const auto &[name, runs] : runsByFault)
-            summary << QStringLiteral("%1 %2").arg(name).arg(runs);
-        qInfo("soak: %d runs (%s), STOP pressed in %d, unit plugged back in %d times", rounds * kMotions,
-              qPrintable(summary.join(QStringLiteral(", "))), stops, hangUps);
     }
 };
 
