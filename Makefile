@@ -55,5 +55,10 @@ fuzz-run: deps
 fuzz:
 	@$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=600
 
+# Builds what the benchmarks measure, runs them, prints the table and leaves
+# it in $(BUILD_DIR)/bench.md.
+bench: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target bench
+
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)

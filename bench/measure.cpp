@@ -109,16 +109,34 @@ Time ideal_duration(sim::Timing timing, QByteArrayView bytes, const std::vector<
     return schedule.empty() ? Time {} : schedule.back().due - start;
 }
 
+Time reply_sent(const Recording &run, const std::vector<sim::TimedByte> &schedule, int last_packet)
+{
+    const std::size_t index = std::size_t(kReplyBytes) * std::size_t(last_packet + 1) - 1;
+    if (index < run.sent.size())
+        return run.sent[index];
+    return reply_done(schedule, last_packet);
+}
+
 void collect_gaps(sim::Timing timing, const Recording &run, const std::vector<Step> &steps, std::vector<double> &gaps)
 {
     const auto schedule = sim::replySchedule(timing, run.bytes, run.arrivals);
     const auto packets = split_packets(run.bytes);
     for (std::size_t s = 1; s < steps.size(); ++s) {
         const Step &before = steps[s - 1];
-        const Time replied = reply_done(schedule, before.first_packet + before.packets - 1);
+        const Time replied = reply_sent(run, schedule, before.first_packet + before.packets - 1);
         const Time next = run.arrivals[std::size_t(packets[std::size_t(steps[s].first_packet)].first)];
         gaps.push_back(to_us(next - replied));
     }
+}
+
+Time controller_time(sim::Timing timing, const Recording &run, const std::vector<Step> &steps)
+{
+    std::vector<double> gaps;
+    collect_gaps(timing, run, steps, gaps);
+    double total_us = 0;
+    for (const double gap : gaps)
+        total_us += gap;
+    return std::chrono::duration_cast<Time>(std::chrono::duration<double, std::micro>(total_us));
 }
 
 void collect_reply_delays(sim::Timing timing, const Recording &run, const std::vector<Step> &steps,
@@ -200,7 +218,7 @@ Recording replay(sim::VirtualUnit &unit, RawPort &port, QByteArrayView bytes, co
         port.readExactly(kReplyBytes * step.packets);
         read_at.push_back(std::chrono::duration_cast<Time>(Clock::now() - unit_start));
     }
-    return {unit.received(), unit.receivedTimes(), read_at};
+    return {unit.received(), unit.receivedTimes(), read_at, unit.sentTimes()};
 }
 
 } // namespace bench

@@ -80,10 +80,21 @@ struct Recording {
     // By the unit's clock: when a plain controller had read all the replies
     // of each step (empty for the program, which cannot be watched inside).
     std::vector<Time> replies_read;
+    // By the unit's clock: when the unit actually wrote each reply byte.
+    std::vector<Time> sent;
 };
 
-// For each step after the first: from the unit's last reply byte to the step
-// before to the step's first byte arriving, in µs, by the unit's schedule.
+// When the unit actually wrote the last reply byte to the packets up to and
+// including `last_packet`; the schedule's time if it was not recorded.
+Time reply_sent(const Recording &run, const std::vector<sim::TimedByte> &schedule, int last_packet);
+
+// The controller's share of a run: for each step after the first, from the
+// unit writing the last reply of the step before to the step's first byte
+// reaching the unit (the pty both ways, and whatever the controller does).
+Time controller_time(sim::Timing timing, const Recording &run, const std::vector<Step> &steps);
+
+// For each step after the first: from the unit writing the last reply byte to
+// the step before to the step's first byte arriving, in µs.
 void collect_gaps(sim::Timing timing, const Recording &run, const std::vector<Step> &steps, std::vector<double> &gaps);
 
 // For a plain controller's run: from the unit's last reply byte to a step

@@ -19,7 +19,7 @@ Recording record_motion(sim::VirtualUnit &unit, int motion_no)
     // Nobody waits for the closing packet's replies: let them come, then drop them.
     unit.waitForQuiet(std::chrono::milliseconds(20), std::chrono::seconds(10));
     serial::drain_input();
-    return {unit.received(), unit.receivedTimes(), {}};
+    return {unit.received(), unit.receivedTimes(), {}, unit.sentTimes()};
 }
 
 namespace {
@@ -27,11 +27,15 @@ namespace {
 // Paced runs of each motion per side; the figure is their median.
 constexpr int kRepeats = 3;
 
-// A run measured against the unit's own schedule for the same steps.
+// A run measured against the time the unit itself spent on the same bytes
+// (its wire and field times, as they fell), and against its schedule for a
+// controller that costs nothing at all.
 struct Durations {
     double measured_ms = 0;
+    double unit_ms = 0;
     double ideal_ms = 0;
     double ratio() const { return measured_ms / ideal_ms; }
+    double own_ratio() const { return measured_ms / unit_ms; }
 };
 
 Durations durations(sim::Timing timing, const Recording &run, const std::vector<Step> &steps,
@@ -43,6 +47,7 @@ Durations durations(sim::Timing timing, const Recording &run, const std::vector<
     const auto schedule = sim::replySchedule(timing, run.bytes, run.arrivals);
     const Time start = run.arrivals.front();
     d.measured_ms = schedule.empty() ? 0 : to_ms(schedule.back().due - start);
+    d.unit_ms = d.measured_ms - to_ms(controller_time(timing, run, steps));
     d.ideal_ms = to_ms(ideal_duration(timing, run.bytes, steps, start));
     collect_gaps(timing, run, steps, gaps);
     return d;
@@ -60,11 +65,11 @@ struct Side {
             values.push_back(d.*field);
         return quantile(values, 0.5);
     }
-    double median_ratio() const
+    double median_ratio(double (Durations::*ratio)() const = &Durations::ratio) const
     {
         std::vector<double> values;
         for (const Durations &d : runs)
-            values.push_back(d.ratio());
+            values.push_back((d.*ratio)());
         return quantile(values, 0.5);
     }
 };
@@ -113,21 +118,25 @@ Row fidelity_row(int motion_no, const Comparison &unit, const Comparison *wire)
 {
     QStringList notes {
         QStringLiteral("Median of %1 runs, %2 packets in %3 steps, `unit` timing (9600 baud both ways, one command "
-                       "a field), from the first byte at the unit to its last reply byte. The schedule is "
-                       "`sim::replySchedule` for the same steps, each sent the moment the step before has its last "
-                       "reply byte; the plain loop (one write() a step, a blocking read()) replays them on a unit of "
-                       "its own.")
+                       "a field), from the first byte at the unit to its last reply byte. The reference is "
+                       "`sim::replySchedule` for the same steps with a controller that costs nothing: each step on "
+                       "the line the moment the step before has its last reply byte. The plain loop (one write() a "
+                       "step, a blocking read()) replays the same steps on a unit of its own: %4.")
             .arg(unit.ours.runs.size())
             .arg(unit.packets)
-            .arg(unit.steps.size()),
-        QStringLiteral("From a step's last reply byte to the next step at the unit: median %1 µs, p99 %2 µs "
-                       "(plain loop %3 / %4 µs); %5 µs of it (median) pass before the plain loop's read() has the "
-                       "reply at all.")
+            .arg(unit.steps.size())
+            .arg(times(unit.plain.median_ratio())),
+        QStringLiteral("The controller's share per step, from the unit writing a step's last reply byte to the next "
+                       "step's first byte reaching it (the pty both ways and the program): median %1 µs, p99 %2 µs; "
+                       "plain loop %3 / %4 µs. Taken off the run, what is left is the unit's own wire and field "
+                       "time as it fell: %5 ms, ratio %6 (plain loop %7).")
             .arg(fixed(quantile(unit.ours.gaps, 0.5), 0), fixed(quantile(unit.ours.gaps, 0.99), 0),
                  fixed(quantile(unit.plain.gaps, 0.5), 0), fixed(quantile(unit.plain.gaps, 0.99), 0),
-                 fixed(quantile(unit.reply_delays, 0.5), 0)),
-        QStringLiteral("By the schedule, a controller that took the same time at every step would stay within "
-                       "×1.01 up to %1 µs a step.")
+                 fixed(unit.ours.median(&Durations::unit_ms), 1), times(unit.ours.median_ratio(&Durations::own_ratio)),
+                 times(unit.plain.median_ratio(&Durations::own_ratio))),
+        QStringLiteral("A command that reaches the unit after its field has begun waits for the next one. By the "
+                       "schedule, a controller that took the same time at every step would stay within ×1.01 up to "
+                       "%1 µs a step.")
             .arg(unit.tolerated_us),
     };
     if (wire) {

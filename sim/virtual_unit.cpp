@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -247,6 +248,9 @@ Time VirtualUnit::now() const
 
 void VirtualUnit::run()
 {
+    // Replies are due at exact times; the default 50 µs of timer slack would
+    // make every one of them late.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     char buffer[4096];
     std::unique_lock lock(m_mutex);
     quint64 reported = m_engine.changes();
@@ -264,6 +268,7 @@ void VirtualUnit::run()
             if (n > 0) {
                 m_unwritten.remove(0, n);
                 m_lastActivity = now;
+                m_sentTimes.insert(m_sentTimes.end(), size_t(n), nowLocked());
             } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
                 lineLost = true;
             }
@@ -357,6 +362,12 @@ std::vector<Time> VirtualUnit::receivedTimes() const
     return m_engine.receivedTimes();
 }
 
+std::vector<Time> VirtualUnit::sentTimes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sentTimes;
+}
+
 quint64 VirtualUnit::packetCount() const
 {
     std::lock_guard lock(m_mutex);
@@ -368,6 +379,7 @@ void VirtualUnit::clearLog()
     {
         std::lock_guard lock(m_mutex);
         m_engine.clearLog();
+        m_sentTimes.clear();
     }
     Q_EMIT changed();
 }

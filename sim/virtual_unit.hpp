@@ -47,6 +47,9 @@ public:
     std::vector<LogEntry> logSince(quint64 serial) const;
     QByteArray received() const;
     std::vector<Time> receivedTimes() const;
+    // When each reply byte was actually handed to the line, by the unit's
+    // clock (its schedule says when it was due; a busy machine may be later).
+    std::vector<Time> sentTimes() const;
     quint64 packetCount() const;
     void clearLog();
     // The unit's clock: time since start().
@@ -96,6 +99,7 @@ private:
     Clock::time_point m_start;
     Time m_lastActivity {};
     QByteArray m_unwritten; // due, but the master would not take it yet
+    std::vector<Time> m_sentTimes;
     bool m_stopRequested = false;
     bool m_connected = false;
     QString m_devicePath;
