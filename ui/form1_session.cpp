@@ -83,14 +83,20 @@ void Form1::Command1_Click()
     serial::stop_flag = 1; // from here on no reply wait blocks
     serial::open_port();   // a port that cannot be opened loses the commands, nothing more
 
-    static constexpr void (Form1::*kLineA[])() = {&Form1::cmd_lin_A_1_Click, &Form1::cmd_lin_a_2_Click,
-                                                  &Form1::cmd_lin_a_3_Click};
-    static constexpr void (Form1::*kLineB[])() = {&Form1::cmd_lin_b_1_Click, &Form1::cmd_lin_b_2_Click,
-                                                  &Form1::cmd_lin_b_3_Click};
-    if (line_a_no >= 1 && line_a_no <= 3)
-        (this->*kLineA[line_a_no - 1])();
-    if (line_b_no >= 1 && line_b_no <= 3)
-        (this->*kLineB[line_b_no - 1])();
+    // Switches, not a table of member-function pointers: g++ 12's bounds
+    // sanitizer miscompiles indexing such a table (a false report, then a crash).
+    switch (line_a_no) {
+    case 1: cmd_lin_A_1_Click(); break;
+    case 2: cmd_lin_a_2_Click(); break;
+    case 3: cmd_lin_a_3_Click(); break;
+    default: break;
+    }
+    switch (line_b_no) {
+    case 1: cmd_lin_b_1_Click(); break;
+    case 2: cmd_lin_b_2_Click(); break;
+    case 3: cmd_lin_b_3_Click(); break;
+    default: break;
+    }
     put_line_marker_beside(Label1[0]);
 
     for (const auto text : unit::catalogue::standby_start_up)
