@@ -149,9 +149,11 @@ Row fidelity_row(int motion_no, const Comparison &unit, const Comparison *wire)
     return {
         QStringLiteral("3. Wire fidelity, motion %1: duration").arg(motion_no),
         QStringLiteral("%1 ms").arg(fixed(unit.ours.median(&Durations::measured_ms), 1)),
-        QStringLiteral("%1 ms (unit's schedule); plain loop %2")
-            .arg(fixed(unit.ours.median(&Durations::ideal_ms), 1), times(unit.plain.median_ratio())),
-        times(unit.ours.median_ratio()),
+        QStringLiteral("%1 ms (unit's schedule, nothing between steps; plain loop %2) / %3 ms (unit's own wire "
+                       "and field time in the run)")
+            .arg(fixed(unit.ours.median(&Durations::ideal_ms), 1), times(unit.plain.median_ratio()),
+                 fixed(unit.ours.median(&Durations::unit_ms), 1)),
+        QStringLiteral("%1 / %2").arg(times(unit.ours.median_ratio()), times(unit.ours.median_ratio(&Durations::own_ratio))),
         QStringLiteral("≤ ×1.01"),
         notes,
     };
