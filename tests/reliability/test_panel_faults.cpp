@@ -190,10 +190,6 @@ private Q_SLOTS:
 
         m_fixture = std::make_unique<UnitOnPty>(timing, m_link);
         loadPanel();
-        checkNormalRun();
-        const PanelState afterNormalRun = panel_state(*m_form);
-        QCOMPARE(readable(standby()), readable(standby_packets()));
-
         m_fixture->clear();
         unit().setFault({.kind = kind, .fromPacket = from, .packets = packets, .bytes = {}});
         RunReport report;
@@ -238,7 +234,7 @@ private Q_SLOTS:
             break;
         }
         QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
-        QVERIFY2(panel_state(*m_form) == afterNormalRun, qPrintable(describe(panel_state(*m_form))));
+        const PanelState afterFaultyRun = panel_state(*m_form);
         QCOMPARE(lossLines.size(), kind == Kind::HangUp ? 1 : 0);
 
         // The line recovers (a unit plugged back in on the same path after a
@@ -249,7 +245,9 @@ private Q_SLOTS:
         QVERIFY(unit().waitForQuiet(30ms, 10s));
         QCOMPARE(readable(standby()), readable(standby_packets()));
         checkNormalRun();
-        QVERIFY2(panel_state(*m_form) == afterNormalRun, qPrintable(describe(panel_state(*m_form))));
+        // The faulty run left the panel exactly as a normal one does.
+        QVERIFY2(panel_state(*m_form) == afterFaultyRun,
+                 qPrintable(describe(afterFaultyRun) + QStringLiteral("\n  after a normal run: ") + describe(panel_state(*m_form))));
     }
 
     // The line goes while a run waits: the pty's far end closes (reads fail

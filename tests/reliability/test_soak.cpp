@@ -6,7 +6,7 @@
 // unread; a run without a fault leaves the unit on LINE B.
 //
 // KINEWIPE_SOAK_SEED and KINEWIPE_SOAK_ROUNDS choose the seed and the number
-// of rounds (1 by default; `make soak` runs more).
+// of rounds (2 by default; `make soak` runs more).
 #include "platform/random.hpp"
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
@@ -29,7 +29,8 @@ using Kind = sim::Fault::Kind;
 namespace {
 
 constexpr int kMotions = 22;
-constexpr int kDefaultRounds = 1;
+constexpr int kDefaultRounds = 2;
+constexpr int kSecondsPerRoundAtMost = 120; // about 15 s, 20 s under the sanitizers
 
 quint64 seed_from_environment()
 {
@@ -84,6 +85,14 @@ class TestSoak : public QObject {
     int m_runs = 0;
     int m_stops = 0;
     int m_hangUps = 0;
+
+public:
+    // Qt Test gives a test function five minutes; a long soak needs more.
+    static void initMain()
+    {
+        if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+            qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(qint64(rounds_from_environment() + 1) * kSecondsPerRoundAtMost * 1000));
+    }
 
 private Q_SLOTS:
     void initTestCase()
