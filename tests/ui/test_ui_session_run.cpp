@@ -223,6 +223,12 @@ class TestUiSessionRun : public QObject
         m_probe_runs = 0;
         m_probe.start();
     }
+    // How often the probe ran; disarmed, so it cannot run after the fact.
+    int probe_runs()
+    {
+        m_probe.stop();
+        return m_probe_runs;
+    }
 
     // Inside a wait on a silent unit: lets the packets already written reach
     // the unit, then returns them.
@@ -326,7 +332,7 @@ void TestUiSessionRun::lineClick()
     });
     serial::stop_flag = std::int16_t(stopFlag);
     click(clicked);
-    const int probe_runs = m_probe_runs; // before any event is processed here
+    const int probe_runs = this->probe_runs(); // before any event is processed here
 
     if (stopFlag == 0) {
         QCOMPARE(probe_runs, 1);
@@ -369,7 +375,7 @@ void TestUiSessionRun::run()
     });
 
     click(m_form->cmd_start);
-    const int probe_runs = m_probe_runs;
+    const int probe_runs = this->probe_runs();
 
     QCOMPARE(probe_runs, 1);
     verify_during_run(during);
@@ -407,7 +413,7 @@ void TestUiSessionRun::lineLabelDuringRunRunsStandby()
 
     click(m_form->cmd_start);
 
-    QCOMPARE(m_probe_runs, 1);
+    QCOMPARE(probe_runs(), 1);
     QCOMPARE(standby_next_after_standby, std::int16_t(0));
     verify_after_run(*m_form, 0);
     QCOMPARE(serial::stop_flag, std::int16_t(1));
@@ -486,7 +492,7 @@ void TestUiSessionRun::f1OpensManual()
             click(m_form->cmd_inf);
         });
         click(m_form->cmd_start);
-        QCOMPARE(m_probe_runs, 1);
+        QCOMPARE(probe_runs(), 1);
         verify_after_run(*m_form);
     } else {
         press();
@@ -543,7 +549,7 @@ void TestUiSessionRun::manualButton()
             click(m_form->cmd_inf);
         });
         click(m_form->cmd_start);
-        QCOMPARE(m_probe_runs, 1);
+        QCOMPARE(probe_runs(), 1);
         // The click's own focus stays; the run goes on to its end undisturbed.
         QCOMPARE(focus_after, static_cast<QWidget *>(m_form->Command3));
         verify_after_run(*m_form);
