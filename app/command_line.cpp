@@ -38,7 +38,7 @@ ParseResult parse_command_line(const QStringList &arguments)
     };
     if (!parser.parse(arguments))
         return fail(parser.errorText());
-    if (parser.isSet(help_option)) {
+    if (parser.isSet(help_option) || parser.isSet(QStringLiteral("help-all"))) {
         result.output = usage;
         return result;
     }

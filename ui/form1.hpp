@@ -150,6 +150,7 @@ private:
 
     void build_layout();
     void bind_events();
+    void centre_on_screen();
     void choose_input(InputRow row, std::int16_t n);
     QPushButton *line_button(InputRow row, int n) const;
     void put_line_marker_beside(const QWidget *label);
