@@ -12,10 +12,15 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace reliability {
 
@@ -174,6 +179,10 @@ StderrCapture::StderrCapture()
     std::fflush(stderr);
     m_saved = ::dup(STDERR_FILENO);
     ::dup2(m_file, STDERR_FILENO);
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitizer report that ends the process must not vanish into the file.
+    __sanitizer_set_report_fd(reinterpret_cast<void *>(std::intptr_t(m_saved)));
+#endif
 }
 
 StderrCapture::~StderrCapture()
@@ -181,6 +190,9 @@ StderrCapture::~StderrCapture()
     if (m_file < 0)
         return;
     std::fflush(stderr);
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_set_report_fd(reinterpret_cast<void *>(std::intptr_t(STDERR_FILENO)));
+#endif
     ::dup2(m_saved, STDERR_FILENO);
     ::close(m_saved);
     const QByteArray caught = text().toLocal8Bit();

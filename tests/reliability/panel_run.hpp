@@ -77,7 +77,8 @@ struct RunReport {
 RunReport run_motion(ui::Form1 &form, const sim::VirtualUnit *unit, const RunOptions &options = {});
 
 // Everything written to stderr (file descriptor 2) while it lives; passed on
-// to the real stderr at the end so that nothing is lost.
+// to the real stderr at the end so that nothing is lost. Sanitizer reports
+// go straight to the real stderr meanwhile.
 class StderrCapture {
 public:
     StderrCapture();

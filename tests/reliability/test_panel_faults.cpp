@@ -31,7 +31,6 @@ using namespace std::chrono_literals;
 using namespace test_support;
 using namespace reliability;
 namespace pk = test_support::packet;
-using Packets = QList<QByteArray>;
 using Kind = sim::Fault::Kind;
 
 namespace {
@@ -39,25 +38,6 @@ namespace {
 // A rotation: 69 packets, each answered before the next goes out, so a fault
 // that holds a wait holds it on the very packet it struck.
 constexpr int kMotion = 10;
-
-QStringList readable(const Packets &packets)
-{
-    QStringList lines;
-    for (const QByteArray &p : packets)
-        lines.append(spaced_hex(p));
-    return lines;
-}
-
-// What one press of スタンバイ sends with LINE A 1 and LINE B 2 chosen.
-Packets standby_packets()
-{
-    const Packets inputs {pk::input(1, 1), pk::input(2, 2)};
-    return inputs + inputs
-           + Packets {pk::code_40(),      pk::code_00(),          pk::address_set(),      pk::interface_clear(),
-                      pk::pattern(0),     pk::level(255),         pk::pattern(15),        pk::modifier(0),
-                      pk::centre(0, 0),   pk::pattern(0),         pk::line_setting(1, 0), pk::line_setting(2, 0),
-                      pk::code_40()};
-}
 
 enum class Outcome {
     Stuck,       // a wait never completes: STOP ends it
@@ -243,7 +223,7 @@ private Q_SLOTS:
         if (kind == Kind::HangUp)
             QVERIFY2(unit().reconnect(), qPrintable(unit().errorString()));
         QVERIFY(unit().waitForQuiet(30ms, 10s));
-        QCOMPARE(readable(standby()), readable(standby_packets()));
+        QCOMPARE(readable(standby()), readable(standby_packets(1, 2)));
         checkNormalRun();
         // The faulty run left the panel exactly as a normal one does.
         QVERIFY2(panel_state(*m_form) == afterFaultyRun,
@@ -299,7 +279,7 @@ private Q_SLOTS:
 
         unit().clearFault();
         QVERIFY2(unit().reconnect(), qPrintable(unit().errorString()));
-        QCOMPARE(readable(standby()), readable(standby_packets()));
+        QCOMPARE(readable(standby()), readable(standby_packets(1, 2)));
         checkNormalRun();
         QCOMPARE(err.lines(kLossLine).size(), 1);
         QCOMPARE(err.lines(QStringLiteral("cannot open")).size(), 0);
@@ -319,12 +299,12 @@ private Q_SLOTS:
         QCOMPARE(report.packetsAtStop, quint64(5));
         // The standby goes out between the run's last wait and its closing.
         QCOMPARE(readable(m_fixture->settledPackets(30)),
-                 readable(m_rotation.first(5) + standby_packets() << pk::transition(2)));
+                 readable(m_rotation.first(5) + standby_packets(1, 2) << pk::transition(2)));
         QVERIFY2(end_of_run_mismatch(*m_form, false).isEmpty(), qPrintable(end_of_run_mismatch(*m_form, false)));
         QCOMPARE(serial::read_byte(), std::int16_t(-1));
 
         unit().clearFault();
-        QCOMPARE(readable(standby()), readable(standby_packets()));
+        QCOMPARE(readable(standby()), readable(standby_packets(1, 2)));
         checkNormalRun();
     }
 
@@ -387,7 +367,7 @@ private Q_SLOTS:
         } else {
             m_fixture = std::make_unique<UnitOnPty>(sim::Timing::Instant, m_link);
         }
-        QCOMPARE(readable(standby()), readable(standby_packets()));
+        QCOMPARE(readable(standby()), readable(standby_packets(1, 2)));
         checkNormalRun();
         QCOMPARE(err.lines(m_link).size(), 1); // the open that worked says nothing
     }
