@@ -11,19 +11,11 @@
 
 using namespace test_support;
 namespace pk = test_support::packet;
-using Packets = QList<QByteArray>;
 
 namespace {
 
 constexpr int kHangBoundMs = 10000;
 
-QStringList readable(const Packets &packets)
-{
-    QStringList lines;
-    for (const QByteArray &p : packets)
-        lines.append(spaced_hex(p));
-    return lines;
-}
 
 Packets start_up_packets()
 {

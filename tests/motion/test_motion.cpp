@@ -13,17 +13,9 @@
 using namespace test_support;
 namespace pk = test_support::packet;
 using motion::ScrollValues;
-using Packets = QList<QByteArray>;
 
 namespace {
 
-QStringList readable(const Packets &packets)
-{
-    QStringList lines;
-    for (const QByteArray &p : packets)
-        lines.append(spaced_hex(p));
-    return lines;
-}
 
 Packets special_closing() { return {pk::level(0), pk::pattern(0)}; }
 

@@ -2,9 +2,9 @@
 
 namespace test_support {
 
-QList<QByteArray> split_packets(const QByteArray &stream)
+Packets split_packets(const QByteArray &stream)
 {
-    QList<QByteArray> packets;
+    Packets packets;
     QByteArray current;
     for (const char byte : stream) {
         current.append(byte);
@@ -21,6 +21,22 @@ QList<QByteArray> split_packets(const QByteArray &stream)
 QString spaced_hex(const QByteArray &bytes)
 {
     return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+QStringList readable(const Packets &packets)
+{
+    QStringList lines;
+    for (const QByteArray &p : packets)
+        lines.append(spaced_hex(p));
+    return lines;
+}
+
+Packets standby_packets(int a, int b)
+{
+    using namespace packet;
+    return {input(1, a),  input(2, b), input(1, a),        input(2, b),        code_40(),   code_00(),
+            address_set(), interface_clear(), pattern(0), level(255),        pattern(15), modifier(0),
+            centre(0, 0),  pattern(0),  line_setting(1, 0), line_setting(2, 0), code_40()};
 }
 
 namespace packet {

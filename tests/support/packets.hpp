@@ -5,13 +5,22 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace test_support {
 
+using Packets = QList<QByteArray>;
+
 // Cuts a byte stream after every 0xFF.
-QList<QByteArray> split_packets(const QByteArray &stream);
+Packets split_packets(const QByteArray &stream);
 // "81 01 03 21 02 11 0E 0B 00 00 FF" for failure messages.
 QString spaced_hex(const QByteArray &bytes);
+// Packets as lines of spaced hex, so that a failed comparison shows them.
+QStringList readable(const Packets &packets);
+
+// The 17 packets of the standby sequence with LINE A on source a and LINE B
+// on source b.
+Packets standby_packets(int a, int b);
 
 namespace packet {
 QByteArray pattern(int number);        // 0: the end-of-wipe packet

@@ -25,27 +25,10 @@
 
 using namespace test_support;
 namespace pk = test_support::packet;
-using Packets = QList<QByteArray>;
 
 namespace {
 
-QStringList readable(const Packets &packets)
-{
-    QStringList lines;
-    for (const QByteArray &p : packets)
-        lines.append(spaced_hex(p));
-    return lines;
-}
 
-// The standby sequence with LINE A on source a and LINE B on source b.
-Packets standby_packets(int a, int b)
-{
-    return {pk::input(1, a),   pk::input(2, b),        pk::input(1, a),           pk::input(2, b),
-            pk::code_40(),     pk::code_00(),          pk::address_set(),         pk::interface_clear(),
-            pk::pattern(0),    pk::level(255),         pk::pattern(15),           pk::modifier(0),
-            pk::centre(0, 0),  pk::pattern(0),         pk::line_setting(1, 0),    pk::line_setting(2, 0),
-            pk::code_40()};
-}
 
 Packets start_up_packets()
 {
