@@ -121,7 +121,13 @@ private Q_SLOTS:
         // The reference: motion 10 straight through the engine, no panel involved.
         UnitOnPty reference;
         QCOMPARE(serial::open_port(), std::int16_t(0));
+        QTimer watchdog; // a run that blocks by mistake fails instead of hanging
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, this, [] { serial::stop_flag = 1; });
+        watchdog.start(20000);
         motion::wipe_motion(kMotion, motion::ScrollValues {});
+        QVERIFY(watchdog.isActive());
+        watchdog.stop();
         m_rotation = reference.settledPackets();
         serial::close_port();
         QCOMPARE(m_rotation.size(), 69);
