@@ -55,6 +55,17 @@ fuzz-run: deps
 fuzz:
 	@$(MAKE) --no-print-directory fuzz-run FUZZ_SECONDS=600
 
+# The soak at length: every motion, SOAK_ROUNDS rounds, faults at random,
+# under ASan and UBSan. SOAK_SEED=<n> repeats an earlier soak.
+SOAK_ROUNDS ?= 20
+SOAK_SEED   ?=
+
+soak: deps
+	@test -f $(ASAN_DIR)/build.ninja || cmake -S . -B $(ASAN_DIR) -G Ninja $(CMAKE_FLAGS) -DKINEWIPE_SANITIZE=ON
+	@cmake --build $(ASAN_DIR) -j $(JOBS) --target test_soak
+	@$(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen KINEWIPE_SOAK_ROUNDS=$(SOAK_ROUNDS) KINEWIPE_SOAK_SEED=$(SOAK_SEED) \
+	  $(ASAN_DIR)/tests/reliability/test_soak
+
 # Builds what the benchmarks measure, runs them, prints the table and leaves
 # it in $(BUILD_DIR)/bench.md.
 bench: configure

@@ -225,6 +225,9 @@ void Form1::cmd_start_Click()
     serial::wait_drain(); // let the unit settle; the window does not respond meanwhile
     Shape7->setFillColor(colour::light_grey);
     put_line_marker_beside(Label1[17]);
+    // The unit is on LINE B whatever happened meanwhile: a standby started from
+    // a LINE label inside the run was followed by the run's closing packets.
+    standby_next = 1;
     Command1->setEnabled(true);
     Timer1->start();
     Command1->setFocus();

@@ -83,7 +83,7 @@ QString describe(const PanelState &s)
         .arg(s.motion);
 }
 
-QString end_of_run_mismatch(const ui::Form1 &form, bool with_standby_next)
+QString end_of_run_mismatch(const ui::Form1 &form)
 {
     QStringList wrong;
     if (form.Shape7->fillColor() != QColor(192, 192, 192))
@@ -97,7 +97,7 @@ QString end_of_run_mismatch(const ui::Form1 &form, bool with_standby_next)
         wrong << QStringLiteral("Timer1 does not run");
     if (QApplication::focusWidget() != form.Command1)
         wrong << QStringLiteral("the focus is not on Command1");
-    if (with_standby_next && form.standby_next != 1)
+    if (form.standby_next != 1)
         wrong << QStringLiteral("standby_next is %1").arg(form.standby_next);
     return wrong.join(QStringLiteral("; "));
 }

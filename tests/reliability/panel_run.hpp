@@ -46,9 +46,8 @@ PanelState panel_state(const ui::Form1 &form);
 QString describe(const PanelState &state);
 
 // What is wrong with the state every run must end in, whatever happened on
-// the line; empty when nothing is. `standby_next` is left out on request: a
-// standby run inside the run sets it to 0 after the run has set it to 1.
-QString end_of_run_mismatch(const ui::Form1 &form, bool with_standby_next = true);
+// the line; empty when nothing is.
+QString end_of_run_mismatch(const ui::Form1 &form);
 
 struct RunOptions {
     int stuckMs = 250;          // the unit has taken and sent nothing for this long: press STOP

@@ -306,7 +306,7 @@ private Q_SLOTS:
         // The standby goes out between the run's last wait and its closing.
         QCOMPARE(readable(m_fixture->settledPackets(30)),
                  readable(m_rotation.first(5) + standby_packets(1, 2) << pk::transition(2)));
-        QVERIFY2(end_of_run_mismatch(*m_form, false).isEmpty(), qPrintable(end_of_run_mismatch(*m_form, false)));
+        QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
         QCOMPARE(serial::read_byte(), std::int16_t(-1));
 
         unit().clearFault();

@@ -399,7 +399,9 @@ void TestUiSessionRun::lineLabelDuringRunRunsStandby()
 
     QCOMPARE(probe_runs(), 1);
     QCOMPARE(standby_next_after_standby, std::int16_t(0));
-    verify_after_run(*m_form, 0);
+    // The run's closing packets went out after the standby: the unit is on
+    // LINE B, so standby is the next step again.
+    verify_after_run(*m_form);
     QCOMPARE(serial::stop_flag, std::int16_t(1));
     const Packets expected = Packets {pk::pattern(28)} + standby_packets(1, 2) + motion_8_packets().mid(1);
     QCOMPARE(readable(m_unit->settledPackets()), readable(expected));
