@@ -325,6 +325,9 @@ void VirtualUnit::run()
         m_connected = false;
         m_unwritten.clear();
         m_engine.dropPending();
+        // The link goes with the device, as a USB adapter's by-id link does; a
+        // dangling one could come to name a stranger's pty once its number is reused.
+        removeLink();
     }
     m_activity.notify_all();
     lock.unlock();
@@ -449,6 +452,7 @@ void VirtualUnit::hangUp()
 {
     stopThread();
     closeDevice();
+    removeLink();
     Q_EMIT changed();
 }
 

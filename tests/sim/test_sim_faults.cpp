@@ -150,8 +150,7 @@ private Q_SLOTS:
         QVERIFY(m_client->hungUp());
         QTRY_VERIFY(!m_unit->isConnected());
         QVERIFY(!QFileInfo::exists(firstDevice));
-        QVERIFY(QFileInfo(link).isSymLink());
-        QVERIFY(!QFileInfo::exists(link)); // dangling: the device has gone
+        QVERIFY(!QFileInfo(link).isSymLink()); // gone with the device, as a USB adapter's by-id link goes
         QVERIFY(m_unit->waitForQuiet(10ms, 1s));
         const double before = sim_test::cpuMilliseconds();
         QTest::qSleep(200);
