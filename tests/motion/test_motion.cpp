@@ -5,6 +5,7 @@
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
 #include "tests/support/packets.hpp"
+#include "tests/support/stop_watchdog.hpp"
 #include "tests/support/unit_fixture.hpp"
 
 #include <QTest>
@@ -40,15 +41,15 @@ class TestMotion : public QObject {
     Q_OBJECT
 
     std::unique_ptr<UnitOnPty> m_fixture;
-    QTimer m_watchdog; // STOP for a run that blocks by mistake, so it fails instead of hanging
+    StopWatchdog m_watchdog {std::chrono::seconds(20)};
 
     sim::VirtualUnit &unit() { return m_fixture->unit(); }
 
     Packets run(int motion_no, const ScrollValues &values = {})
     {
-        m_watchdog.start();
+        m_watchdog.arm();
         motion::wipe_motion(std::int16_t(motion_no), values);
-        m_watchdog.stop();
+        m_watchdog.disarm();
         return m_fixture->settledPackets();
     }
 
@@ -78,12 +79,6 @@ class TestMotion : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_watchdog.setSingleShot(true);
-        m_watchdog.setInterval(20000);
-        connect(&m_watchdog, &QTimer::timeout, this, [] { serial::stop_flag = 1; });
-    }
     void init()
     {
         m_fixture = std::make_unique<UnitOnPty>();

@@ -4,6 +4,7 @@
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
 #include "tests/support/pty_pair.hpp"
+#include "tests/support/stop_watchdog.hpp"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -17,6 +18,7 @@
 using namespace serial;
 using test_support::hex;
 using test_support::PtyPair;
+using test_support::StopWatchdog;
 
 namespace {
 
@@ -40,18 +42,12 @@ class TestSerial : public QObject {
     Q_OBJECT
 
     std::unique_ptr<PtyPair> m_unit;
-    QTimer m_watchdog; // ends a wait that should not block, so a fault fails instead of hanging
+    StopWatchdog m_watchdog {std::chrono::seconds(2)};
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_watchdog.setSingleShot(true);
-        m_watchdog.setInterval(2000);
-        connect(&m_watchdog, &QTimer::timeout, this, [] { stop_flag = 1; });
-    }
     void init()
     {
-        m_watchdog.start();
+        m_watchdog.arm();
         stop_flag = 0;
         m_unit = std::make_unique<PtyPair>();
         use_device(m_unit->slavePath());
@@ -59,7 +55,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        m_watchdog.stop();
+        m_watchdog.disarm();
         close_port();
         m_unit.reset();
     }

@@ -8,6 +8,7 @@
 
 #include "serial/command_text.hpp"
 #include "tests/support/packets.hpp"
+#include "tests/support/stop_watchdog.hpp"
 #include "tests/support/panel_fixture.hpp"
 #include "tests/support/unit_fixture.hpp"
 #include "ui/colours.hpp"
@@ -178,8 +179,7 @@ class TestUiSessionRun : public QObject
 
     std::unique_ptr<UnitOnPty> m_unit;
     std::unique_ptr<ui::Form1> m_form;
-    QTimer m_watchdog; // STOP for a wait that blocks by mistake, so it fails instead of hanging
-    bool m_watchdog_fired = false;
+    StopWatchdog m_watchdog {std::chrono::seconds(10)};
     QTimer m_probe;    // runs m_probe_action inside the next reply wait
     std::function<void()> m_probe_action;
     int m_probe_runs = 0;
@@ -225,12 +225,6 @@ class TestUiSessionRun : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_watchdog.setSingleShot(true);
-        m_watchdog.setInterval(10000);
-        connect(&m_watchdog, &QTimer::timeout, this, [this] {
-            m_watchdog_fired = true;
-            serial::stop_flag = 1;
-        });
         m_probe.setSingleShot(true);
         m_probe.setInterval(0);
         connect(&m_probe, &QTimer::timeout, this, [this] {
@@ -242,12 +236,11 @@ private Q_SLOTS:
     void init()
     {
         serial::stop_flag = 0;
-        m_watchdog_fired = false;
-        m_watchdog.start();
+        m_watchdog.arm();
     }
     void cleanup()
     {
-        m_watchdog.stop();
+        m_watchdog.disarm();
         m_probe.stop();
         m_probe_action = {};
         ui::close_form2();
@@ -255,7 +248,7 @@ private Q_SLOTS:
             m_form->close();
         m_form.reset();
         m_unit.reset();
-        QVERIFY2(!m_watchdog_fired, "a wait blocked until the watchdog ended it");
+        QVERIFY2(!m_watchdog.fired(), "a wait blocked until the watchdog ended it");
     }
 
     void lineClick_data();

@@ -7,6 +7,7 @@
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
 #include "tests/support/packets.hpp"
+#include "tests/support/stop_watchdog.hpp"
 #include "tests/support/panel_fixture.hpp"
 #include "tests/support/pty_pair.hpp"
 #include "tests/support/unit_fixture.hpp"
@@ -72,23 +73,17 @@ class TestUiSessionStartup : public QObject
 
     std::unique_ptr<UnitOnPty> m_unit;
     std::unique_ptr<ui::Form1> m_form;
-    QTimer m_watchdog; // STOP for a wait that blocks by mistake, so it fails instead of hanging
+    StopWatchdog m_watchdog {std::chrono::seconds(10)};
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_watchdog.setSingleShot(true);
-        m_watchdog.setInterval(10000);
-        connect(&m_watchdog, &QTimer::timeout, this, [] { serial::stop_flag = 1; });
-    }
     void init()
     {
         serial::stop_flag = 0;
-        m_watchdog.start();
+        m_watchdog.arm();
     }
     void cleanup()
     {
-        m_watchdog.stop();
+        m_watchdog.disarm();
         if (m_form)
             m_form->close(); // closes the port
         m_form.reset();

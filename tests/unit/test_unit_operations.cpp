@@ -4,6 +4,7 @@
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
 #include "tests/support/pty_pair.hpp"
+#include "tests/support/stop_watchdog.hpp"
 #include "unit/operations.hpp"
 
 #include <QTest>
@@ -104,15 +105,9 @@ class TestUnitOperations : public QObject {
     Q_OBJECT
 
     std::unique_ptr<PtyPair> m_unit;
-    QTimer m_watchdog; // ends a wait that should not block, so a fault fails instead of hanging
+    test_support::StopWatchdog m_watchdog {std::chrono::seconds(2)};
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_watchdog.setSingleShot(true);
-        m_watchdog.setInterval(2000);
-        connect(&m_watchdog, &QTimer::timeout, this, [] { serial::stop_flag = 1; });
-    }
     void init()
     {
         m_unit = std::make_unique<PtyPair>();
@@ -121,7 +116,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        m_watchdog.stop();
+        m_watchdog.disarm();
         serial::close_port();
         m_unit.reset();
         serial::stop_flag = 0;
@@ -147,7 +142,7 @@ private Q_SLOTS:
         m_unit->send(hex("9041FF9051FF"));
         QTest::qWait(10);
         serial::stop_flag = std::int16_t(stopFlag);
-        m_watchdog.start();
+        m_watchdog.arm();
         c.call();
 
         QCOMPARE(m_unit->receiveAll(30), expected_bytes(c.bytes));
