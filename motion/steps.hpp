@@ -1,12 +1,14 @@
 #pragma once
 // Small pieces the motion families share.
 
+#include "unit/catalogue.hpp"
+
 #include <cstdint>
 
 namespace motion {
 
-// Reply bytes per packet: an ACK and a completion of 3 bytes each.
-inline constexpr std::int16_t kReplyBytes = 6;
+// Reply bytes per packet.
+inline constexpr std::int16_t kReplyBytes = unit::catalogue::reply_bytes;
 
 // Level 0 reached by the unit itself over a time that grows with `duration`.
 // Its replies are left to the dispatcher's final drain.

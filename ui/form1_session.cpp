@@ -112,13 +112,13 @@ void Form1::Command1_Click()
     serial::drain_input();
     unit::select_pattern(0);
     unit::set_level(255);
-    serial::read_reply(6);
+    serial::read_reply(unit::catalogue::reply_bytes);
     unit::select_pattern(15);
     unit::set_modifier(0);
     unit::set_position(0, 0);
-    serial::read_reply(6);
+    serial::read_reply(unit::catalogue::reply_bytes);
     unit::select_pattern(0);
-    serial::read_reply(6);
+    serial::read_reply(unit::catalogue::reply_bytes);
     unit::set_mode_a(0);
     unit::set_mode_b(0);
     unit::send_code_40();

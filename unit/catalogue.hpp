@@ -75,6 +75,9 @@ inline constexpr Text transition_head = "81 01 03 21 02 11 00 00 "; // level 0, 
 
 inline constexpr std::uint8_t terminator = 0xFF;
 
+// What the unit answers to every command: an ACK and a completion, 3 bytes each.
+inline constexpr std::int16_t reply_bytes = 6;
+
 // A level 0..255 as two bytes: its high and its low four bits.
 constexpr std::array<std::int16_t, 2> nibble_pair(std::int16_t level)
 {

@@ -14,7 +14,7 @@ using serial::read_reply;
 using serial::send_hex;
 using serial::write_byte;
 
-constexpr std::int16_t kReplyBytes = 6;
+constexpr std::int16_t kReplyBytes = cat::reply_bytes;
 
 // Sends one complete text of a table and waits for its reply; a value outside
 // the table sends nothing and waits for nothing.
