@@ -230,8 +230,8 @@ void TestInstall::manualPages()
     QVERIFY2(render.exit_code == 0 && render.err.isEmpty(), qPrintable(render.err));
     QVERIFY(render.out.contains(QLatin1String("SYNOPSIS")));
 
-    // The long options that --help lists appear in the page (troff writes
-    // each '-' as "\-").
+    // Each long option that --help lists has its own entry in the page
+    // (troff writes each '-' as "\-").
     QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         headless.remove(QString::fromLatin1(name));
@@ -244,7 +244,9 @@ void TestInstall::manualPages()
         const QString option = it.next().captured(1);
         if (option == QLatin1String("--help-all"))
             continue; // Qt's own
-        if (!text.contains(QString(option).replace(QLatin1Char('-'), QLatin1String("\\-"))))
+        const QString escaped = QRegularExpression::escape(QString(option).replace(QLatin1Char('-'), QLatin1String("\\-")));
+        const QRegularExpression entry(QStringLiteral(R"(\.TP\n\.B[IR]? (?:\\-\w ", " )?%1(?![\w\\]))").arg(escaped));
+        if (!entry.match(text).hasMatch())
             missing << option;
     }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
