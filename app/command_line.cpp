@@ -5,6 +5,43 @@
 
 namespace app {
 
+namespace {
+
+QString dashed(const QString &name)
+{
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// What the parser found wrong, worded as GNU tools word it.
+QString parse_error(const QCommandLineParser &parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString &name = unknown.first();
+        return name.size() == 1 ? QStringLiteral("invalid option -- '%1'").arg(name)
+                                : QStringLiteral("unrecognized option '%1'").arg(dashed(name));
+    }
+    // Qt says "Missing value after '--port'." or "Unexpected value after '--simulate'."
+    const QString text = parser.errorText();
+    const qsizetype open = text.indexOf(QLatin1Char('\''));
+    const qsizetype close = text.lastIndexOf(QLatin1Char('\''));
+    if (open >= 0 && close > open) {
+        const QString option = text.mid(open + 1, close - open - 1);
+        if (text.startsWith(QLatin1String("Missing value")))
+            return QStringLiteral("option '%1' requires an argument").arg(option);
+        if (text.startsWith(QLatin1String("Unexpected value")))
+            return QStringLiteral("option '%1' doesn't allow an argument").arg(option);
+    }
+    QString message = text;
+    if (message.endsWith(QLatin1Char('.')))
+        message.chop(1);
+    if (!message.isEmpty())
+        message[0] = message[0].toLower();
+    return message;
+}
+
+} // namespace
+
 ParseResult parse_command_line(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -33,11 +70,11 @@ ParseResult parse_command_line(const QStringList &arguments)
     ParseResult result;
     const auto fail = [&](const QString &message) {
         result.exit_code = 2;
-        result.error = QStringLiteral("kinewipe: %1\n%2").arg(message, usage);
+        result.error = QStringLiteral("kinewipe: %1\nTry 'kinewipe --help' for more information.\n").arg(message);
         return result;
     };
     if (!parser.parse(arguments))
-        return fail(parser.errorText());
+        return fail(parse_error(parser));
     if (parser.isSet(help_option) || parser.isSet(QStringLiteral("help-all"))) {
         result.output = usage;
         return result;
