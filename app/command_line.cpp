@@ -1,7 +1,8 @@
 #include "app/command_line.hpp"
 
+#include "platform/serial_ports.hpp"
+
 #include <QCommandLineParser>
-#include <QSerialPortInfo>
 
 namespace app {
 
@@ -114,20 +115,16 @@ ParseResult parse_command_line(const QStringList &arguments)
 
 QString list_serial_ports()
 {
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    if (ports.isEmpty())
+    const std::vector<platform::KnownPort> ports = platform::known_serial_ports();
+    if (ports.empty())
         return QStringLiteral("No serial ports found.\n");
     QString text;
-    for (const QSerialPortInfo &port : ports) {
-        QString ids;
-        if (port.hasVendorIdentifier() && port.hasProductIdentifier())
-            ids = QStringLiteral("  USB %1:%2")
-                      .arg(port.vendorIdentifier(), 4, 16, QLatin1Char('0'))
-                      .arg(port.productIdentifier(), 4, 16, QLatin1Char('0'));
-        text += QStringLiteral("%1  %2  %3%4\n")
-                    .arg(port.systemLocation(),
-                         port.description().isEmpty() ? QStringLiteral("-") : port.description(),
-                         port.manufacturer().isEmpty() ? QStringLiteral("-") : port.manufacturer(), ids);
+    for (const platform::KnownPort &port : ports) {
+        text += port.path;
+        if (port.device != port.path)
+            text += QStringLiteral(" -> ") + port.device;
+        text += QStringLiteral("  ") + (port.description.isEmpty() ? QStringLiteral("-") : port.description)
+                + QLatin1Char('\n');
     }
     return text;
 }
