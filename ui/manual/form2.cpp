@@ -1,6 +1,7 @@
 #include "ui/manual/form2.hpp"
 
 #include "ui/fonts.hpp"
+#include "ui/frame_centring.hpp"
 #include "ui/geometry.hpp"
 #include "ui/manual/manual_text.hpp"
 #include "ui/widgets.hpp"
@@ -122,12 +123,8 @@ Form2::Form2(QWidget *parent)
 
 void Form2::Form_Load()
 {
-    // The outer size: the frame is known once the native window exists.
-    winId();
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer = frameGeometry().size();
-    move(screen.left() + screen.width() / 2 - outer.width() / 2,
-         screen.top() + screen.height() / 2 - outer.height() / 2);
+    // Centred by the outer size, again once a window manager has framed it.
+    centre_now_and_once_framed(*this, [this] { centre_frame_on_screen(*this); });
     Command1_Click(0);
 }
 
