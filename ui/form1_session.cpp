@@ -15,6 +15,7 @@
 #include "serial/link.hpp"
 #include "ui/colours.hpp"
 #include "ui/geometry.hpp"
+#include "ui/layout.hpp"
 #include "ui/manual/form2.hpp"
 #include "ui/widgets.hpp"
 #include "unit/catalogue.hpp"
@@ -44,13 +45,13 @@ QSize Form1::designed_size()
 // centre on, a focus move to a disabled button) are each skipped on their own.
 void Form1::Form_Load()
 {
-    centre_on_screen();
+    layout::centre_on_screen(this);
     show();
     // Paint the window before the serial work begins.
     for (int i = 0; i < kEventRoundsBeforeStartUp; ++i)
         platform::process_pending_events();
     // A window manager tells the frame's size only once the window is shown.
-    centre_on_screen();
+    layout::centre_on_screen(this);
 
     line_a_no = 1;
     line_b_no = 2;
@@ -65,18 +66,6 @@ void Form1::Form_Load()
     Command1->setFocus();
     Timer1->start();
     loading_flag = 0;
-}
-
-// Centres the window, frame included, on the screen.
-void Form1::centre_on_screen()
-{
-    if (platform::screen_width_twips() <= 0)
-        return; // no screen to centre on
-    const int outer_width = platform::pixels_to_twips_x(frameGeometry().width());
-    const int outer_height = platform::pixels_to_twips_y(frameGeometry().height());
-    const int top = platform::screen_height_twips() / 2 - outer_height / 2;
-    const int left = platform::screen_width_twips() / 2 - outer_width / 2;
-    move(platform::twips_to_pixels_x(left), platform::twips_to_pixels_y(top));
 }
 
 // The standby sequence: reopen the port, send the inputs and the unit's
