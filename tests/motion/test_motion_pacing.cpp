@@ -123,6 +123,21 @@ private Q_SLOTS:
         }
         QCOMPARE(profile, expected);
     }
+
+    // Bytes that no wait asked for (here three after the answer that ends the
+    // last wait) are gone when the motion returns: the dispatcher drains.
+    void nothingIsLeftUnreadWhenTheMotionReturns_data() { stalls_data(); }
+    void nothingIsLeftUnreadWhenTheMotionReturns()
+    {
+        QFETCH(int, motion);
+        QFETCH(Pacing, pacing);
+        const int waited_for = int(pacing.stalls().size()) - 1;
+        m_unit->addToAnswer(waited_for, test_support::hex("904290"));
+        m_unit->allow(waited_for); // the closing packets' answers would come after the drain
+        motion::wipe_motion(std::int16_t(motion), {});
+        QCOMPARE(serial::read_byte(), std::int16_t(-1));
+        QCOMPARE(m_unit->answered(), waited_for);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMotionPacing)

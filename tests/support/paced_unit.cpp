@@ -71,7 +71,7 @@ QList<int> PacedUnit::stallProfile(const std::function<void()> &run, const QList
                                    std::chrono::milliseconds quiet)
 {
     // A controller slower than this to send what it owes is taken as stuck.
-    constexpr qint64 kGiveUpMs = 2000;
+    constexpr qint64 kGiveUpMs = 1000;
     QList<int> profile;
     QTimer tick;
     QElapsedTimer sinceAnswer;
