@@ -11,6 +11,7 @@
 #include "tests/support/packets.hpp"
 #include "tests/support/panel_fixture.hpp"
 #include "tests/support/pty_pair.hpp"
+#include "tests/support/stop_watchdog.hpp"
 #include "tests/support/unit_fixture.hpp"
 #include "ui/widgets.hpp"
 
@@ -121,13 +122,10 @@ private Q_SLOTS:
         // The reference: motion 10 straight through the engine, no panel involved.
         UnitOnPty reference;
         QCOMPARE(serial::open_port(), std::int16_t(0));
-        QTimer watchdog; // a run that blocks by mistake fails instead of hanging
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, this, [] { serial::stop_flag = 1; });
-        watchdog.start(20000);
+        StopWatchdog watchdog(std::chrono::seconds(20)); // a run that blocks by mistake fails instead of hanging
+        watchdog.arm();
         motion::wipe_motion(kMotion, motion::ScrollValues {});
-        QVERIFY(watchdog.isActive());
-        watchdog.stop();
+        QVERIFY(watchdog.disarm());
         m_rotation = reference.settledPackets();
         serial::close_port();
         QCOMPARE(m_rotation.size(), 69);
