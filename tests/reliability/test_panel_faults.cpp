@@ -321,6 +321,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing, a unit plugged in later") << "missing" << "no such device";
         QTest::newRow("held by another program") << "held" << "the device is busy";
+        QTest::newRow("locked by a serial tool (flock)") << "flock" << "the device is busy";
         QTest::newRow("a regular file") << "file" << "is a regular file, not a serial device";
     }
     void deviceUnavailableAtStart()
@@ -328,9 +329,10 @@ private Q_SLOTS:
         QFETCH(QString, cause);
         QFETCH(QString, reason);
         QProcess holder;
-        if (cause == QLatin1String("held")) {
+        const bool held = cause == QLatin1String("held") || cause == QLatin1String("flock");
+        if (held) {
             m_fixture = std::make_unique<UnitOnPty>(sim::Timing::Instant, m_link);
-            holder.start(QStringLiteral(HOLD_PORT), {m_link});
+            holder.start(QStringLiteral(HOLD_PORT), {m_link, cause == QLatin1String("flock") ? QStringLiteral("flock") : QStringLiteral("qt")});
             QVERIFY(holder.waitForReadyRead(10000));
             QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
         } else if (cause == QLatin1String("file")) {
@@ -365,7 +367,7 @@ private Q_SLOTS:
             QCOMPARE(file.readAll(), QByteArray("keep"));
             return;
         }
-        if (cause == QLatin1String("held")) {
+        if (held) {
             holder.closeWriteChannel();
             QVERIFY(holder.waitForFinished(10000));
         } else {
