@@ -4,12 +4,15 @@
 #include <QHash>
 #include <QSerialPort>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -22,6 +25,19 @@ struct Device {
     int transmit_queue = 0;
     bool lost = false;
     std::unique_ptr<QSerialPort> port;
+    int lock_fd = -1; // holds our flock on the device while it is open
+
+    Device() = default;
+    Device(const Device &) = delete;
+    Device &operator=(const Device &) = delete;
+    ~Device()
+    {
+        port.reset();
+#ifdef Q_OS_UNIX
+        if (lock_fd >= 0)
+            ::close(lock_fd);
+#endif
+    }
 };
 
 std::vector<std::unique_ptr<Device>> g_devices; // the index is the id
@@ -89,7 +105,31 @@ int refuse_non_serial(const QString &path)
                               .arg(path, QLatin1String(what));
     return IE_BADID;
 }
+
+// Serial tools and other Kinewipes hold a device with flock(); Qt's lock file
+// is seen only by programs that use Qt's. Takes the same lock on a descriptor
+// of our own: -2 when another holder has it, else the descriptor (or -1 when
+// the device cannot be opened, which Qt's open then explains).
+constexpr int kLockedElsewhere = -2;
+int lock_device(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return errno == EWOULDBLOCK ? kLockedElsewhere : -1;
+    }
+    return fd;
+}
 #endif
+
+QString busy_message(const QString &path)
+{
+    return QStringLiteral("cannot open %1: the device is busy (another program holds it; close that "
+                          "program, then press スタンバイ)")
+        .arg(path);
+}
 
 // Turns a failed open into a code and a line that says what to do about it.
 int explain_open_failure(const QString &path, const QSerialPort &port)
@@ -114,9 +154,7 @@ int explain_open_failure(const QString &path, const QSerialPort &port)
             return IE_ACCESS;
         }
 #endif
-        g_last_open_failure = QStringLiteral("cannot open %1: the device is busy (another program "
-                                             "holds it; close that program, then press スタンバイ)")
-                                  .arg(path);
+        g_last_open_failure = busy_message(path);
         return IE_OPEN;
     }
     default:
@@ -186,6 +224,14 @@ int open_comm(const QString &name, int receive_queue, int transmit_queue)
     }
 #endif
     auto dev = std::make_unique<Device>();
+#ifdef Q_OS_UNIX
+    dev->lock_fd = lock_device(path);
+    if (dev->lock_fd == kLockedElsewhere) {
+        g_last_open_failure = busy_message(path);
+        say(g_last_open_failure);
+        return IE_OPEN;
+    }
+#endif
     dev->path = path;
     dev->transmit_queue = transmit_queue;
     dev->port = std::make_unique<QSerialPort>();
