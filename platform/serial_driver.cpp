@@ -1,5 +1,7 @@
 #include "platform/serial_driver.hpp"
 
+#include "platform/serial_ports.hpp"
+
 #include <QFile>
 #include <QHash>
 #include <QSerialPort>
@@ -11,7 +13,6 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,13 +85,6 @@ QString default_device_for(const QString &name)
 }
 
 #ifdef Q_OS_UNIX
-QString group_of(const struct stat &info)
-{
-    if (const struct group *g = ::getgrgid(info.st_gid))
-        return QString::fromLocal8Bit(g->gr_name);
-    return QStringLiteral("dialout");
-}
-
 // Refuses what is not a character device before Qt gets a chance to write to it.
 int refuse_non_serial(const QString &path)
 {
@@ -146,11 +140,10 @@ int explain_open_failure(const QString &path, const QSerialPort &port)
         // Qt reports both a lack of rights and a device held elsewhere this way.
         const QByteArray native = QFile::encodeName(path);
         struct stat info {};
-        if (::access(native.constData(), R_OK | W_OK) != 0 && ::stat(native.constData(), &info) == 0) {
-            g_last_open_failure = QStringLiteral("cannot open %1: permission denied (add your user to "
-                                                 "the group '%2' with `sudo usermod -aG %2 $USER`, "
-                                                 "then log in again)")
-                                      .arg(path, group_of(info));
+        if (::faccessat(AT_FDCWD, native.constData(), R_OK | W_OK, AT_EACCESS) != 0
+            && ::stat(native.constData(), &info) == 0) {
+            g_last_open_failure =
+                QStringLiteral("cannot open %1: permission denied (%2)").arg(path, permission_remedy(path));
             return IE_ACCESS;
         }
 #endif
