@@ -1,5 +1,7 @@
 #include "platform/serial_driver.hpp"
 
+#include "platform/tcp_port.hpp"
+
 #include <QFile>
 #include <QHash>
 #include <QSerialPort>
@@ -170,6 +172,12 @@ int open_comm(const QString &name, int receive_queue, int transmit_queue)
 {
     g_last_open_failure.clear();
     const QString path = device_for(name);
+    if (network::is_network_port(path)) {
+        const int id = network::open(path, receive_queue, transmit_queue, g_last_open_failure);
+        if (id < 0)
+            say(g_last_open_failure);
+        return id;
+    }
 #ifdef Q_OS_UNIX
     if (const int refused = refuse_non_serial(path); refused < 0) {
         say(g_last_open_failure);
@@ -197,6 +205,8 @@ int open_comm(const QString &name, int receive_queue, int transmit_queue)
 
 int get_comm_state(int id, CommState &state)
 {
+    if (network::owns(id))
+        return network::get_state(id, state);
     QSerialPort *port = open_port_of(id);
     if (!port)
         return IE_NOPEN;
@@ -239,6 +249,8 @@ int build_comm_dcb(std::string_view mode, CommState &state)
 
 int set_comm_state(const CommState &state)
 {
+    if (network::owns(state.id))
+        return network::set_state(state);
     QSerialPort *port = open_port_of(state.id);
     if (!port)
         return IE_NOPEN;
@@ -261,6 +273,8 @@ int set_comm_state(const CommState &state)
 
 int read_comm(int id, char *buffer, int size)
 {
+    if (network::owns(id))
+        return network::read(id, buffer, size);
     QSerialPort *port = open_port_of(id);
     if (!port)
         return IE_NOPEN;
@@ -278,6 +292,8 @@ int read_comm(int id, char *buffer, int size)
 
 int write_comm(int id, const char *buffer, int size)
 {
+    if (network::owns(id))
+        return network::write(id, buffer, size);
     Device *dev = device(id);
     QSerialPort *port = open_port_of(id);
     if (!port)
@@ -291,6 +307,8 @@ int write_comm(int id, const char *buffer, int size)
 
 int close_comm(int id)
 {
+    if (network::owns(id))
+        return network::close(id);
     if (!device(id))
         return IE_NOPEN;
     g_devices[id].reset();
