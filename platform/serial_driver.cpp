@@ -174,6 +174,7 @@ QString last_open_failure() { return g_last_open_failure; }
 
 void set_loss_listener(std::function<void(const QString &path)> listener)
 {
+    network::set_loss_listener(listener);
     g_loss_listener = std::move(listener);
 }
 

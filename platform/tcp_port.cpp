@@ -58,6 +58,7 @@ struct Port {
 };
 
 std::vector<std::unique_ptr<Port>> g_ports; // index + kFirstId is the id
+std::function<void(const QString &)> g_loss_listener;
 
 Port *port(int id)
 {
@@ -261,7 +262,10 @@ void lose(Port &p, const QString &why)
     p.held.clear();
     p.connect_timer->stop();
     p.negotiation_timer->stop();
-    say(QStringLiteral("lost the connection to %1 (%2); press スタンバイ to connect again").arg(p.url, why));
+    if (g_loss_listener)
+        g_loss_listener(p.url);
+    else
+        say(QStringLiteral("lost the connection to %1 (%2); press スタンバイ to connect again").arg(p.url, why));
     // Not inside the socket's own notification.
     QTcpSocket *socket = p.socket.get();
     QMetaObject::invokeMethod(socket, [socket] { socket->abort(); }, Qt::QueuedConnection);
@@ -411,6 +415,8 @@ int close(int id)
     g_ports[id - kFirstId].reset();
     return 0;
 }
+
+void set_loss_listener(std::function<void(const QString &url)> listener) { g_loss_listener = std::move(listener); }
 
 bool is_lost(int id)
 {

@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace platform::network {
 
 // Ids of network ports start here, so that they never meet a local device's.
@@ -34,5 +36,9 @@ int close(int id);
 
 // Whether the connection of an open id has dropped or could not be made.
 bool is_lost(int id);
+
+// Told once, with the port's address, when a connection is lost. Without a
+// listener the driver says so on stderr itself.
+void set_loss_listener(std::function<void(const QString &url)> listener);
 
 } // namespace platform::network
