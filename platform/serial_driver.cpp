@@ -1,6 +1,7 @@
 #include "platform/serial_driver.hpp"
 
 #include "platform/serial_ports.hpp"
+#include "platform/tcp_port.hpp"
 
 #include <QFile>
 #include <QHash>
@@ -203,6 +204,7 @@ QString last_open_failure() { return g_last_open_failure; }
 
 void set_loss_listener(std::function<void(const QString &path)> listener)
 {
+    network::set_loss_listener(listener);
     g_loss_listener = std::move(listener);
 }
 
@@ -210,6 +212,12 @@ int open_comm(const QString &name, int receive_queue, int transmit_queue)
 {
     g_last_open_failure.clear();
     const QString path = device_for(name);
+    if (network::is_network_port(path)) {
+        const int id = network::open(path, receive_queue, transmit_queue, g_last_open_failure);
+        if (id < 0)
+            say(g_last_open_failure);
+        return id;
+    }
 #ifdef Q_OS_UNIX
     if (const int refused = refuse_non_serial(path); refused < 0) {
         say(g_last_open_failure);
@@ -245,6 +253,8 @@ int open_comm(const QString &name, int receive_queue, int transmit_queue)
 
 int get_comm_state(int id, CommState &state)
 {
+    if (network::owns(id))
+        return network::get_state(id, state);
     QSerialPort *port = open_port_of(id);
     if (!port)
         return IE_NOPEN;
@@ -287,6 +297,8 @@ int build_comm_dcb(std::string_view mode, CommState &state)
 
 int set_comm_state(const CommState &state)
 {
+    if (network::owns(state.id))
+        return network::set_state(state);
     QSerialPort *port = open_port_of(state.id);
     if (!port)
         return IE_NOPEN;
@@ -309,6 +321,8 @@ int set_comm_state(const CommState &state)
 
 int read_comm(int id, char *buffer, int size)
 {
+    if (network::owns(id))
+        return network::read(id, buffer, size);
     QSerialPort *port = open_port_of(id);
     if (!port)
         return IE_NOPEN;
@@ -326,6 +340,8 @@ int read_comm(int id, char *buffer, int size)
 
 int write_comm(int id, const char *buffer, int size)
 {
+    if (network::owns(id))
+        return network::write(id, buffer, size);
     Device *dev = device(id);
     QSerialPort *port = open_port_of(id);
     if (!port)
@@ -339,6 +355,8 @@ int write_comm(int id, const char *buffer, int size)
 
 int close_comm(int id)
 {
+    if (network::owns(id))
+        return network::close(id);
     if (!device(id))
         return IE_NOPEN;
     g_devices[id].reset();
