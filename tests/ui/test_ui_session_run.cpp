@@ -23,8 +23,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace test_support;
 namespace pk = test_support::packet;
@@ -257,6 +259,8 @@ private Q_SLOTS:
     void lineClick();
     void run_data();
     void run();
+    void lineClickFlood_data();
+    void lineClickFlood();
     void lineLabelDuringRunRunsStandby_data();
     void lineLabelDuringRunRunsStandby();
     void stopWhileIdle();
@@ -367,6 +371,72 @@ void TestUiSessionRun::run()
     QCOMPARE(readable(m_unit->settledPackets()), readable(motion_8_packets()));
     if (!silent)
         QCOMPARE(unit().state().pattern, 28);
+}
+
+void TestUiSessionRun::lineClickFlood_data()
+{
+    QTest::addColumn<bool>("duringRun");
+    QTest::newRow("during a run") << true;
+    QTest::newRow("idle, stop flag 0 as a run leaves it") << false;
+}
+
+// Quick LINE clicks while a LINE click waits for a silent unit do not nest
+// waits of their own (thousands of them overflowed the stack): the latest
+// click of each row takes effect once the open wait ends.
+void TestUiSessionRun::lineClickFlood()
+{
+    QFETCH(bool, duringRun);
+    constexpr int kClicks = 3000;
+    load();
+    silence_unit();
+    const std::array<QPushButton *, 6> buttons {m_form->cmd_lin_a_2, m_form->cmd_lin_b_3, m_form->cmd_lin_a_3,
+                                                m_form->cmd_lin_b_1, m_form->cmd_lin_A_1, m_form->cmd_lin_b_2};
+    // The last click of each row: click k goes to buttons[k % 6].
+    const int last_a = (kClicks - 1) % 6 % 2 == 0 ? (kClicks - 1) % 6 : (kClicks - 2) % 6;
+    const int last_b = (kClicks - 1) % 6 % 2 == 1 ? (kClicks - 1) % 6 : (kClicks - 2) % 6;
+    const std::array<int, 6> source {2, 3, 3, 1, 1, 2};
+
+    // One timer a click: each fires in whichever event loop runs when it is
+    // due, the innermost wait's included, as a window system's clicks do.
+    std::vector<std::unique_ptr<QTimer>> clickers;
+    const auto click_soon = [&](QWidget *widget) {
+        auto timer = std::make_unique<QTimer>();
+        timer->setSingleShot(true);
+        timer->setInterval(0);
+        connect(timer.get(), &QTimer::timeout, widget, [widget] { click(widget); });
+        timer->start();
+        clickers.push_back(std::move(timer));
+    };
+    int clicks = 0;
+    for (QPushButton *button : buttons)
+        connect(button, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+    int stops = 0;
+    connect(m_form->cmd_inf, &QPushButton::clicked, this, [&stops] { ++stops; });
+    for (int k = 0; k < kClicks; ++k)
+        click_soon(buttons[size_t(k % 6)]);
+    click_soon(m_form->cmd_inf);
+    serial::stop_flag = 0;
+    if (duringRun)
+        click(m_form->cmd_start);
+    else
+        QTRY_COMPARE_WITH_TIMEOUT(stops, 1, 20000);
+
+    QCOMPARE(clicks, kClicks);
+    Packets expected;
+    if (duringRun)
+        expected << pk::pattern(28);
+    expected << pk::input(1, 2) << pk::input(2, 2)                               // the first click, once answered
+             << pk::input(1, source[size_t(last_a)]) << pk::input(2, 2)          // then LINE A's last
+             << pk::input(1, source[size_t(last_a)]) << pk::input(2, source[size_t(last_b)]); // and LINE B's
+    if (duringRun)
+        expected += motion_8_packets().mid(1);
+    QCOMPARE(readable(m_unit->settledPackets()), readable(expected));
+    QCOMPARE(m_form->state().line_a_no, std::int16_t(source[size_t(last_a)]));
+    QCOMPARE(m_form->state().line_b_no, std::int16_t(source[size_t(last_b)]));
+    QCOMPARE(in_window(m_form->Shape1).x(), in_window(buttons[size_t(last_a)]).x() - 3);
+    QCOMPARE(in_window(m_form->Shape2).x(), in_window(buttons[size_t(last_b)]).x() - 3);
+    if (duringRun)
+        verify_after_run(*m_form);
 }
 
 void TestUiSessionRun::lineLabelDuringRunRunsStandby_data()
