@@ -16,6 +16,7 @@
 #include "ui/manual/form2.hpp"
 #include "ui/widgets.hpp"
 
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -264,6 +265,8 @@ private Q_SLOTS:
     void lineLabelDuringRunRunsStandby_data();
     void lineLabelDuringRunRunsStandby();
     void stopWhileIdle();
+    void sessionCallLooksLikeAClick_data();
+    void sessionCallLooksLikeAClick();
     void f1OpensManual_data();
     void f1OpensManual();
     void manualButton_data();
@@ -484,6 +487,70 @@ void TestUiSessionRun::stopWhileIdle()
     QCOMPARE(serial::stop_flag, std::int16_t(1));
     QVERIFY(m_form->cmd_inf->hasFocus()); // a click on STOP leaves the focus there
     QCOMPARE(readable(m_unit->settledPackets()), QStringList());
+}
+
+void TestUiSessionRun::sessionCallLooksLikeAClick_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("スタンバイ") << QStringLiteral("standby");
+    QTest::newRow("LINE A 3") << QStringLiteral("line a 3");
+    QTest::newRow("LINE B 1") << QStringLiteral("line b 1");
+    QTest::newRow("motion 13") << QStringLiteral("motion 13");
+    QTest::newRow("rotation shape one step up") << QStringLiteral("scroll");
+    QTest::newRow("スタート, a whole run") << QStringLiteral("start");
+}
+
+// What a remote does through the session leaves the window as the click
+// does: frames, markers, enabled controls, captions, the focus, the packets.
+void TestUiSessionRun::sessionCallLooksLikeAClick()
+{
+    QFETCH(QString, control);
+    const auto act = [&](bool by_click) {
+        session::Session &s = m_form->session();
+        if (control == QLatin1String("standby"))
+            by_click ? click(m_form->Command1) : void(s.standby());
+        else if (control == QLatin1String("line a 3"))
+            by_click ? click(m_form->cmd_lin_a_3) : void(s.choose_line(session::Row::a, 3));
+        else if (control == QLatin1String("line b 1"))
+            by_click ? click(m_form->cmd_lin_b_1) : void(s.choose_line(session::Row::b, 1));
+        else if (control == QLatin1String("motion 13"))
+            by_click ? click(m_form->Command2[13]) : void(s.choose_motion(13));
+        else if (control == QLatin1String("scroll"))
+            by_click ? m_form->HScroll5->triggerAction(QAbstractSlider::SliderSingleStepAdd)
+                     : void(s.set_scroll(session::Scroll::rotation_shape, 11));
+        else if (control == QLatin1String("start"))
+            by_click ? click(m_form->cmd_start) : void(s.start());
+    };
+    // The blinking frames change with the clock, not with the click; each
+    // round has a unit of its own on another pty.
+    const auto seen = [this] {
+        QStringList facts;
+        for (const QString &fact : describe(*m_form)) {
+            if (fact.startsWith(QLatin1String("blink_phase")) || fact.startsWith(QLatin1String("port ")))
+                continue;
+            const bool blinks = fact.startsWith(QLatin1String("Shape4 ")) || fact.startsWith(QLatin1String("Shape7 "))
+                                || fact.startsWith(QLatin1String("Shape8 "));
+            facts << (blinks ? fact.section(QLatin1String(" fill "), 0, 0) : fact);
+        }
+        const QWidget *focus = m_form->focusWidget();
+        facts << QStringLiteral("focus %1").arg(focus ? focus->objectName() : QStringLiteral("none"));
+        return facts;
+    };
+
+    QStringList after[2];
+    QStringList packets[2];
+    for (const bool by_click : {true, false}) {
+        load();
+        act(by_click);
+        QTRY_VERIFY(m_form->focusWidget() == m_form->Command1 || m_form->focusWidget() == m_form->cmd_start);
+        after[by_click] = seen();
+        packets[by_click] = readable(m_unit->settledPackets());
+        m_form->close();
+        m_form.reset();
+        m_unit.reset();
+    }
+    QCOMPARE(after[false], after[true]);
+    QCOMPARE(packets[false], packets[true]);
 }
 
 void TestUiSessionRun::f1OpensManual_data()
