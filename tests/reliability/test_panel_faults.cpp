@@ -279,7 +279,8 @@ private Q_SLOTS:
         const QStringList lines = err.lines(kLossLine);
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains(m_link), qPrintable(lines.first()));
-        QVERIFY2(lines.first().contains(QStringLiteral("スタンバイ")), qPrintable(lines.first()));
+        // スタンバイ stays disabled while the run waits: STOP! comes first.
+        QVERIFY2(lines.first().contains(QStringLiteral("press STOP!, then スタンバイ")), qPrintable(lines.first()));
 
         unit().clearFault();
         QVERIFY2(unit().reconnect(), qPrintable(unit().errorString()));
