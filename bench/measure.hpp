@@ -4,6 +4,7 @@
 // and a plain blocking serial loop to compare the program against.
 
 #include "sim/engine.hpp"
+#include "unit/catalogue.hpp"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -50,7 +51,7 @@ struct Step {
 };
 
 // Reply bytes per packet (an acknowledgement and a completion).
-inline constexpr int kReplyBytes = 6;
+using unit::catalogue::reply_bytes;
 
 // The steps of a run recorded on a paced unit: a packet starts a new step
 // when it arrived only after every reply to the packets before it had been

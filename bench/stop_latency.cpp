@@ -177,7 +177,7 @@ std::vector<double> plain_trials(sim::VirtualUnit &unit)
         char c;
         while (::read(wake[0], &c, 1) == 1 && c == 1) {
             port.writeAll(closing);
-            port.readExactly(kReplyBytes);
+            port.readExactly(reply_bytes);
         }
     });
     std::vector<double> latencies;

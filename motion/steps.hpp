@@ -7,8 +7,8 @@
 
 namespace motion {
 
-// Reply bytes per packet.
-inline constexpr std::int16_t kReplyBytes = unit::catalogue::reply_bytes;
+// Reply bytes per packet, as the catalogue states them.
+using unit::catalogue::reply_bytes;
 
 // Level 0 reached by the unit itself over a time that grows with `duration`.
 // Its replies are left to the dispatcher's final drain.
