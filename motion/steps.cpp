@@ -5,7 +5,6 @@
 #include "unit/catalogue.hpp"
 #include "unit/operations.hpp"
 
-#include <cfenv>
 #include <cmath>
 
 namespace motion {
