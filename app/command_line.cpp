@@ -1,4 +1,5 @@
 #include "app/command_line.hpp"
+#include "version.hpp"
 
 #include "platform/serial_ports.hpp"
 

@@ -7,6 +7,7 @@
 #include "sim/virtual_unit.hpp"
 #include "ui/fonts.hpp"
 #include "ui/form1.hpp"
+#include "version.hpp"
 
 #include <QApplication>
 #include <QScreen>
