@@ -1,5 +1,6 @@
 // The serial driver against real pseudo-terminals and real files.
 #include "platform/serial_driver.hpp"
+#include "tests/support/line_faults.hpp"
 #include "tests/support/pty_pair.hpp"
 
 #include <QDeadlineTimer>
@@ -14,6 +15,7 @@
 
 using namespace platform;
 using test_support::PtyPair;
+using test_support::fill_line;
 
 // Keeps reading (events run between tries) until something other than "no
 // byte" comes back or two seconds pass.
@@ -142,6 +144,41 @@ private Q_SLOTS:
         QCOMPARE(write_comm(id, "1234", 4), 4);
         QCOMPARE(pty.receiveAll(), QByteArray("1234"));
         close_comm(id);
+    }
+
+    // A far end that does not read: the kernel's buffer fills, then the
+    // driver's transmit queue. Neither is a hang-up: the device stays open,
+    // and once the far end reads again every queued byte arrives, in order.
+    void farEndThatDoesNotReadKeepsTheBytesQueued()
+    {
+        PtyPair pty;
+        const qint64 filler = fill_line(pty.slavePath());
+        QVERIFY(filler > 0);
+        set_device_for(QStringLiteral("COM1"), pty.slavePath());
+        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        QVERIFY(id >= 0);
+        QByteArray sent;
+        for (int i = 0; i < 900; ++i) {
+            const char byte = char(i % 251);
+            QCOMPARE(write_comm(id, &byte, 1), 1);
+            sent += byte;
+        }
+        QTest::qWait(50); // the event loop tries the line again, in vain
+        QCOMPARE(transmit_queue_length(id), 900);
+        QCOMPARE(write_comm(id, sent.constData(), 101), 0); // beyond the queue: lost, nothing else
+        char byte = 0;
+        QCOMPARE(read_comm(id, &byte, 1), 0); // still open
+
+        QByteArray arrived;
+        QDeadlineTimer deadline(5000);
+        while (arrived.size() < filler + sent.size() && !deadline.hasExpired()) {
+            arrived += pty.receiveAll(20);
+            QTest::qWait(5); // Qt's write notifier sends the queue as room appears
+        }
+        QCOMPARE(arrived.size(), filler + sent.size());
+        QCOMPARE(arrived.mid(filler), sent);
+        QCOMPARE(transmit_queue_length(id), 0);
+        QCOMPARE(close_comm(id), 0);
     }
 
     void refusesWhatIsNotACharacterDevice_data()
