@@ -104,6 +104,8 @@ private Q_SLOTS:
     void unusableDisplay_data();
     void unusableDisplay();
     void demoChecksItsFolderFirst();
+    void missingGothicFaceIsSaid_data();
+    void missingGothicFaceIsSaid();
 };
 
 void TestApp::commandLine_data()
@@ -458,6 +460,45 @@ void TestApp::demoChecksItsFolderFirst()
     QVERIFY2(err.contains(QStringLiteral("cannot create the folder '%1'").arg(out)), qPrintable(err));
     QCOMPARE(QString::fromLocal8Bit(demo.readAllStandardOutput()), QString());
     QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+}
+
+void TestApp::missingGothicFaceIsSaid_data()
+{
+    QTest::addColumn<bool>("gothicInstalled");
+    QTest::newRow("only DejaVu") << false;
+    QTest::newRow("the system's fonts") << true;
+}
+
+// Without a Japanese Gothic face every label is boxes: one line says so and
+// names the package; with one installed nothing is said.
+void TestApp::missingGothicFaceIsSaid()
+{
+    QFETCH(bool, gothicInstalled);
+    QTemporaryDir dir;
+    QProcessEnvironment env = offscreen();
+    if (!gothicInstalled) {
+        if (!QFileInfo::exists(QStringLiteral("/usr/share/fonts/truetype/dejavu")))
+            QSKIP("needs fonts-dejavu-core");
+        QFile config(dir.filePath(QStringLiteral("fonts.conf")));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("<?xml version=\"1.0\"?><fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir>"
+                                    "<cachedir>%1</cachedir></fontconfig>\n")
+                         .arg(dir.filePath(QStringLiteral("cache")))
+                         .toUtf8());
+        config.close();
+        env.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
+    }
+    QProcess demo;
+    demo.setProcessEnvironment(env);
+    demo.start(QStringLiteral(KINEWIPE_BINARY), {QStringLiteral("--simulate"), QStringLiteral("--demo"), QStringLiteral("17"),
+                                                 QStringLiteral("--out"), dir.filePath(QStringLiteral("pics"))});
+    QVERIFY(demo.waitForFinished(30000));
+    QCOMPARE(demo.exitCode(), 0);
+    const QStringList lines = QString::fromLocal8Bit(demo.readAllStandardError()).split(QLatin1Char('\n')).filter(QStringLiteral("Gothic"));
+    QCOMPARE(lines.size(), gothicInstalled ? 0 : 1);
+    if (!gothicInstalled)
+        QVERIFY2(lines.first().startsWith(QLatin1String("kinewipe: ")) && lines.first().contains(QLatin1String("fonts-ipafont-gothic")),
+                 qPrintable(lines.first()));
 }
 
 QTEST_MAIN(TestApp)
