@@ -107,6 +107,8 @@ ParseResult parse_command_line(const QStringList &arguments)
         if (!options.simulate)
             return fail(QStringLiteral("--demo runs on the virtual unit; add --simulate"));
         options.out_dir = parser.value(out_option);
+        if (options.out_dir.isEmpty())
+            return fail(QStringLiteral("--out needs a folder, for example --out pics"));
     } else if (parser.isSet(out_option)) {
         return fail(QStringLiteral("--out goes with --demo"));
     }
