@@ -401,8 +401,8 @@ private Q_SLOTS:
         click(m_form->Command1);
         for (int i = 0; i < 150; ++i)
             click(i % 2 ? m_form->cmd_lin_a_2 : m_form->cmd_lin_b_3);
-        QCOMPARE(m_form->line_a_no, 2);
-        QCOMPARE(m_form->line_b_no, 3);
+        QCOMPARE(m_form->state().line_a_no, 2);
+        QCOMPARE(m_form->state().line_b_no, 3);
         QVERIFY2(err.lines(kLossLine).isEmpty(), qPrintable(err.text()));
 
         QByteArray arrived;
