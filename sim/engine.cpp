@@ -8,9 +8,9 @@ namespace sim {
 
 namespace {
 
-// Enough for half an hour of motions; older entries go first.
-constexpr size_t kMaxLogEntries = 50'000;
-constexpr qsizetype kMaxReceivedBytes = 1024 * 1024;
+// Enough for a quarter of an hour of motions; older entries go first.
+constexpr size_t kMaxLogEntries = 20'000;
+constexpr qsizetype kMaxReceivedBytes = 256 * 1024;
 
 constexpr std::array<std::pair<Fault::Kind, const char *>, 8> kFaultNames {{
     {Fault::Kind::None, "none"},

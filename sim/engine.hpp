@@ -67,7 +67,7 @@ struct TimedByte {
 // The real unit's sizes are not documented; these are assumed, large enough
 // for anything the panel sends and small enough that a flood cannot grow
 // the unit without bound.
-inline constexpr qsizetype kInputBufferBytes = 4096;
+inline constexpr qsizetype kInputBufferBytes = 512;
 inline constexpr size_t kMaxQueuedCommands = 256;
 inline constexpr qsizetype kOutputBufferBytes = 256 * 1024;
 

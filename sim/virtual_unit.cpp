@@ -49,7 +49,7 @@ bool exists(const QString &path)
 }
 
 // Reply send times kept for the benchmarks; older ones go first.
-constexpr size_t kMaxSentTimes = 1024 * 1024;
+constexpr size_t kMaxSentTimes = 256 * 1024;
 
 QString lockPathFor(const QString &link)
 {
