@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -390,6 +394,62 @@ private Q_SLOTS:
         QVERIFY(QString::fromLocal8Bit(process.readAllStandardError()).contains(QLatin1StringView("refusing")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("precious"));
+    }
+
+    // On a real X server at any scale factor the preview lies within the screen.
+    void previewInsideTheScreen_data()
+    {
+        QTest::addColumn<QString>("scale");
+        QTest::newRow("1") << "1";
+        QTest::newRow("1.5") << "1.5";
+        QTest::newRow("2") << "2";
+    }
+
+    void previewInsideTheScreen()
+    {
+        QFETCH(QString, scale);
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        if (xvfb.isEmpty() || xdotool.isEmpty())
+            QSKIP("needs Xvfb and xdotool (tools/install-deps)");
+        constexpr int kWidth = 1280;
+        constexpr int kHeight = 1024;
+        QProcess server;
+        server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                            QStringLiteral("%1x%2x24").arg(kWidth).arg(kHeight), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QVERIFY(server.waitForStarted(5000));
+        while (!server.canReadLine())
+            QVERIFY(server.waitForReadyRead(10000));
+        const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine()).trimmed();
+        const auto stopServer = qScopeGuard([&] {
+            server.terminate();
+            server.waitForFinished(5000);
+        });
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+        QProcess unit;
+        unit.setProcessEnvironment(env);
+        QVERIFY(startUnit(unit, {QStringLiteral("--timing"), QStringLiteral("instant")}).startsWith(QLatin1StringView("/dev/pts/")));
+        QProcess query;
+        query.setProcessEnvironment(env);
+        query.start(xdotool, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--name"), QStringLiteral("virtual XV-D1000"), QStringLiteral("getwindowgeometry")});
+        QVERIFY(query.waitForFinished(10000));
+        const QString out = QString::fromLocal8Bit(query.readAllStandardOutput());
+        unit.terminate();
+        QVERIFY(unit.waitForFinished(5000));
+        const QRegularExpressionMatch position = QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+)")).match(out);
+        const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(out);
+        QVERIFY2(position.hasMatch() && size.hasMatch(), qPrintable(out));
+        const QRect window(position.captured(1).toInt(), position.captured(2).toInt(), size.captured(1).toInt(),
+                           size.captured(2).toInt());
+        QVERIFY2(QRect(0, 0, kWidth, kHeight).contains(window),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(window.x()).arg(window.y()).arg(window.width()).arg(window.height())));
+        // Not shrunk to nothing either: the picture stays worth looking at.
+        QVERIFY(window.width() >= kWidth / 3);
     }
 
     // With the preview (offscreen here), closing the window would end it; a signal does too.
