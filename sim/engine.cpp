@@ -141,6 +141,9 @@ void UnitEngine::advance(Time now)
         }
         const TimedByte byte = m_incoming.front();
         m_incoming.pop_front();
+        m_unheard = m_unheardBytes > 0;
+        if (m_unheard)
+            --m_unheardBytes;
         if (m_incoming.empty()) {
             // The buffer has room again: a later overflow is news.
             m_overflowEntry = 0;
@@ -201,6 +204,7 @@ bool UnitEngine::idle() const
 void UnitEngine::dropPending()
 {
     m_incoming.clear();
+    m_unheardBytes = 0;
     m_outgoing.clear();
     m_splitter = {};
     // Commands already in are still carried out; only their answers are lost.
@@ -215,6 +219,7 @@ void UnitEngine::dropPending()
 
 void UnitEngine::discardOutput()
 {
+    m_unheardBytes = m_incoming.size();
     m_outgoing.clear();
     for (Execution &execution : m_executions)
         execution.reply.clear();
@@ -298,7 +303,8 @@ void UnitEngine::handlePiece(Time t, const visca::FrameSplitter::Piece &piece)
     case Kind::TooLong: {
         ++m_packets;
         LogEntry &e = addEntry(t, piece.bytes, QStringLiteral("message length error sent"), true);
-        e.reply = visca::lengthError(m_state.address);
+        if (!m_unheard)
+            e.reply = visca::lengthError(m_state.address);
         send(t, e.reply);
         return;
     }
@@ -425,6 +431,11 @@ void UnitEngine::handlePacket(Time t, const QByteArray &packet)
         }
     }
 
+    if (m_unheard) {
+        // Its sender has closed the line: the command runs, its answers go nowhere.
+        plan.onReceipt.clear();
+        plan.onExecution.clear();
+    }
     if (LogEntry *e = entry(serial)) {
         e->reply = plan.onReceipt + plan.onExecution;
         if (kind)

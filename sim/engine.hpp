@@ -95,8 +95,9 @@ public:
     bool idle() const;
     // The line was cut: bytes still on their way in or out are lost.
     void dropPending();
-    // Nobody listens any more: every answer not yet taken, and those of the
-    // commands still to be carried out, are lost. Commands still run.
+    // The one who sent everything received so far has gone: every answer not
+    // yet taken, those of the commands still to be carried out and those of
+    // the bytes still coming in are lost. The commands still run.
     void discardOutput();
 
     // Commands taken in and not yet carried out (or refused, or cancelled).
@@ -168,6 +169,8 @@ private:
     quint64 m_overBuffer = 0;
     quint64 m_overflowEntry = 0; // the log entry of the receive buffer's overflow, while it lasts
     qsizetype m_overflowBytes = 0;
+    size_t m_unheardBytes = 0; // at the front of m_incoming: their answers are lost
+    bool m_unheard = false;    // the piece being handled came from them
     QString m_noiseReason;
     quint64 m_noiseEntry = 0;
     qsizetype m_noiseBytes = 0;

@@ -475,11 +475,13 @@ void VirtualUnit::run()
         }
         ssize_t got = 0;
         bool gone = false;
-        if (ready > 0 && (fds[0].revents & POLLIN)) {
+        // After an open or a close the line is read once those are taken in.
+        const bool readLine = opens.empty() && ready > 0;
+        if (readLine && (fds[0].revents & POLLIN)) {
             got = ::read(m_master, buffer, sizeof buffer);
             if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
                 gone = true;
-        } else if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        } else if (readLine && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
             gone = true; // would be readable for ever: stop watching it
         }
         if (ready > 0 && (fds[1].revents & POLLIN)) {
@@ -496,7 +498,10 @@ void VirtualUnit::run()
             }
             m_openers = std::max(0, m_openers - 1);
             if (m_openers == 0) {
-                // The last one has gone: what was queued for it goes too.
+                // The last one has gone: what was queued for it goes too, and
+                // so do the answers to what it wrote and the unit has read.
+                // (Bytes it wrote just before it closed, still unread, cannot
+                // be told from the next program's: those are answered.)
                 m_unwritten.clear();
                 m_engine.discardOutput();
                 ::tcflush(m_slave, TCIFLUSH);

@@ -372,8 +372,11 @@ private Q_SLOTS:
         SimClient after(device);
         QTest::qWait(1500);
         after.readAll(50);
+        // The FF ends whatever part of a packet the flood left behind.
         after.send(hex("FF 81 09 00 02 FF"));
-        QCOMPARE(after.read(10, 5000).toHex(' '), hex("90 50 4B 57 10 00 01 00 02 FF").toHex(' '));
+        QByteArray answer = after.read(10, 5000);
+        answer += after.readAll(50);
+        QVERIFY2(answer.endsWith(hex("90 50 4B 57 10 00 01 00 02 FF")), answer.toHex(' ').constData());
         process.terminate();
         QVERIFY(process.waitForFinished(5000));
         QCOMPARE(process.exitCode(), 0);
