@@ -32,6 +32,8 @@ Form1::Form1(QWidget *parent) : Form1(*new session::Session, parent)
 Form1::Form1(session::Session &session, QWidget *parent) : QWidget(parent, kWindowFlags), m_session(&session)
 {
     build_layout();
+    // Told to the window manager too, so that it offers no resize or maximise.
+    setFixedSize(designed_size());
     bind_events();
     follow_session();
     qApp->installEventFilter(this); // key preview
