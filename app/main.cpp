@@ -4,6 +4,7 @@
 #include "app/quit_on_signals.hpp"
 #include "assets/pictures.hpp"
 #include "platform/serial_driver.hpp"
+#include "remote/remote.hpp"
 #include "sim/preview_window.hpp"
 #include "sim/virtual_unit.hpp"
 #include "ui/fonts.hpp"
@@ -134,6 +135,13 @@ int main(int argc, char **argv)
 
     ui::Form1 form;
     app::quit_on_signals(form);
+    remote::Remote remote(form.session());
+    const QString remote_problem = remote.start(remote::merged(
+        remote::read_config(), {.http = options.remote, .token = options.remote_token, .osc = options.osc, .osc_allow = options.osc_allow}));
+    if (!remote_problem.isEmpty()) {
+        std::fprintf(stderr, "kinewipe: %s\n", qPrintable(remote_problem));
+        return 2;
+    }
     bool unloaded = false;
     QObject::connect(&form, &ui::Form1::unloaded, &application, [&unloaded] {
         unloaded = true;
