@@ -103,11 +103,16 @@ private Q_SLOTS:
         QTest::addColumn<Pacing>("pacing");
         // Pattern and modifier wait for their own answers, then 39 steps of
         // position and level, the centring position alone, the closing.
-        QTest::newRow("1 random") << 1 << Pacing().then({1}).then({1}).times(39, {2}).then({1}).closing(1);
-        QTest::newRow("6 system") << 6 << Pacing().then({1}).then({1}).then({1}).then({1});
-        QTest::newRow("9 system, REV") << 9 << Pacing().then({1}).then({1}).then({1}).then({1});
+        const Pacing random = Pacing().then({1}).then({1}).times(39, {2}).then({1}).closing(1);
+        const Pacing system = Pacing().then({1}).then({1}).then({1}).then({1});
         // The first position and the level each wait, then 64 positions.
-        QTest::newRow("10 rotation") << 10 << Pacing().then({1}).then({1}).then({1}).then({1}).times(64, {1}).closing(1);
+        const Pacing rotation = Pacing().then({1}).then({1}).then({1}).then({1}).times(64, {1}).closing(1);
+        for (const int m : {1, 2, 3, 4, 5, 20})
+            QTest::addRow("%d random", m) << m << random;
+        for (const int m : {6, 7, 8, 9})
+            QTest::addRow("%d system", m) << m << system;
+        for (const int m : {10, 11, 12, 13, 14, 21})
+            QTest::addRow("%d rotation", m) << m << rotation;
         QTest::newRow("15 cross") << 15 << Pacing().then({1}).then({1}).times(29, {2}).then({kSpecialClosing});
         // Each step: the pattern waits for its answer, the level for its own.
         QTest::newRow("16 accelerating") << 16 << Pacing().then({1}).then({1}).times(48, {1, 1}).then({kSpecialClosing});
