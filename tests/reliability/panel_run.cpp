@@ -174,6 +174,22 @@ RunReport run_motion(ui::Form1 &form, const sim::VirtualUnit *unit, const RunOpt
     return report;
 }
 
+QList<QByteArray> packets_in(const QByteArray &bytes)
+{
+    QList<QByteArray> packets;
+    QByteArray packet;
+    for (const char byte : bytes) {
+        packet += byte;
+        if (byte == '\xff') {
+            packets << packet;
+            packet.clear();
+        }
+    }
+    if (!packet.isEmpty())
+        packets << packet;
+    return packets;
+}
+
 StderrCapture::StderrCapture()
 {
     char name[] = "/tmp/kinewipe-stderr-XXXXXX";

@@ -75,6 +75,10 @@ struct RunReport {
 // at all) every run is stuck.
 RunReport run_motion(ui::Form1 &form, const sim::VirtualUnit *unit, const RunOptions &options = {});
 
+// VISCA packets as a far end received them, cut at each 0xFF: whole ones,
+// and a last piece without its terminator if a packet was split.
+QList<QByteArray> packets_in(const QByteArray &bytes);
+
 // Everything written to stderr (file descriptor 2) while it lives; passed on
 // to the real stderr at the end so that nothing is lost. Sanitizer reports
 // go straight to the real stderr meanwhile.
