@@ -524,7 +524,10 @@ QImage renderOutput(const UnitState &state, QSize size)
 QString approximationNote()
 {
     return QStringLiteral("The shapes are approximations of the unit's patterns; only the rectangle, star, heart, "
-                          "diamond, circle, turned square, grid and vertical stripes follow the panel's pictures.");
+                          "diamond, circle, turned square, grid and vertical stripes follow the panel's pictures. "
+                          "The unit's command buffer is modelled with two sockets, as VISCA gives it; how deep the "
+                          "real one is behind them is not documented: commands that arrive while both are busy wait "
+                          "their turn here (kinewipe-unit --strict-buffer refuses them with 90 60 03 FF instead).");
 }
 
 std::vector<Frame> framesAcross(const std::vector<LogEntry> &log, int count)
