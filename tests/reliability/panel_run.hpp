@@ -34,12 +34,9 @@ struct PanelState {
     bool patternPanelEnabled = false;
     bool blinking = false;  // Timer1
     QString focus;          // name of the control with the keyboard focus
-    int standbyNext = -1;
-    int lineA = -1;
-    int lineB = -1;
-    int motion = -1;
+    ui::Form1::State state; // compared without the port and the blink phase
 
-    bool operator==(const PanelState &) const = default;
+    bool operator==(const PanelState &other) const;
 };
 
 PanelState panel_state(const ui::Form1 &form);
