@@ -111,20 +111,20 @@ void Form1::Timer1_Timer()
 {
     if (blink_phase == 1) {
         blink_phase = 0;
-        Shape4->setFillColor(colour::yellow);
+        Shape4->setFillColour(colour::yellow);
     } else {
         blink_phase = 1;
-        Shape4->setFillColor(colour::red);
+        Shape4->setFillColour(colour::red);
     }
     const QColor &next_step = blink_phase == 0 ? colour::red : colour::yellow;
     if (standby_next == 1)
-        Shape8->setFillColor(next_step);
+        Shape8->setFillColour(next_step);
     if (standby_next == 0)
-        Shape7->setFillColor(next_step);
+        Shape7->setFillColour(next_step);
     if (standby_next == 0)
-        Shape8->setFillColor(colour::light_grey);
+        Shape8->setFillColour(colour::light_grey);
     else
-        Shape7->setFillColor(colour::light_grey);
+        Shape7->setFillColour(colour::light_grey);
 }
 
 } // namespace ui

@@ -199,7 +199,7 @@ motion::ScrollValues Form1::scroll_values() const
 
 void Form1::cmd_start_Click()
 {
-    Shape7->setFillColor(colour::yellow);
+    Shape7->setFillColour(colour::yellow);
     Timer1->stop(); // the frames keep the colours they have now
     cmd_start->setEnabled(false);
     Picture1->setEnabled(false);
@@ -211,7 +211,7 @@ void Form1::cmd_start_Click()
     motion::wipe_motion(motion_no, scroll_values());
 
     serial::wait_drain(); // let the unit settle; the window does not respond meanwhile
-    Shape7->setFillColor(colour::light_grey);
+    Shape7->setFillColour(colour::light_grey);
     put_line_marker_beside(Label1[17]);
     // The unit is on LINE B whatever happened meanwhile: a standby started from
     // a LINE label inside the run was followed by the run's closing packets.

@@ -23,12 +23,12 @@ class Shape : public QWidget
 public:
     explicit Shape(QWidget *parent = nullptr);
 
-    void setFillColor(const QColor &colour);
-    QColor fillColor() const { return m_fill; }
+    void setFillColour(const QColor &colour);
+    QColor fillColour() const { return m_fill; }
 
     // An invalid colour draws no outline.
-    void setOutlineColor(const QColor &colour);
-    QColor outlineColor() const { return m_outline; }
+    void setOutlineColour(const QColor &colour);
+    QColor outlineColour() const { return m_outline; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -51,8 +51,8 @@ public:
     QPoint from() const { return m_from; }
     QPoint to() const { return m_to; }
 
-    void setColor(const QColor &colour);
-    QColor color() const { return m_colour; }
+    void setColour(const QColor &colour);
+    QColor colour() const { return m_colour; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -119,8 +119,8 @@ class Panel : public QFrame
 public:
     explicit Panel(QWidget *parent = nullptr);
 
-    void setFillColor(const QColor &colour);
-    QColor fillColor() const;
+    void setFillColour(const QColor &colour);
+    QColor fillColour() const;
 
 Q_SIGNALS:
     void gotFocus();

@@ -35,22 +35,22 @@ private Q_SLOTS:
     void lines();
     void fonts_data();
     void fonts();
-    void shape_colours_data();
-    void shape_colours();
-    void label_colours_data();
-    void label_colours();
-    void panel_fills_data();
-    void panel_fills();
+    void shapeColours_data();
+    void shapeColours();
+    void labelColours_data();
+    void labelColours();
+    void panelFills_data();
+    void panelFills();
     void pictures_data();
     void pictures();
-    void scroll_bars_data();
-    void scroll_bars();
+    void scrollBars_data();
+    void scrollBars();
     void stacking_data();
     void stacking();
-    void drawn_colours_data();
-    void drawn_colours();
-    void starting_state();
-    void tab_stops();
+    void drawnColours_data();
+    void drawnColours();
+    void startingState();
+    void tabStops();
 
 private:
     QColor pixel(const QString &container, QPoint at);
@@ -215,7 +215,7 @@ void TestUiLayout::lines()
     QCOMPARE(line->to(), QPoint(px(to.x()), px(to.y())));
     QVERIFY(line->geometry().contains(line->from()));
     QVERIFY(line->geometry().contains(line->to()));
-    QCOMPARE(line->color(), QColor(128, 128, 128));
+    QCOMPARE(line->colour(), QColor(128, 128, 128));
 }
 
 void TestUiLayout::fonts_data()
@@ -267,7 +267,7 @@ void TestUiLayout::fonts()
         QVERIFY2(metrics.inFont(c), qPrintable(QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0'))));
 }
 
-void TestUiLayout::shape_colours_data()
+void TestUiLayout::shapeColours_data()
 {
     QTest::addColumn<QColor>("fill");
     QTest::addColumn<QColor>("outline");  // invalid: no outline
@@ -286,19 +286,19 @@ void TestUiLayout::shape_colours_data()
     QTest::newRow("Shape11") << QColor(255, 0, 0) << none;
 }
 
-void TestUiLayout::shape_colours()
+void TestUiLayout::shapeColours()
 {
     QFETCH(QColor, fill);
     QFETCH(QColor, outline);
     auto *shape = control<ui::Shape>(*m_form, QString::fromUtf8(QTest::currentDataTag()));
     QVERIFY(shape);
-    QCOMPARE(shape->fillColor(), fill);
-    QCOMPARE(shape->outlineColor().isValid(), outline.isValid());
+    QCOMPARE(shape->fillColour(), fill);
+    QCOMPARE(shape->outlineColour().isValid(), outline.isValid());
     if (outline.isValid())
-        QCOMPARE(shape->outlineColor(), outline);
+        QCOMPARE(shape->outlineColour(), outline);
 }
 
-void TestUiLayout::label_colours_data()
+void TestUiLayout::labelColours_data()
 {
     QTest::addColumn<QColor>("text");
     QTest::addColumn<bool>("opaque");
@@ -314,7 +314,7 @@ void TestUiLayout::label_colours_data()
     QTest::newRow("Label3") << QColor(0, 0, 0) << true;
 }
 
-void TestUiLayout::label_colours()
+void TestUiLayout::labelColours()
 {
     QFETCH(QColor, text);
     QFETCH(bool, opaque);
@@ -326,7 +326,7 @@ void TestUiLayout::label_colours()
     QCOMPARE(label->autoFillBackground(), opaque);
 }
 
-void TestUiLayout::panel_fills_data()
+void TestUiLayout::panelFills_data()
 {
     QTest::addColumn<QColor>("fill");
     QTest::newRow("Picture1") << QColor(192, 192, 192);
@@ -336,12 +336,12 @@ void TestUiLayout::panel_fills_data()
     QTest::newRow("Picture5") << QColor(192, 192, 192);
 }
 
-void TestUiLayout::panel_fills()
+void TestUiLayout::panelFills()
 {
     QFETCH(QColor, fill);
     auto *panel = control<ui::Panel>(*m_form, QString::fromUtf8(QTest::currentDataTag()));
     QVERIFY(panel);
-    QCOMPARE(panel->fillColor(), fill);
+    QCOMPARE(panel->fillColour(), fill);
 }
 
 void TestUiLayout::pictures_data()
@@ -373,7 +373,7 @@ void TestUiLayout::pictures()
     QVERIFY(!picture->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
-void TestUiLayout::scroll_bars_data()
+void TestUiLayout::scrollBars_data()
 {
     QTest::addColumn<int>("minimum");
     QTest::addColumn<int>("maximum");
@@ -387,7 +387,7 @@ void TestUiLayout::scroll_bars_data()
     QTest::newRow("HScroll5") << 1 << 20 << 1 << 1 << 10;
 }
 
-void TestUiLayout::scroll_bars()
+void TestUiLayout::scrollBars()
 {
     QFETCH(int, minimum);
     QFETCH(int, maximum);
@@ -455,7 +455,7 @@ QColor TestUiLayout::pixel(const QString &container, QPoint at)
     return m_shot.pixelColor(in->mapTo(m_form.get(), at));
 }
 
-void TestUiLayout::drawn_colours_data()
+void TestUiLayout::drawnColours_data()
 {
     QTest::addColumn<QString>("container");
     QTest::addColumn<QPoint>("at");
@@ -483,7 +483,7 @@ void TestUiLayout::drawn_colours_data()
     QTest::newRow("window") << QString() << QPoint(px(4900), px(3000)) << QColor(128, 128, 128);
 }
 
-void TestUiLayout::drawn_colours()
+void TestUiLayout::drawnColours()
 {
     QFETCH(QString, container);
     QFETCH(QPoint, at);
@@ -491,7 +491,7 @@ void TestUiLayout::drawn_colours()
     QCOMPARE(pixel(container, at), colour);
 }
 
-void TestUiLayout::starting_state()
+void TestUiLayout::startingState()
 {
     QCOMPARE(m_form->line_a_no, 0);
     QCOMPARE(m_form->line_b_no, 0);
@@ -517,7 +517,7 @@ void TestUiLayout::starting_state()
 }
 
 // Only the standby and start buttons are reached with Tab.
-void TestUiLayout::tab_stops()
+void TestUiLayout::tabStops()
 {
     const auto tab = [](const QWidget *widget) { return (widget->focusPolicy() & Qt::TabFocus) != 0; };
     for (const QWidget *widget : m_form->findChildren<QWidget *>()) {
