@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 using namespace form1_test;
 
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void drawnColours();
     void startingState();
     void tabStops();
+    void handlersReachTheNamedControls_data();
+    void handlersReachTheNamedControls();
 
 private:
     QColor pixel(const QString &container, QPoint at);
@@ -528,6 +531,40 @@ void TestUiLayout::tabStops()
         // A click still gives an ordinary button the focus, as the operator expects.
         QVERIFY2(button->focusPolicy() & Qt::ClickFocus, qPrintable(button->objectName()));
     }
+}
+
+// Each member the handlers use holds the control of its own name: a row that
+// fills the wrong member would move or colour a neighbour of the same class.
+void TestUiLayout::handlersReachTheNamedControls_data()
+{
+    QTest::addColumn<QWidget *>("member");
+    const ui::Form1 &f = *m_form;
+    const std::pair<const char *, QWidget *> single[] = {
+        {"Picture1", f.Picture1}, {"Picture2", f.Picture2}, {"Command3", f.Command3},
+        {"Picture5", f.Picture5}, {"Command1", f.Command1}, {"cmd_start", f.cmd_start},
+        {"cmd_inf", f.cmd_inf}, {"Shape7", f.Shape7}, {"Shape8", f.Shape8},
+        {"cmd_lin_A_1", f.cmd_lin_A_1}, {"cmd_lin_a_2", f.cmd_lin_a_2}, {"cmd_lin_a_3", f.cmd_lin_a_3},
+        {"cmd_lin_b_1", f.cmd_lin_b_1}, {"cmd_lin_b_2", f.cmd_lin_b_2}, {"cmd_lin_b_3", f.cmd_lin_b_3},
+        {"Shape1", f.Shape1}, {"Shape2", f.Shape2}, {"Shape11", f.Shape11},
+        {"HScroll1", f.HScroll1}, {"HScroll2", f.HScroll2}, {"HScroll3", f.HScroll3},
+        {"HScroll4", f.HScroll4}, {"HScroll5", f.HScroll5}, {"Label3", f.Label3}, {"Shape4", f.Shape4},
+    };
+    for (const auto &[name, member] : single)
+        QTest::newRow(name) << member;
+    const auto elements = [](const char *array, const auto &members) {
+        for (std::size_t i = 0; i < members.size(); ++i)
+            QTest::addRow("%s(%d)", array, int(i)) << static_cast<QWidget *>(members[i]);
+    };
+    elements("Command2", f.Command2);
+    elements("Image2", f.Image2);
+    elements("Label1", f.Label1);
+}
+
+void TestUiLayout::handlersReachTheNamedControls()
+{
+    QFETCH(QWidget *, member);
+    QVERIFY(member);
+    QCOMPARE(member, control(*m_form, QString::fromUtf8(QTest::currentDataTag())));
 }
 
 QTEST_MAIN(TestUiLayout)
