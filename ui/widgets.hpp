@@ -3,6 +3,8 @@
 // pictures that are only drawn, labels and pictures that take clicks, and
 // panels and scroll bars that report getting the keyboard focus.
 
+#include "ui/colours.hpp"
+
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
@@ -34,8 +36,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QColor m_fill = Qt::white;
-    QColor m_outline = Qt::black;
+    QColor m_fill = colour::white;
+    QColor m_outline = colour::black;
 };
 
 // A one-pixel line between two points of its container. Clicks pass through.
@@ -60,7 +62,7 @@ protected:
 private:
     QPoint m_from;
     QPoint m_to;
-    QColor m_colour = Qt::black;
+    QColor m_colour = colour::black;
 };
 
 // An SVG picture stretched to fill its box, with a text tag. A picture whose
