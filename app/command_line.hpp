@@ -15,13 +15,17 @@ struct Options {
     bool simulate = false;  // the virtual unit, built in
     int demo_motion = 0;    // with --demo: run this motion headless and write pictures
     QString out_dir;        // where the demo writes its pictures
+    QString remote;         // --remote [ADDR:]PORT: the web remote and its API
+    QString remote_token;   // --remote-token: what requests must carry
+    QString osc;            // --osc [ADDR:]PORT
+    QStringList osc_allow;  // --osc-allow: senders heard on an address other than loopback
 };
 
 struct ParseResult {
     std::optional<Options> options; // empty when the program should exit now
     int exit_code = 0;
     QString output;      // for stdout (help, version)
-    QString error;       // for stderr (one line, then the usage)
+    QString error;       // for stderr (what is wrong, then where to read more)
 };
 
 // Parses the arguments (argv[0] first) without needing an application object.
