@@ -112,7 +112,7 @@ void Form1::follow_session()
         put_line_marker_beside(Label1[output == session::Output::a ? 0 : 17]);
     });
     connect(s, &session::Session::run_frame_lit, this, [this](bool lit) {
-        Shape7->setFillColor(lit ? colour::yellow : colour::light_grey);
+        Shape7->setFillColour(lit ? colour::yellow : colour::light_grey);
     });
     connect(s, &session::Session::blinking_changed, this, [this](bool on) {
         if (on)
@@ -214,21 +214,21 @@ void Form1::Timer1_Timer()
 {
     if (m_blink_phase == 1) {
         m_blink_phase = 0;
-        Shape4->setFillColor(colour::yellow);
+        Shape4->setFillColour(colour::yellow);
     } else {
         m_blink_phase = 1;
-        Shape4->setFillColor(colour::red);
+        Shape4->setFillColour(colour::red);
     }
     const bool standby_next = m_session->state().standby_next;
     const QColor &next_step = m_blink_phase == 0 ? colour::red : colour::yellow;
     if (standby_next)
-        Shape8->setFillColor(next_step);
+        Shape8->setFillColour(next_step);
     if (!standby_next)
-        Shape7->setFillColor(next_step);
+        Shape7->setFillColour(next_step);
     if (!standby_next)
-        Shape8->setFillColor(colour::light_grey);
+        Shape8->setFillColour(colour::light_grey);
     else
-        Shape7->setFillColor(colour::light_grey);
+        Shape7->setFillColour(colour::light_grey);
 }
 
 } // namespace ui

@@ -52,7 +52,7 @@ double idle_cpu_share(int ms)
 PanelState panel_state(const ui::Form1 &form)
 {
     PanelState s;
-    s.startFrame = form.Shape7->fillColor();
+    s.startFrame = form.Shape7->fillColour();
     s.lineMarker = form.Shape11->geometry();
     s.lineAFrame = form.Shape1->geometry();
     s.lineBFrame = form.Shape2->geometry();
@@ -115,8 +115,8 @@ QString describe(const PanelState &s)
 QString end_of_run_mismatch(const ui::Form1 &form)
 {
     QStringList wrong;
-    if (form.Shape7->fillColor() != QColor(192, 192, 192))
-        wrong << QStringLiteral("Shape7 is %1, not grey").arg(form.Shape7->fillColor().name());
+    if (form.Shape7->fillColour() != QColor(192, 192, 192))
+        wrong << QStringLiteral("Shape7 is %1, not grey").arg(form.Shape7->fillColour().name());
     // Beside "LINE Ｂ": 3 pixels above the label's top.
     if (form.Shape11->y() != form.Label1[17]->y() - 3)
         wrong << QStringLiteral("Shape11 at y %1, LINE B label at %2").arg(form.Shape11->y()).arg(form.Label1[17]->y());

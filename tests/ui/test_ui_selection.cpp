@@ -491,21 +491,21 @@ void TestUiSelection::timer_ticks()
     auto *next = control<ui::Shape>(*m_form, frame);
     auto *rest = control<ui::Shape>(*m_form, other);
     QVERIFY(next && rest);
-    rest->setFillColor(yellow);  // left over from the other step
+    rest->setFillColour(yellow);  // left over from the other step
     QSignalSpy ticks(m_form->Timer1, &QTimer::timeout);
     m_form->Timer1->start();
 
     QVERIFY(ticks.wait(2000));
     QCOMPARE(m_form->state().blink_phase, 1);
-    QCOMPARE(m_form->Shape4->fillColor(), red);
-    QCOMPARE(next->fillColor(), yellow);
-    QCOMPARE(rest->fillColor(), grey);
+    QCOMPARE(m_form->Shape4->fillColour(), red);
+    QCOMPARE(next->fillColour(), yellow);
+    QCOMPARE(rest->fillColour(), grey);
 
     QVERIFY(ticks.wait(2000));
     QCOMPARE(m_form->state().blink_phase, 0);
-    QCOMPARE(m_form->Shape4->fillColor(), yellow);
-    QCOMPARE(next->fillColor(), red);
-    QCOMPARE(rest->fillColor(), grey);
+    QCOMPARE(m_form->Shape4->fillColour(), yellow);
+    QCOMPARE(next->fillColour(), red);
+    QCOMPARE(rest->fillColour(), grey);
     m_form->Timer1->stop();
 }
 
