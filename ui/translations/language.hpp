@@ -1,0 +1,35 @@
+#pragma once
+// The panel's language. Japanese is the panel's own and the default whatever
+// the desktop's locale; English comes from the translation compiled into the
+// program. The choice made in the panel is remembered in the user's
+// configuration ($XDG_CONFIG_HOME/kinewipe/kinewipe.conf, [ui] language).
+
+#include <QString>
+
+#include <optional>
+
+namespace ui {
+
+enum class Language { ja, en };
+
+// "ja" or "en".
+QString language_code(Language language);
+
+// The language a code names ("ja", "en", any case); none for anything else.
+std::optional<Language> language_from_code(const QString &code);
+
+// The language remembered in the configuration; Japanese when none is, or
+// when the entry names no language this program has.
+Language remembered_language();
+void remember_language(Language language);
+
+// Makes `language` the application's: installs its translator (none for
+// Japanese), which sends every widget a LanguageChange. Needs the
+// application object. Returns false when the English translation cannot be
+// loaded; the panel then stays Japanese.
+bool use_language(Language language);
+
+// The language in use: the last one use_language() made current.
+Language current_language();
+
+} // namespace ui
