@@ -50,7 +50,7 @@ void wipe_random(std::int16_t p, std::int16_t s, std::int16_t h)
             break;
         serial::read_reply(count);
     }
-    send_transition(kClosingDuration);
+    unit::send_transition(kClosingDuration);
 }
 
 } // namespace motion

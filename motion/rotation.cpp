@@ -93,7 +93,7 @@ void wipe_rotate(std::int16_t p, std::int16_t k, std::int16_t s)
         if (serial::stop_flag == 1)
             break;
     }
-    send_transition(kClosingDuration);
+    unit::send_transition(kClosingDuration);
 }
 
 } // namespace motion

@@ -1,22 +1,12 @@
 #include "motion/steps.hpp"
 
 #include "serial/command_text.hpp"
-#include "serial/link.hpp"
-#include "unit/catalogue.hpp"
 #include "unit/operations.hpp"
 
 #include <cfenv>
 #include <cmath>
 
 namespace motion {
-
-void send_transition(std::int16_t duration)
-{
-    serial::send_hex(unit::catalogue::transition_head);
-    serial::write_byte(duration); // the byte itself, not split into nibbles
-    serial::write_byte(0x00);
-    serial::write_byte(unit::catalogue::terminator);
-}
 
 void close_special()
 {

@@ -10,10 +10,6 @@ namespace motion {
 // Reply bytes per packet.
 inline constexpr std::int16_t kReplyBytes = unit::catalogue::reply_bytes;
 
-// Level 0 reached by the unit itself over a time that grows with `duration`.
-// Its replies are left to the dispatcher's final drain.
-void send_transition(std::int16_t duration);
-
 // How every Special motion ends: LINE B only, then the end-of-wipe packet.
 void close_special();
 

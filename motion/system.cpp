@@ -13,7 +13,7 @@ void wipe_system(std::int16_t p, std::int16_t d, std::int16_t r)
     unit::set_modifier(r);
     unit::set_level(255);
     serial::read_reply(kReplyBytes);
-    send_transition(d);
+    unit::send_transition(d);
     serial::read_reply(kReplyBytes);
 }
 

@@ -27,6 +27,7 @@ struct Device {
 std::vector<std::unique_ptr<Device>> g_devices; // the index is the id
 QHash<QString, QString> g_device_names;
 QString g_last_open_failure;
+std::function<void(const QString &)> g_loss_listener;
 
 void say(const QString &line)
 {
@@ -136,9 +137,12 @@ void watch_for_loss(Device *dev)
         if (!gone || dev->lost)
             return;
         dev->lost = true;
-        say(QStringLiteral("lost the connection to %1 (unplugged, or the far end hung up); "
-                           "press スタンバイ to open it again")
-                .arg(dev->path));
+        if (g_loss_listener)
+            g_loss_listener(dev->path);
+        else
+            say(QStringLiteral("lost the connection to %1 (unplugged, or the far end hung up); "
+                               "press スタンバイ to open it again")
+                    .arg(dev->path));
         QMetaObject::invokeMethod(port, [port] { port->close(); }, Qt::QueuedConnection);
     });
 }
@@ -165,6 +169,11 @@ void set_device_for(const QString &name, const QString &device)
 }
 
 QString last_open_failure() { return g_last_open_failure; }
+
+void set_loss_listener(std::function<void(const QString &path)> listener)
+{
+    g_loss_listener = std::move(listener);
+}
 
 int open_comm(const QString &name, int receive_queue, int transmit_queue)
 {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace platform {
@@ -51,5 +52,10 @@ void set_device_for(const QString &name, const QString &device);
 // Why the last open_comm failed, as one line a user can act on (empty after a
 // successful open).
 QString last_open_failure();
+
+// Told once, with the device's path, when an open device is lost (unplugged,
+// or the far end hung up); the device is closed right after. Without a
+// listener the driver says so on stderr itself.
+void set_loss_listener(std::function<void(const QString &path)> listener);
 
 } // namespace platform

@@ -12,14 +12,46 @@
 
 namespace ui {
 
-Form1::Form1(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint)
+namespace {
+
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                                         | Qt::WindowCloseButtonHint;
+
+constexpr std::array kScrolls {session::Scroll::random_size, session::Scroll::system_duration,
+                               session::Scroll::random_hold, session::Scroll::rotation_size,
+                               session::Scroll::rotation_shape};
+
+} // namespace
+
+Form1::Form1(QWidget *parent) : Form1(*new session::Session, parent)
+{
+    m_own_session.reset(m_session);
+}
+
+Form1::Form1(session::Session &session, QWidget *parent) : QWidget(parent, kWindowFlags), m_session(&session)
 {
     build_layout();
     bind_events();
+    follow_session();
     qApp->installEventFilter(this); // key preview
+}
+
+Form1::~Form1() = default;
+
+session::Session &Form1::session() const
+{
+    return *m_session;
+}
+
+Form1::State Form1::state() const
+{
+    State s;
+    static_cast<session::State &>(s) = m_session->state();
+    s.blink_phase = m_blink_phase;
+    s.saved_width = m_saved_width;
+    s.saved_height = m_saved_height;
+    return s;
 }
 
 // Every control event and its handler.
@@ -32,6 +64,14 @@ void Form1::bind_events()
 
     connect(HScroll5, &QScrollBar::valueChanged, this, &Form1::HScroll5_Change);
     connect(HScroll5, &QScrollBar::sliderMoved, this, &Form1::HScroll5_Scroll);
+    // The session holds the values a run reads; a bar that cannot change them
+    // goes back to what the session has.
+    for (const session::Scroll which : kScrolls) {
+        connect(scroll_bar(which), &QScrollBar::valueChanged, this, [this, which](int value) {
+            if (!m_session->set_scroll(which, value))
+                show_scroll(which, session::scroll_value(m_session->state().scroll, which));
+        });
+    }
 
     connect(HScroll1, &ScrollBar::gotFocus, this, &Form1::HScroll1_GotFocus);
     connect(HScroll2, &ScrollBar::gotFocus, this, &Form1::HScroll2_GotFocus);
@@ -58,18 +98,79 @@ void Form1::bind_events()
     connect(cmd_lin_b_3, &QPushButton::clicked, this, &Form1::cmd_lin_b_3_Click);
 }
 
+// Every change of the session, shown as the window shows it.
+void Form1::follow_session()
+{
+    session::Session *s = m_session;
+    connect(s, &session::Session::control_enabled, this, &Form1::show_enabled);
+    connect(s, &session::Session::line_chosen, this, &Form1::move_line_frame);
+    connect(s, &session::Session::motion_chosen, this, &Form1::move_pattern_marker);
+    connect(s, &session::Session::scroll_changed, this, &Form1::show_scroll);
+    connect(s, &session::Session::output_changed, this, [this](session::Output output) {
+        put_line_marker_beside(Label1[output == session::Output::a ? 0 : 17]);
+    });
+    connect(s, &session::Session::run_frame_lit, this, [this](bool lit) {
+        Shape7->setFillColor(lit ? colour::yellow : colour::light_grey);
+    });
+    connect(s, &session::Session::blinking_changed, this, [this](bool on) {
+        if (on)
+            Timer1->start();
+        else
+            Timer1->stop();
+    });
+    connect(s, &session::Session::focus_next_step, this, &Form1::focus_next);
+
+    // A session that did not start from nothing.
+    const session::State &now = s->state();
+    show_enabled(session::Control::standby, now.standby_enabled);
+    show_enabled(session::Control::start, now.start_enabled);
+    show_enabled(session::Control::pattern, now.pattern_enabled);
+    for (const session::Scroll which : kScrolls)
+        show_scroll(which, session::scroll_value(now.scroll, which));
+    if (now.blinking)
+        Timer1->start();
+}
+
+void Form1::show_enabled(session::Control which, bool enabled)
+{
+    switch (which) {
+    case session::Control::standby: Command1->setEnabled(enabled); break;
+    case session::Control::start: cmd_start->setEnabled(enabled); break;
+    case session::Control::pattern: Picture1->setEnabled(enabled); break;
+    }
+}
+
+ScrollBar *Form1::scroll_bar(session::Scroll which) const
+{
+    switch (which) {
+    case session::Scroll::random_size: return HScroll1;
+    case session::Scroll::system_duration: return HScroll2;
+    case session::Scroll::random_hold: return HScroll3;
+    case session::Scroll::rotation_size: return HScroll4;
+    case session::Scroll::rotation_shape: break;
+    }
+    return HScroll5;
+}
+
+void Form1::show_scroll(session::Scroll which, int value)
+{
+    scroll_bar(which)->setValue(value);
+}
+
 void Form1::Command2_Click(int index)
 {
     if (index < 0 || index >= int(Command2.size()))
         return;
-    const QPushButton *button = Command2[size_t(index)];
+    m_session->choose_motion(index);
+}
+
+void Form1::move_pattern_marker(int n)
+{
+    const QPushButton *button = Command2[size_t(n)];
     Shape4->hide();
     move_twips(Shape4, twips_left(button) - 3 * platform::twips_per_pixel_x(),
                twips_top(button) - 3 * platform::twips_per_pixel_y());
-    motion_no = std::int16_t(index);
     Shape4->show();
-    if (loading_flag == 0)
-        (standby_next == 1 ? Command1 : cmd_start)->setFocus();
 }
 
 void Form1::Image2_Click(int index)
@@ -93,7 +194,7 @@ void Form1::HScroll5_Scroll()
 // A disabled button does not take the focus; the move is then skipped.
 void Form1::focus_next()
 {
-    (standby_next == 1 ? Command1 : cmd_start)->setFocus();
+    (m_session->state().standby_next ? Command1 : cmd_start)->setFocus();
 }
 
 void Form1::HScroll1_GotFocus() { focus_next(); }
@@ -109,19 +210,20 @@ void Form1::Picture5_GotFocus() { focus_next(); }
 // of the other main button is grey.
 void Form1::Timer1_Timer()
 {
-    if (blink_phase == 1) {
-        blink_phase = 0;
+    if (m_blink_phase == 1) {
+        m_blink_phase = 0;
         Shape4->setFillColor(colour::yellow);
     } else {
-        blink_phase = 1;
+        m_blink_phase = 1;
         Shape4->setFillColor(colour::red);
     }
-    const QColor &next_step = blink_phase == 0 ? colour::red : colour::yellow;
-    if (standby_next == 1)
+    const bool standby_next = m_session->state().standby_next;
+    const QColor &next_step = m_blink_phase == 0 ? colour::red : colour::yellow;
+    if (standby_next)
         Shape8->setFillColor(next_step);
-    if (standby_next == 0)
+    if (!standby_next)
         Shape7->setFillColor(next_step);
-    if (standby_next == 0)
+    if (!standby_next)
         Shape8->setFillColor(colour::light_grey);
     else
         Shape7->setFillColor(colour::light_grey);

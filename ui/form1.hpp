@@ -1,19 +1,19 @@
 #pragma once
-// The main window: the whole control panel. Its controls and state keep the
-// names the panel's handlers use; handlers call one another directly.
+// The main window: the whole control panel, a view of the session core. Its
+// controls keep the names the panel's handlers use; the handlers hand each
+// click to the session, and the window follows the session's signals.
+
+#include "session/session.hpp"
 
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class QLabel;
 class QPushButton;
 class QTimer;
-
-namespace motion {
-struct ScrollValues;
-}
 
 namespace ui {
 
@@ -28,7 +28,19 @@ class Form1 : public QWidget
 {
     Q_OBJECT
 public:
+    // With a session of its own, or a view of one that others drive too.
     explicit Form1(QWidget *parent = nullptr);
+    explicit Form1(session::Session &session, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // What the window adds to the session's state: the blink and its size.
+    struct State : session::State {
+        std::int16_t blink_phase = 0;
+        std::int32_t saved_width = 0;  // twips
+        std::int32_t saved_height = 0;
+    };
+    State state() const;
+    session::Session &session() const;
 
     // On the window.
     Panel *Picture1 = nullptr;  // the pattern panel
@@ -80,16 +92,6 @@ public:
     Shape *Shape6 = nullptr;
 
     QTimer *Timer1 = nullptr;
-
-    // Run-time state; all zero until Form_Load gives the start values.
-    std::int16_t line_a_no = 0;
-    std::int16_t line_b_no = 0;
-    std::int16_t motion_no = 0;
-    std::int16_t standby_next = 0;   // 1: the standby button is next, 0: start
-    std::int16_t loading_flag = 0;   // 1 while loading: nothing moves the focus
-    std::int16_t blink_phase = 0;
-    std::int32_t saved_width = 0;    // twips
-    std::int32_t saved_height = 0;
 
     // Start-up, standby and shut-down.
     void Form_Load();
@@ -146,15 +148,24 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class InputRow { a, b }; // the LINE A and LINE B rows of the LINE panel
-
     void build_layout();
     void bind_events();
+    void follow_session();
     void centre_on_screen();
-    void choose_input(InputRow row, std::int16_t n);
-    QPushButton *line_button(InputRow row, int n) const;
+    void choose_input(session::Row row, int n);
+    QPushButton *line_button(session::Row row, int n) const;
+    void move_line_frame(session::Row row, int n);
+    void move_pattern_marker(int n);
     void put_line_marker_beside(const QWidget *label);
-    motion::ScrollValues scroll_values() const;
+    void show_enabled(session::Control which, bool enabled);
+    void show_scroll(session::Scroll which, int value);
+    ScrollBar *scroll_bar(session::Scroll which) const;
+
+    std::unique_ptr<session::Session> m_own_session;
+    session::Session *m_session = nullptr;
+    std::int16_t m_blink_phase = 0;
+    std::int32_t m_saved_width = 0;  // twips, as first shown
+    std::int32_t m_saved_height = 0;
 };
 
 } // namespace ui

@@ -1,5 +1,6 @@
 // The main window at work: start-up, the standby sequence, the window's fixed
-// size and its closing, the LINE buttons, start and STOP, and the manual.
+// size and its closing, the LINE buttons, start and STOP, and the manual. The
+// session does the work; the window shows it.
 //
 // Everything runs on the one user-interface thread. A motion's reply waits
 // process window events, so STOP, the LINE panel, the manual and the blink
@@ -8,24 +9,16 @@
 
 #include "ui/form1.hpp"
 
-#include "motion/dispatcher.hpp"
 #include "platform/events.hpp"
 #include "platform/screen.hpp"
-#include "serial/command_text.hpp"
-#include "serial/link.hpp"
-#include "ui/colours.hpp"
 #include "ui/geometry.hpp"
 #include "ui/manual/form2.hpp"
 #include "ui/widgets.hpp"
-#include "unit/catalogue.hpp"
-#include "unit/operations.hpp"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
-#include <QTimer>
 
 namespace ui {
 namespace {
@@ -52,19 +45,9 @@ void Form1::Form_Load()
     // A window manager tells the frame's size only once the window is shown.
     centre_on_screen();
 
-    line_a_no = 1;
-    line_b_no = 2;
-    loading_flag = 1;
-    Command2_Click(8);
-    saved_width = platform::pixels_to_twips_x(frameGeometry().width());
-    saved_height = platform::pixels_to_twips_y(frameGeometry().height());
-    Command1_Click();
-    cmd_lin_A_1_Click();
-    cmd_lin_b_2_Click();
-    standby_next = 1;
-    Command1->setFocus();
-    Timer1->start();
-    loading_flag = 0;
+    m_saved_width = platform::pixels_to_twips_x(frameGeometry().width());
+    m_saved_height = platform::pixels_to_twips_y(frameGeometry().height());
+    m_session->start_up();
 }
 
 // Centres the window, frame included, on the screen.
@@ -79,59 +62,18 @@ void Form1::centre_on_screen()
     move(platform::twips_to_pixels_x(left), platform::twips_to_pixels_y(top));
 }
 
-// The standby sequence: reopen the port, send the inputs and the unit's
-// start-up packets without waiting for any reply, and make start the next step.
+// The standby sequence: the session reopens the port and sends the inputs and
+// the unit's start-up packets; the window follows its signals.
 void Form1::Command1_Click()
 {
-    Command1->setEnabled(false);
-    cmd_start->setEnabled(false);
-    serial::drain_input();
-    serial::close_port();
-    standby_next = 0;
-    serial::stop_flag = 1; // from here on no reply wait blocks
-    serial::open_port();   // a port that cannot be opened loses the commands, nothing more
-
-    // Switches, not a table of member-function pointers: g++ 12's bounds
-    // sanitizer miscompiles indexing such a table (a false report, then a crash).
-    switch (line_a_no) {
-    case 1: cmd_lin_A_1_Click(); break;
-    case 2: cmd_lin_a_2_Click(); break;
-    case 3: cmd_lin_a_3_Click(); break;
-    default: break;
-    }
-    switch (line_b_no) {
-    case 1: cmd_lin_b_1_Click(); break;
-    case 2: cmd_lin_b_2_Click(); break;
-    case 3: cmd_lin_b_3_Click(); break;
-    default: break;
-    }
-    put_line_marker_beside(Label1[0]);
-
-    for (const auto text : unit::catalogue::standby_start_up)
-        serial::send_hex(text);
-    serial::drain_input();
-    unit::select_pattern(0);
-    unit::set_level(255);
-    serial::read_reply(unit::catalogue::reply_bytes);
-    unit::select_pattern(15);
-    unit::set_modifier(0);
-    unit::set_position(0, 0);
-    serial::read_reply(unit::catalogue::reply_bytes);
-    unit::select_pattern(0);
-    serial::read_reply(unit::catalogue::reply_bytes);
-    unit::set_mode_a(0);
-    unit::set_mode_b(0);
-    unit::send_code_40();
-
-    cmd_start->setEnabled(true);
-    Command1->setEnabled(true);
-    if (loading_flag == 0)
-        cmd_start->setFocus();
+    m_session->standby();
 }
 
+// Every caption label runs the standby sequence; the LINE labels stay usable
+// during a run, where the standby button is not.
 void Form1::Label1_Click(int /*index*/)
 {
-    Command1_Click();
+    m_session->run_standby();
 }
 
 // The window keeps the size it had when first shown. A size reported before
@@ -142,9 +84,9 @@ void Form1::Form_Resize()
     if (isMinimized())
         return;
     QSize wanted = designed_size();
-    if (saved_width > 0 && saved_height > 0) {
+    if (m_saved_width > 0 && m_saved_height > 0) {
         const QSize frame = frameGeometry().size() - size();
-        wanted = QSize(platform::twips_to_pixels_x(saved_width), platform::twips_to_pixels_y(saved_height)) - frame;
+        wanted = QSize(platform::twips_to_pixels_x(m_saved_width), platform::twips_to_pixels_y(m_saved_height)) - frame;
     }
     if (size() != wanted)
         resize(wanted);
@@ -155,40 +97,37 @@ void Form1::Form_Resize()
 // stack has unwound.
 void Form1::Form_Unload()
 {
-    serial::close_port();
-    serial::stop_flag = 1;
+    m_session->shut_down();
     close_form2();
     Q_EMIT unloaded();
 }
 
-void Form1::cmd_lin_A_1_Click() { choose_input(InputRow::a, 1); }
-void Form1::cmd_lin_a_2_Click() { choose_input(InputRow::a, 2); }
-void Form1::cmd_lin_a_3_Click() { choose_input(InputRow::a, 3); }
-void Form1::cmd_lin_b_1_Click() { choose_input(InputRow::b, 1); }
-void Form1::cmd_lin_b_2_Click() { choose_input(InputRow::b, 2); }
-void Form1::cmd_lin_b_3_Click() { choose_input(InputRow::b, 3); }
+void Form1::cmd_lin_A_1_Click() { choose_input(session::Row::a, 1); }
+void Form1::cmd_lin_a_2_Click() { choose_input(session::Row::a, 2); }
+void Form1::cmd_lin_a_3_Click() { choose_input(session::Row::a, 3); }
+void Form1::cmd_lin_b_1_Click() { choose_input(session::Row::b, 1); }
+void Form1::cmd_lin_b_2_Click() { choose_input(session::Row::b, 2); }
+void Form1::cmd_lin_b_3_Click() { choose_input(session::Row::b, 3); }
 
-// Records the choice, sends both lines (LINE A first, whichever row was
-// clicked), then moves the row's frame to the button. With the stop flag 0 the
-// two reply waits block until the unit answers, so the frame moves only then.
-void Form1::choose_input(InputRow row, std::int16_t n)
+// Both lines are sent; the row's frame moves once the unit has answered.
+void Form1::choose_input(session::Row row, int n)
 {
-    (row == InputRow::a ? line_a_no : line_b_no) = n;
-    unit::set_line_a(line_a_no);
-    unit::set_line_b(line_b_no);
-    Shape *frame = row == InputRow::a ? Shape1 : Shape2;
-    move_twips(frame, twips_left(line_button(row, n)) - kMarkerOffsetPixels * platform::twips_per_pixel_x(),
-               twips_top(frame));
-    if (loading_flag == 0)
-        focus_next();
+    m_session->choose_line(row, n);
 }
 
-QPushButton *Form1::line_button(InputRow row, int n) const
+QPushButton *Form1::line_button(session::Row row, int n) const
 {
-    const std::array<QPushButton *, 3> buttons = row == InputRow::a
+    const std::array<QPushButton *, 3> buttons = row == session::Row::a
                                                      ? std::array {cmd_lin_A_1, cmd_lin_a_2, cmd_lin_a_3}
                                                      : std::array {cmd_lin_b_1, cmd_lin_b_2, cmd_lin_b_3};
     return buttons[size_t(n - 1)];
+}
+
+void Form1::move_line_frame(session::Row row, int n)
+{
+    Shape *frame = row == session::Row::a ? Shape1 : Shape2;
+    move_twips(frame, twips_left(line_button(row, n)) - kMarkerOffsetPixels * platform::twips_per_pixel_x(),
+               twips_top(frame));
 }
 
 // The red marker shows which line is on the output: LINE A after standby,
@@ -198,48 +137,17 @@ void Form1::put_line_marker_beside(const QWidget *label)
     move_twips(Shape11, twips_left(Shape11), twips_top(label) - kMarkerOffsetPixels * platform::twips_per_pixel_x());
 }
 
-motion::ScrollValues Form1::scroll_values() const
-{
-    motion::ScrollValues values;
-    values.random_size = std::int16_t(HScroll1->value());
-    values.system_duration = std::int16_t(HScroll2->value());
-    values.random_hold = std::int16_t(HScroll3->value());
-    values.rotation_size = std::int16_t(HScroll4->value());
-    values.rotation_shape = std::int16_t(HScroll5->value());
-    return values;
-}
-
+// Returns once the run is over; the window follows the session meanwhile.
 void Form1::cmd_start_Click()
 {
-    Shape7->setFillColor(colour::yellow);
-    Timer1->stop(); // the frames keep the colours they have now
-    cmd_start->setEnabled(false);
-    Picture1->setEnabled(false);
-    Command1->setEnabled(false);
-    standby_next = 1;
-    serial::stop_flag = 0;
-    serial::drain_input();
-
-    motion::wipe_motion(motion_no, scroll_values());
-
-    serial::wait_drain(); // let the unit settle; the window does not respond meanwhile
-    Shape7->setFillColor(colour::light_grey);
-    put_line_marker_beside(Label1[17]);
-    // The unit is on LINE B whatever happened meanwhile: a standby started from
-    // a LINE label inside the run was followed by the run's closing packets.
-    standby_next = 1;
-    Command1->setEnabled(true);
-    Timer1->start();
-    Command1->setFocus();
-    cmd_start->setEnabled(true);
-    Picture1->setEnabled(true);
+    m_session->start();
 }
 
 // STOP only raises the flag: every reply wait returns at once from then on,
 // and the running motion sends its closing packets without pauses.
 void Form1::cmd_inf_Click()
 {
-    serial::stop_flag = 1;
+    m_session->stop();
 }
 
 void Form1::Command3_Click()

@@ -76,4 +76,12 @@ void send_code_41(std::int16_t a, std::int16_t b, std::int16_t c)
     read_reply(kReplyBytes);
 }
 
+void send_transition(std::int16_t duration)
+{
+    send_hex(cat::transition_head);
+    write_byte(duration);
+    write_byte(0x00);
+    write_byte(cat::terminator);
+}
+
 } // namespace unit

@@ -1,5 +1,5 @@
 #pragma once
-// The ten operations through which the panel and the motions address the unit.
+// The eleven operations through which the panel and the motions address the unit.
 // Those marked "waits" end with a 6-byte reply wait, which returns at once
 // while the stop flag is 1; the others leave the count to their caller.
 
@@ -17,5 +17,8 @@ void set_level(std::int16_t v);       // clamped to 0..255, taken at once; no wa
 void set_position(std::int16_t x, std::int16_t y); // centre, each -63..63; no wait
 void send_code_40();                  // waits
 void send_code_41(std::int16_t a, std::int16_t b, std::int16_t c); // waits
+// Level 0 reached by the unit itself over a time that grows with `duration`
+// (the byte itself, not split into nibbles); no wait.
+void send_transition(std::int16_t duration);
 
 } // namespace unit

@@ -59,10 +59,11 @@ PanelState panel_state(const ui::Form1 &form)
     s.blinking = form.Timer1->isActive();
     const QWidget *focus = QApplication::focusWidget();
     s.focus = focus ? focus->objectName() : QStringLiteral("(none)");
-    s.standbyNext = form.standby_next;
-    s.lineA = form.line_a_no;
-    s.lineB = form.line_b_no;
-    s.motion = form.motion_no;
+    const ui::Form1::State state = form.state();
+    s.standbyNext = state.standby_next ? 1 : 0;
+    s.lineA = state.line_a_no;
+    s.lineB = state.line_b_no;
+    s.motion = state.motion_no;
     return s;
 }
 
@@ -97,8 +98,8 @@ QString end_of_run_mismatch(const ui::Form1 &form)
         wrong << QStringLiteral("Timer1 does not run");
     if (QApplication::focusWidget() != form.Command1)
         wrong << QStringLiteral("the focus is not on Command1");
-    if (form.standby_next != 1)
-        wrong << QStringLiteral("standby_next is %1").arg(form.standby_next);
+    if (!form.state().standby_next)
+        wrong << QStringLiteral("start, not standby, is the next step");
     return wrong.join(QStringLiteral("; "));
 }
 

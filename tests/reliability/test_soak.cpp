@@ -148,7 +148,7 @@ private Q_SLOTS:
             click(form.Command1);
             QVERIFY2(unit.waitForQuiet(30ms, 10s), qPrintable(where));
             click(form.Command2[size_t(motion)]);
-            QVERIFY2(form.motion_no == motion, qPrintable(where));
+            QVERIFY2(form.state().motion_no == motion, qPrintable(where));
 
             m_fixture->clear();
             unit.setFault(fault);

@@ -493,14 +493,15 @@ void TestUiLayout::drawn_colours()
 
 void TestUiLayout::starting_state()
 {
-    QCOMPARE(m_form->line_a_no, 0);
-    QCOMPARE(m_form->line_b_no, 0);
-    QCOMPARE(m_form->motion_no, 0);
-    QCOMPARE(m_form->standby_next, 0);
-    QCOMPARE(m_form->loading_flag, 0);
-    QCOMPARE(m_form->blink_phase, 0);
-    QCOMPARE(m_form->saved_width, 0);
-    QCOMPARE(m_form->saved_height, 0);
+    const ui::Form1::State state = m_form->state();
+    QCOMPARE(state.line_a_no, 0);
+    QCOMPARE(state.line_b_no, 0);
+    QCOMPARE(state.motion_no, 0);
+    QCOMPARE(state.standby_next, false);
+    QCOMPARE(state.loading, false);
+    QCOMPARE(state.blink_phase, 0);
+    QCOMPARE(state.saved_width, 0);
+    QCOMPARE(state.saved_height, 0);
 
     QVERIFY(!m_form->Command1->isEnabled());
     QVERIFY(!m_form->cmd_start->isEnabled());

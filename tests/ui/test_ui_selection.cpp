@@ -54,36 +54,52 @@ private Q_SLOTS:
     void timer_ticks();
 
 private:
+    void show_form(bool standby_next, bool loading = false);
     QPushButton *next_step_button() const;
 
+    std::unique_ptr<session::Session> m_session;
     std::unique_ptr<ui::Form1> m_form;
 };
 
-void TestUiSelection::init()
+// The window on a session that has no port: the main buttons enabled as a
+// standby or a run leaves them, the given step next.
+void TestUiSelection::show_form(bool standby_next, bool loading)
 {
-    m_form = std::make_unique<ui::Form1>();
+    m_form.reset();
+    session::State state;
+    state.standby_enabled = true;
+    state.start_enabled = true;
+    state.pattern_enabled = true;
+    state.standby_next = standby_next;
+    state.loading = loading;
+    m_session = std::make_unique<session::Session>(state);
+    m_form = std::make_unique<ui::Form1>(*m_session);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    // As the standby sequence leaves them.
-    m_form->Command1->setEnabled(true);
-    m_form->cmd_start->setEnabled(true);
-    m_form->standby_next = 1;
+}
+
+void TestUiSelection::init()
+{
+    show_form(true);
 }
 
 void TestUiSelection::cleanup()
 {
     m_form.reset();
+    m_session.reset();
 }
 
 QPushButton *TestUiSelection::next_step_button() const
 {
-    return m_form->standby_next == 1 ? m_form->Command1 : m_form->cmd_start;
+    return m_form->state().standby_next ? m_form->Command1 : m_form->cmd_start;
 }
 
 void TestUiSelection::command2_0_cannot_be_clicked()
 {
     QPushButton *hidden = m_form->Command2[0];
-    m_form->motion_no = 5;
+    m_form->Command2_Click(5);
+    m_form->cmd_inf->setFocus();
+    QTRY_VERIFY(m_form->cmd_inf->hasFocus());
     QSignalSpy button(hidden, &QPushButton::clicked);
     QSignalSpy panel(m_form->Picture1, &ui::Panel::gotFocus);
 
@@ -91,7 +107,7 @@ void TestUiSelection::command2_0_cannot_be_clicked()
     click_at(*m_form, hidden, QPoint(1, 1));
 
     QCOMPARE(button.count(), 0);
-    QCOMPARE(m_form->motion_no, 5);
+    QCOMPARE(m_form->state().motion_no, 5);
     QVERIFY(panel.count() >= 1);
     QTRY_VERIFY(m_form->Command1->hasFocus());
 }
@@ -218,14 +234,12 @@ void TestUiSelection::picture_selects_its_motion()
     // The picture stands just above the button of its motion.
     QCOMPARE(picture->x(), button->x());
     QVERIFY(picture->geometry().bottom() < button->y());
-    m_form->loading_flag = 1;
     m_form->Command2_Click(22);
-    m_form->loading_flag = 0;
     m_form->cmd_inf->setFocus();
 
     click_at(*m_form, picture, picture->rect().center());
 
-    QCOMPARE(m_form->motion_no, motion);
+    QCOMPARE(m_form->state().motion_no, motion);
     QCOMPARE(m_form->Shape4->pos(), button->pos() - QPoint(3, 3));
     QVERIFY(m_form->Shape4->isVisible());
     QTRY_VERIFY(m_form->Command1->hasFocus());
@@ -243,13 +257,13 @@ void TestUiSelection::button_selects_its_motion()
 {
     QFETCH(int, motion);
     QFETCH(int, standby_next);
-    m_form->standby_next = std::int16_t(standby_next);
+    show_form(standby_next == 1);
     QPushButton *button = m_form->Command2[size_t(motion)];
     const QPoint shape_before = m_form->Shape4->pos();
 
     click_at(*m_form, button, button->rect().center());
 
-    QCOMPARE(m_form->motion_no, motion);
+    QCOMPARE(m_form->state().motion_no, motion);
     QCOMPARE(m_form->Shape4->pos(), button->pos() - QPoint(3, 3));
     QCOMPARE(m_form->Shape4->size(), QSize(px(492), px(324)));
     QVERIFY(m_form->Shape4->isVisible());
@@ -268,20 +282,20 @@ void TestUiSelection::selecting_again_changes_nothing()
 
     click_at(*m_form, button, button->rect().center());
 
-    QCOMPARE(m_form->motion_no, 5);
+    QCOMPARE(m_form->state().motion_no, 5);
     QCOMPARE(m_form->Shape4->pos(), marker);
     QTRY_VERIFY(m_form->Command1->hasFocus());
 }
 
 void TestUiSelection::no_focus_move_while_loading()
 {
+    show_form(true, true);
     m_form->cmd_inf->setFocus();
     QTRY_VERIFY(m_form->cmd_inf->hasFocus());
-    m_form->loading_flag = 1;
 
     m_form->Command2_Click(8);
 
-    QCOMPARE(m_form->motion_no, 8);
+    QCOMPARE(m_form->state().motion_no, 8);
     QVERIFY(m_form->cmd_inf->hasFocus());
 }
 
@@ -332,7 +346,7 @@ void TestUiSelection::scroll_bar_click_keeps_focus_on_next_step()
 {
     QFETCH(QString, name);
     QFETCH(int, standby_next);
-    m_form->standby_next = std::int16_t(standby_next);
+    show_form(standby_next == 1);
     auto *bar = control<ui::ScrollBar>(*m_form, name);
     QVERIFY(bar);
     const int before = bar->value();
@@ -425,25 +439,25 @@ void TestUiSelection::timer_ticks()
     QFETCH(int, standby_next);
     QFETCH(QString, frame);
     QFETCH(QString, other);
+    show_form(standby_next == 1);
     const QColor yellow(255, 255, 0);
     const QColor red(255, 0, 0);
     const QColor grey(192, 192, 192);
     auto *next = control<ui::Shape>(*m_form, frame);
     auto *rest = control<ui::Shape>(*m_form, other);
     QVERIFY(next && rest);
-    m_form->standby_next = std::int16_t(standby_next);
     rest->setFillColor(yellow);  // left over from the other step
     QSignalSpy ticks(m_form->Timer1, &QTimer::timeout);
     m_form->Timer1->start();
 
     QVERIFY(ticks.wait(2000));
-    QCOMPARE(m_form->blink_phase, 1);
+    QCOMPARE(m_form->state().blink_phase, 1);
     QCOMPARE(m_form->Shape4->fillColor(), red);
     QCOMPARE(next->fillColor(), yellow);
     QCOMPARE(rest->fillColor(), grey);
 
     QVERIFY(ticks.wait(2000));
-    QCOMPARE(m_form->blink_phase, 0);
+    QCOMPARE(m_form->state().blink_phase, 0);
     QCOMPARE(m_form->Shape4->fillColor(), yellow);
     QCOMPARE(next->fillColor(), red);
     QCOMPARE(rest->fillColor(), grey);

@@ -54,12 +54,14 @@ QString colour_name(const QColor &colour)
 QStringList describe(const ui::Form1 &form)
 {
     QStringList facts;
-    facts << QStringLiteral("line_a_no %1").arg(form.line_a_no) << QStringLiteral("line_b_no %1").arg(form.line_b_no)
-          << QStringLiteral("motion_no %1").arg(form.motion_no)
-          << QStringLiteral("standby_next %1").arg(form.standby_next)
-          << QStringLiteral("loading_flag %1").arg(form.loading_flag)
-          << QStringLiteral("blink_phase %1").arg(form.blink_phase)
-          << QStringLiteral("saved %1 x %2").arg(form.saved_width).arg(form.saved_height)
+    const ui::Form1::State state = form.state();
+    facts << QStringLiteral("line_a_no %1").arg(state.line_a_no) << QStringLiteral("line_b_no %1").arg(state.line_b_no)
+          << QStringLiteral("motion_no %1").arg(state.motion_no)
+          << QStringLiteral("standby_next %1").arg(state.standby_next)
+          << QStringLiteral("loading %1").arg(state.loading)
+          << QStringLiteral("blink_phase %1").arg(state.blink_phase)
+          << QStringLiteral("saved %1 x %2").arg(state.saved_width).arg(state.saved_height)
+          << QStringLiteral("port %1 state %2 \"%3\"").arg(state.port).arg(int(state.port_state)).arg(state.port_problem)
           << QStringLiteral("Timer1 %1").arg(form.Timer1->isActive() ? u"on" : u"off")
           << QStringLiteral("geometry %1,%2 %3x%4")
                  .arg(form.x())
@@ -87,11 +89,11 @@ QStringList describe(const ui::Form1 &form)
 // The panel as a run leaves it, whether it ended by itself or by STOP. A
 // standby nested in the run comes after the run has made standby the next
 // step, and its own choice (start) stands.
-void verify_after_run(const ui::Form1 &form, std::int16_t standby_next = 1)
+void verify_after_run(const ui::Form1 &form, bool standby_next = true)
 {
     QCOMPARE(colour_name(form.Shape7->fillColor()), colour_name(ui::colour::light_grey));
     QCOMPARE(in_window(form.Shape11).y(), in_window(form.Label1[17]).y() - 3);
-    QCOMPARE(form.standby_next, standby_next);
+    QCOMPARE(form.state().standby_next, standby_next);
     QVERIFY(form.Picture1->isEnabled());
     QVERIFY(form.cmd_start->isEnabled());
     QVERIFY(form.Command1->isEnabled());
@@ -108,7 +110,7 @@ struct DuringRun {
     bool picture1 = true, cmd_start = true, command1 = true;
     bool cmd_inf = false, picture2 = false, line_buttons = false, line_labels = false, command3 = false;
     std::int16_t stop_flag = -1;
-    std::int16_t standby_next = -1;
+    bool standby_next = false;
 };
 
 DuringRun observe(const ui::Form1 &form)
@@ -129,7 +131,7 @@ DuringRun observe(const ui::Form1 &form)
     d.line_labels = form.Label1[0]->isEnabled() && form.Label1[17]->isEnabled();
     d.command3 = form.Command3->isEnabled();
     d.stop_flag = serial::stop_flag;
-    d.standby_next = form.standby_next;
+    d.standby_next = form.state().standby_next;
     return d;
 }
 
@@ -147,7 +149,7 @@ void verify_during_run(const DuringRun &d)
     QVERIFY(d.line_labels);
     QVERIFY(d.command3);
     QCOMPARE(d.stop_flag, std::int16_t(0));
-    QCOMPARE(d.standby_next, std::int16_t(1));
+    QCOMPARE(d.standby_next, true);
 }
 
 // Counts the presses of one key that reach a widget itself.
@@ -381,17 +383,17 @@ void TestUiSessionRun::lineLabelDuringRunRunsStandby()
     QFETCH(int, label);
     load();
     silence_unit();
-    std::int16_t standby_next_after_standby = -1;
+    bool standby_next_after_standby = true;
     probe([&] {
         packets_so_far(1);
         click(m_form->Label1[size_t(label)]);
-        standby_next_after_standby = m_form->standby_next;
+        standby_next_after_standby = m_form->state().standby_next;
     });
 
     click(m_form->cmd_start);
 
     QCOMPARE(probe_runs(), 1);
-    QCOMPARE(standby_next_after_standby, std::int16_t(0));
+    QCOMPARE(standby_next_after_standby, false);
     // The run's closing packets went out after the standby: the unit is on
     // LINE B, so standby is the next step again.
     verify_after_run(*m_form);

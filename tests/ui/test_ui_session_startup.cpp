@@ -147,15 +147,16 @@ void TestUiSessionStartup::secondStandby()
     QVERIFY(!device_is_free(m_unit->devicePath()));
 
     // Choose the inputs (the stop flag is 1: nothing is awaited) and leave the
-    // panel as a run leaves it.
+    // panel as a run leaves it: a run of motion 8 that ends by itself.
     const std::array<QPushButton *, 3> rowA {m_form->cmd_lin_A_1, m_form->cmd_lin_a_2, m_form->cmd_lin_a_3};
     const std::array<QPushButton *, 3> rowB {m_form->cmd_lin_b_1, m_form->cmd_lin_b_2, m_form->cmd_lin_b_3};
     click(rowA[size_t(lineA - 1)]);
     click(rowB[size_t(lineB - 1)]);
-    m_form->Shape11->move(m_form->Shape11->x(), m_form->Label1[17]->y() - 3);
-    m_form->standby_next = 1;
-    serial::stop_flag = 0;
-    m_form->Command1->setFocus();
+    m_unit->settledPackets();
+    click(m_form->cmd_start);
+    QCOMPARE(m_form->Shape11->y(), m_form->Label1[17]->y() - 3);
+    QCOMPARE(m_form->state().standby_next, true);
+    QCOMPARE(serial::stop_flag, std::int16_t(0));
     QTRY_VERIFY(m_form->Command1->hasFocus());
 
     const QString first = m_unit->devicePath();
@@ -170,9 +171,9 @@ void TestUiSessionStartup::secondStandby()
     QVERIFY(device_is_free(first));
     QVERIFY(!device_is_free(second.devicePath()));
 
-    QCOMPARE(m_form->line_a_no, std::int16_t(lineA));
-    QCOMPARE(m_form->line_b_no, std::int16_t(lineB));
-    QCOMPARE(m_form->standby_next, std::int16_t(0));
+    QCOMPARE(m_form->state().line_a_no, std::int16_t(lineA));
+    QCOMPARE(m_form->state().line_b_no, std::int16_t(lineB));
+    QCOMPARE(m_form->state().standby_next, false);
     QCOMPARE(serial::stop_flag, std::int16_t(1));
     verify_line_marker_beside(*m_form, m_form->Label1[0]);
     verify_frame_on(m_form->Shape1, rowA[size_t(lineA - 1)]);
@@ -214,12 +215,13 @@ void TestUiSessionStartup::stateAfterStartUp()
 
     m_form = load_panel();
 
-    QCOMPARE(m_form->line_a_no, std::int16_t(1));
-    QCOMPARE(m_form->line_b_no, std::int16_t(2));
-    QCOMPARE(m_form->motion_no, std::int16_t(8));
-    QCOMPARE(m_form->standby_next, std::int16_t(1));
+    const ui::Form1::State state = m_form->state();
+    QCOMPARE(state.line_a_no, std::int16_t(1));
+    QCOMPARE(state.line_b_no, std::int16_t(2));
+    QCOMPARE(state.motion_no, std::int16_t(8));
+    QCOMPARE(state.standby_next, true);
     QCOMPARE(serial::stop_flag, std::int16_t(1));
-    QCOMPARE(m_form->loading_flag, std::int16_t(0));
+    QCOMPARE(state.loading, false);
     QVERIFY(m_form->Timer1->isActive());
     QCOMPARE(m_form->Timer1->interval(), 500);
     verify_frame_on(m_form->Shape1, m_form->cmd_lin_A_1);
@@ -304,8 +306,8 @@ void TestUiSessionStartup::earlyResizeKeepsDesignedSize()
         QVERIFY(QTest::qWaitForWindowExposed(&form));
     }
     QTRY_COMPARE(form.size(), designed);
-    QCOMPARE(form.saved_width, 0);
-    QCOMPARE(form.saved_height, 0);
+    QCOMPARE(form.state().saved_width, 0);
+    QCOMPARE(form.state().saved_height, 0);
 }
 
 QTEST_MAIN(TestUiSessionStartup)
