@@ -33,6 +33,7 @@ Form1::Form1(session::Session &session, QWidget *parent) : QWidget(parent, kWind
 {
     build_layout();
     bind_events();
+    bind_keys();
     follow_session();
     qApp->installEventFilter(this); // key preview
 }

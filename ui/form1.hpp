@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -150,6 +151,8 @@ protected:
 private:
     void build_layout();
     void bind_events();
+    void bind_keys();
+    bool press_key_step(const QKeyEvent &event); // true: the key was the panel's
     void follow_session();
     void centre_on_screen();
     void choose_input(session::Row row, int n);
@@ -166,6 +169,7 @@ private:
     std::int16_t m_blink_phase = 0;
     std::int32_t m_saved_width = 0;  // twips, as first shown
     std::int32_t m_saved_height = 0;
+    ScrollBar *m_arrow_target = nullptr; // the scroll bar the arrow keys move
 };
 
 } // namespace ui
