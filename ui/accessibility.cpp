@@ -211,7 +211,10 @@ void describe(QWidget *widget, const QString &name, const QString &description)
 {
     widget->setAccessibleName(name);
     widget->setAccessibleDescription(description);
-    widget->setToolTip(description.isEmpty() ? name : name + u'\n' + description);
+    if (name.isEmpty() || description.isEmpty())
+        widget->setToolTip(name + description);
+    else
+        widget->setToolTip(name + u'\n' + description);
 }
 
 } // namespace ui::accessibility

@@ -36,7 +36,8 @@ void set_chosen(QAbstractButton *button, bool chosen);
 bool is_chosen(const QAbstractButton *button);
 
 // The control's accessible name and description, and a tooltip with the
-// same words: the name, then the description on a line of its own.
+// same words: the name, then the description on a line of its own. An empty
+// name leaves the control's own text (a label's caption) as its name.
 void describe(QWidget *widget, const QString &name, const QString &description);
 
 } // namespace ui::accessibility

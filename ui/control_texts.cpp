@@ -1,6 +1,10 @@
 #include "ui/control_texts.hpp"
 
+#include "ui/accessibility.hpp"
+
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QWidget>
 
 #include <algorithm>
 #include <iterator>
@@ -140,6 +144,27 @@ const MotionWords *find_motion(int motion)
 }
 
 } // namespace
+
+void describe_listed_controls(QWidget *window, std::span<const ControlWords> words, const char *context)
+{
+    for (const ControlWords &words_of : words) {
+        const QString name = QString::fromUtf8(words_of.control)
+                             + (words_of.index < 0 ? QString() : QStringLiteral("(%1)").arg(words_of.index));
+        QWidget *control = window->objectName() == name ? window : window->findChild<QWidget *>(name);
+        if (!control) {
+            qWarning("no control %s to describe", qPrintable(name));
+            continue;
+        }
+        QString accessible_name;
+        if (words_of.name)
+            accessible_name = QCoreApplication::translate(context, words_of.name);
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(control))
+            accessible_name = button->text();
+        else if (control->isWindow())
+            accessible_name = control->windowTitle();
+        accessibility::describe(control, accessible_name, QCoreApplication::translate(context, words_of.description));
+    }
+}
 
 std::span<const ControlWords> form1_words()
 {

@@ -7,6 +7,8 @@
 
 #include <span>
 
+class QWidget;
+
 namespace ui {
 
 struct ControlWords {
@@ -20,6 +22,12 @@ struct ControlWords {
 // the manual window's.
 std::span<const ControlWords> form1_words();
 std::span<const ControlWords> form2_words();
+
+// Names and describes every control that `words` lists, found in `window`
+// by its control name ("Command1(2)", or the window's own name). A row
+// without a name keeps the control's caption as its name: a button's text
+// leads its tooltip, a label's caption is read live (Label3's number).
+void describe_listed_controls(QWidget *window, std::span<const ControlWords> words, const char *context);
 
 // The translation context of the words above.
 inline constexpr char kForm1Context[] = "ui::Form1";

@@ -35,6 +35,8 @@ Form1::Form1(session::Session &session, QWidget *parent) : QWidget(parent, kWind
     bind_events();
     bind_keys();
     follow_session();
+    set_up_accessibility();
+    describe_controls();
     qApp->installEventFilter(this); // key preview
 }
 

@@ -152,6 +152,10 @@ private:
     void build_layout();
     void bind_events();
     void bind_keys();
+    void set_up_accessibility();
+    void describe_controls();
+    void show_chosen_motion(int n);
+    void show_chosen_line(session::Row row, int n);
     bool press_key_step(const QKeyEvent &event); // true: the key was the panel's
     void follow_session();
     void centre_on_screen();
