@@ -1,9 +1,47 @@
 #include "app/command_line.hpp"
 
+#include "platform/serial_ports.hpp"
+
 #include <QCommandLineParser>
-#include <QSerialPortInfo>
 
 namespace app {
+
+namespace {
+
+QString dashed(const QString &name)
+{
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// What the parser found wrong, worded as GNU tools word it.
+QString parse_error(const QCommandLineParser &parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString &name = unknown.first();
+        return name.size() == 1 ? QStringLiteral("invalid option -- '%1'").arg(name)
+                                : QStringLiteral("unrecognized option '%1'").arg(dashed(name));
+    }
+    // Qt says "Missing value after '--port'." or "Unexpected value after '--simulate'."
+    const QString text = parser.errorText();
+    const qsizetype open = text.indexOf(QLatin1Char('\''));
+    const qsizetype close = text.lastIndexOf(QLatin1Char('\''));
+    if (open >= 0 && close > open) {
+        const QString option = text.mid(open + 1, close - open - 1);
+        if (text.startsWith(QLatin1String("Missing value")))
+            return QStringLiteral("option '%1' requires an argument").arg(option);
+        if (text.startsWith(QLatin1String("Unexpected value")))
+            return QStringLiteral("option '%1' doesn't allow an argument").arg(option);
+    }
+    QString message = text;
+    if (message.endsWith(QLatin1Char('.')))
+        message.chop(1);
+    if (!message.isEmpty())
+        message[0] = message[0].toLower();
+    return message;
+}
+
+} // namespace
 
 ParseResult parse_command_line(const QStringList &arguments)
 {
@@ -33,11 +71,11 @@ ParseResult parse_command_line(const QStringList &arguments)
     ParseResult result;
     const auto fail = [&](const QString &message) {
         result.exit_code = 2;
-        result.error = QStringLiteral("kinewipe: %1\n%2").arg(message, usage);
+        result.error = QStringLiteral("kinewipe: %1\nTry 'kinewipe --help' for more information.\n").arg(message);
         return result;
     };
     if (!parser.parse(arguments))
-        return fail(parser.errorText());
+        return fail(parse_error(parser));
     if (parser.isSet(help_option) || parser.isSet(QStringLiteral("help-all"))) {
         result.output = usage;
         return result;
@@ -77,20 +115,16 @@ ParseResult parse_command_line(const QStringList &arguments)
 
 QString list_serial_ports()
 {
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    if (ports.isEmpty())
+    const std::vector<platform::KnownPort> ports = platform::known_serial_ports();
+    if (ports.empty())
         return QStringLiteral("No serial ports found.\n");
     QString text;
-    for (const QSerialPortInfo &port : ports) {
-        QString ids;
-        if (port.hasVendorIdentifier() && port.hasProductIdentifier())
-            ids = QStringLiteral("  USB %1:%2")
-                      .arg(port.vendorIdentifier(), 4, 16, QLatin1Char('0'))
-                      .arg(port.productIdentifier(), 4, 16, QLatin1Char('0'));
-        text += QStringLiteral("%1  %2  %3%4\n")
-                    .arg(port.systemLocation(),
-                         port.description().isEmpty() ? QStringLiteral("-") : port.description(),
-                         port.manufacturer().isEmpty() ? QStringLiteral("-") : port.manufacturer(), ids);
+    for (const platform::KnownPort &port : ports) {
+        text += port.path;
+        if (port.device != port.path)
+            text += QStringLiteral(" -> ") + port.device;
+        text += QStringLiteral("  ") + (port.description.isEmpty() ? QStringLiteral("-") : port.description)
+                + QLatin1Char('\n');
     }
     return text;
 }

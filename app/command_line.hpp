@@ -21,7 +21,7 @@ struct ParseResult {
     std::optional<Options> options; // empty when the program should exit now
     int exit_code = 0;
     QString output;      // for stdout (help, version)
-    QString error;       // for stderr (one line, then the usage)
+    QString error;       // for stderr (what is wrong, then where to read more)
 };
 
 // Parses the arguments (argv[0] first) without needing an application object.

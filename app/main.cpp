@@ -77,7 +77,7 @@ int main(int argc, char **argv)
         return 1;
     }
     QApplication application(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("kinewipe"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kinewipe.kinewipe"));
     QApplication::setWindowIcon(assets::program_icon());
     ui::install_font_substitutes();
     // The panel's closing ends the program, whatever other window is open.

@@ -1,15 +1,20 @@
 #include "platform/serial_driver.hpp"
 
+#include "platform/serial_ports.hpp"
+#include "platform/tcp_port.hpp"
+
 #include <QFile>
 #include <QHash>
 #include <QSerialPort>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #ifdef Q_OS_UNIX
-#include <grp.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -22,6 +27,19 @@ struct Device {
     int transmit_queue = 0;
     bool lost = false;
     std::unique_ptr<QSerialPort> port;
+    int lock_fd = -1; // holds our flock on the device while it is open
+
+    Device() = default;
+    Device(const Device &) = delete;
+    Device &operator=(const Device &) = delete;
+    ~Device()
+    {
+        port.reset();
+#ifdef Q_OS_UNIX
+        if (lock_fd >= 0)
+            ::close(lock_fd);
+#endif
+    }
 };
 
 std::vector<std::unique_ptr<Device>> g_devices; // the index is the id
@@ -68,13 +86,6 @@ QString default_device_for(const QString &name)
 }
 
 #ifdef Q_OS_UNIX
-QString group_of(const struct stat &info)
-{
-    if (const struct group *g = ::getgrgid(info.st_gid))
-        return QString::fromLocal8Bit(g->gr_name);
-    return QStringLiteral("dialout");
-}
-
 // Refuses what is not a character device before Qt gets a chance to write to it.
 int refuse_non_serial(const QString &path)
 {
@@ -89,7 +100,31 @@ int refuse_non_serial(const QString &path)
                               .arg(path, QLatin1String(what));
     return IE_BADID;
 }
+
+// Serial tools and other Kinewipes hold a device with flock(); Qt's lock file
+// is seen only by programs that use Qt's. Takes the same lock on a descriptor
+// of our own: -2 when another holder has it, else the descriptor (or -1 when
+// the device cannot be opened, which Qt's open then explains).
+constexpr int kLockedElsewhere = -2;
+int lock_device(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return errno == EWOULDBLOCK ? kLockedElsewhere : -1;
+    }
+    return fd;
+}
 #endif
+
+QString busy_message(const QString &path)
+{
+    return QStringLiteral("cannot open %1: the device is busy (another program holds it; close that "
+                          "program, then press スタンバイ)")
+        .arg(path);
+}
 
 // Turns a failed open into a code and a line that says what to do about it.
 int explain_open_failure(const QString &path, const QSerialPort &port)
@@ -106,17 +141,14 @@ int explain_open_failure(const QString &path, const QSerialPort &port)
         // Qt reports both a lack of rights and a device held elsewhere this way.
         const QByteArray native = QFile::encodeName(path);
         struct stat info {};
-        if (::access(native.constData(), R_OK | W_OK) != 0 && ::stat(native.constData(), &info) == 0) {
-            g_last_open_failure = QStringLiteral("cannot open %1: permission denied (add your user to "
-                                                 "the group '%2' with `sudo usermod -aG %2 $USER`, "
-                                                 "then log in again)")
-                                      .arg(path, group_of(info));
+        if (::faccessat(AT_FDCWD, native.constData(), R_OK | W_OK, AT_EACCESS) != 0
+            && ::stat(native.constData(), &info) == 0) {
+            g_last_open_failure =
+                QStringLiteral("cannot open %1: permission denied (%2)").arg(path, permission_remedy(path));
             return IE_ACCESS;
         }
 #endif
-        g_last_open_failure = QStringLiteral("cannot open %1: the device is busy (another program "
-                                             "holds it; close that program, then press スタンバイ)")
-                                  .arg(path);
+        g_last_open_failure = busy_message(path);
         return IE_OPEN;
     }
     default:
@@ -172,6 +204,7 @@ QString last_open_failure() { return g_last_open_failure; }
 
 void set_loss_listener(std::function<void(const QString &path)> listener)
 {
+    network::set_loss_listener(listener);
     g_loss_listener = std::move(listener);
 }
 
@@ -179,6 +212,12 @@ int open_comm(const QString &name, int receive_queue, int transmit_queue)
 {
     g_last_open_failure.clear();
     const QString path = device_for(name);
+    if (network::is_network_port(path)) {
+        const int id = network::open(path, receive_queue, transmit_queue, g_last_open_failure);
+        if (id < 0)
+            say(g_last_open_failure);
+        return id;
+    }
 #ifdef Q_OS_UNIX
     if (const int refused = refuse_non_serial(path); refused < 0) {
         say(g_last_open_failure);
@@ -186,6 +225,14 @@ int open_comm(const QString &name, int receive_queue, int transmit_queue)
     }
 #endif
     auto dev = std::make_unique<Device>();
+#ifdef Q_OS_UNIX
+    dev->lock_fd = lock_device(path);
+    if (dev->lock_fd == kLockedElsewhere) {
+        g_last_open_failure = busy_message(path);
+        say(g_last_open_failure);
+        return IE_OPEN;
+    }
+#endif
     dev->path = path;
     dev->transmit_queue = transmit_queue;
     dev->port = std::make_unique<QSerialPort>();
@@ -206,6 +253,8 @@ int open_comm(const QString &name, int receive_queue, int transmit_queue)
 
 int get_comm_state(int id, CommState &state)
 {
+    if (network::owns(id))
+        return network::get_state(id, state);
     QSerialPort *port = open_port_of(id);
     if (!port)
         return IE_NOPEN;
@@ -248,6 +297,8 @@ int build_comm_dcb(std::string_view mode, CommState &state)
 
 int set_comm_state(const CommState &state)
 {
+    if (network::owns(state.id))
+        return network::set_state(state);
     QSerialPort *port = open_port_of(state.id);
     if (!port)
         return IE_NOPEN;
@@ -270,6 +321,8 @@ int set_comm_state(const CommState &state)
 
 int read_comm(int id, char *buffer, int size)
 {
+    if (network::owns(id))
+        return network::read(id, buffer, size);
     QSerialPort *port = open_port_of(id);
     if (!port)
         return IE_NOPEN;
@@ -287,6 +340,8 @@ int read_comm(int id, char *buffer, int size)
 
 int write_comm(int id, const char *buffer, int size)
 {
+    if (network::owns(id))
+        return network::write(id, buffer, size);
     Device *dev = device(id);
     QSerialPort *port = open_port_of(id);
     if (!port)
@@ -300,6 +355,8 @@ int write_comm(int id, const char *buffer, int size)
 
 int close_comm(int id)
 {
+    if (network::owns(id))
+        return network::close(id);
     if (!device(id))
         return IE_NOPEN;
     g_devices[id].reset();

@@ -19,7 +19,6 @@ class QTimer;
 namespace ui {
 
 class ClickLabel;
-class Line;
 class Panel;
 class Picture;
 class ScrollBar;
@@ -43,18 +42,12 @@ public:
     State state() const;
     session::Session &session() const;
 
+    // The controls the handlers use; each is filled by its row of the layout
+    // (ui/form1_layout.cpp), which also holds every control no handler needs.
     // On the window.
     Panel *Picture1 = nullptr;  // the pattern panel
     Panel *Picture2 = nullptr;  // the LINE panel
-    Panel *Picture3 = nullptr;  // dark rim behind Picture2
-    Panel *Picture4 = nullptr;  // dark rim around Picture5
     QPushButton *Command3 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label4 = nullptr;
-    Shape *Shape3 = nullptr;
-    Shape *Shape9 = nullptr;
-    Picture *Image3 = nullptr;
-    Picture *Image4 = nullptr;
 
     // The standby/start panel, inside Picture4.
     Panel *Picture5 = nullptr;
@@ -71,7 +64,6 @@ public:
     QPushButton *cmd_lin_b_1 = nullptr;
     QPushButton *cmd_lin_b_2 = nullptr;
     QPushButton *cmd_lin_b_3 = nullptr;
-    Picture *Image1 = nullptr;
     Shape *Shape1 = nullptr;
     Shape *Shape2 = nullptr;
     Shape *Shape11 = nullptr;
@@ -80,17 +72,13 @@ public:
     std::array<QPushButton *, 23> Command2{};
     std::array<Picture *, 21> Image2{};
     std::array<ClickLabel *, 21> Label1{};  // elements 0 and 17 are in Picture2
-    std::array<Shape *, 4> Shape5{};
-    std::array<Line *, 3> Line1{};
     ScrollBar *HScroll1 = nullptr;
     ScrollBar *HScroll2 = nullptr;
     ScrollBar *HScroll3 = nullptr;
     ScrollBar *HScroll4 = nullptr;
     ScrollBar *HScroll5 = nullptr;
     QLabel *Label3 = nullptr;
-    QLabel *Label5 = nullptr;
     Shape *Shape4 = nullptr;
-    Shape *Shape6 = nullptr;
 
     QTimer *Timer1 = nullptr;
 
@@ -158,7 +146,6 @@ private:
     void show_chosen_line(session::Row row, int n);
     bool press_key_step(const QKeyEvent &event); // true: the key was the panel's
     void follow_session();
-    void centre_on_screen();
     void choose_input(session::Row row, int n);
     QPushButton *line_button(session::Row row, int n) const;
     void move_line_frame(session::Row row, int n);

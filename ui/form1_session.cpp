@@ -12,6 +12,7 @@
 #include "platform/events.hpp"
 #include "platform/screen.hpp"
 #include "ui/geometry.hpp"
+#include "ui/layout.hpp"
 #include "ui/manual/form2.hpp"
 #include "ui/widgets.hpp"
 
@@ -37,29 +38,17 @@ QSize Form1::designed_size()
 // centre on, a focus move to a disabled button) are each skipped on their own.
 void Form1::Form_Load()
 {
-    centre_on_screen();
+    layout::centre_on_screen(this);
     show();
     // Paint the window before the serial work begins.
     for (int i = 0; i < kEventRoundsBeforeStartUp; ++i)
         platform::process_pending_events();
     // A window manager tells the frame's size only once the window is shown.
-    centre_on_screen();
+    layout::centre_on_screen(this);
 
     m_saved_width = platform::pixels_to_twips_x(frameGeometry().width());
     m_saved_height = platform::pixels_to_twips_y(frameGeometry().height());
     m_session->start_up();
-}
-
-// Centres the window, frame included, on the screen.
-void Form1::centre_on_screen()
-{
-    if (platform::screen_width_twips() <= 0)
-        return; // no screen to centre on
-    const int outer_width = platform::pixels_to_twips_x(frameGeometry().width());
-    const int outer_height = platform::pixels_to_twips_y(frameGeometry().height());
-    const int top = platform::screen_height_twips() / 2 - outer_height / 2;
-    const int left = platform::screen_width_twips() / 2 - outer_width / 2;
-    move(platform::twips_to_pixels_x(left), platform::twips_to_pixels_y(top));
 }
 
 // The standby sequence: the session reopens the port and sends the inputs and

@@ -15,10 +15,12 @@ namespace ui {
 
 void Form1::set_up_accessibility()
 {
+    setObjectName(QStringLiteral("Form1"));
     accessibility::expose_window(this);
-    accessibility::hide(Command2[0]);  // wholly behind the pattern panel
-    accessibility::hide(Picture3);     // the dark rim behind the LINE panel
-    accessibility::see_through(Picture4); // the dark rim around the standby/start panel
+    accessibility::hide(Command2[0]); // wholly behind the pattern panel
+    // The dark rims: one behind the LINE panel, one around the standby/start panel.
+    accessibility::hide(findChild<QWidget *>(QStringLiteral("Picture3")));
+    accessibility::see_through(findChild<QWidget *>(QStringLiteral("Picture4")));
     for (size_t n = 1; n < Command2.size(); ++n)
         accessibility::make_choice(Command2[n]);
     for (QPushButton *button : {cmd_lin_A_1, cmd_lin_a_2, cmd_lin_a_3, cmd_lin_b_1, cmd_lin_b_2, cmd_lin_b_3})

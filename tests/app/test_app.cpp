@@ -71,16 +71,25 @@ void TestApp::commandLine_data()
     QTest::addColumn<QString>("output"); // what stdout holds; empty: nothing
     QTest::addColumn<QString>("error");  // what the one-line error says; empty: stderr stays empty
 
-    QTest::newRow("--bogus") << QStringList {QStringLiteral("--bogus")} << 2 << QString() << QStringLiteral("bogus");
+    QTest::newRow("--bogus") << QStringList {QStringLiteral("--bogus")} << 2 << QString()
+                             << QStringLiteral("unrecognized option '--bogus'");
+    QTest::newRow("-x") << QStringList {QStringLiteral("-x")} << 2 << QString()
+                        << QStringLiteral("invalid option -- 'x'");
     QTest::newRow("--port without its device")
-        << QStringList {QStringLiteral("--port")} << 2 << QString() << QStringLiteral("--port");
+        << QStringList {QStringLiteral("--port")} << 2 << QString()
+        << QStringLiteral("option '--port' requires an argument");
     QTest::newRow("--port with an empty device")
         << QStringList {QStringLiteral("--port=")} << 2 << QString() << QStringLiteral("--port needs a device");
+    QTest::newRow("a value for a switch") << QStringList {QStringLiteral("--simulate=yes")} << 2 << QString()
+                                          << QStringLiteral("option '--simulate' doesn't allow an argument");
     QTest::newRow("a stray argument") << QStringList {QStringLiteral("ttyUSB0")} << 2 << QString()
                                       << QStringLiteral("unexpected argument 'ttyUSB0'");
     QTest::newRow("--demo without --simulate")
         << QStringList {QStringLiteral("--demo"), QStringLiteral("8")} << 2 << QString()
         << QStringLiteral("add --simulate");
+    QTest::newRow("--demo out of range")
+        << QStringList {QStringLiteral("--simulate"), QStringLiteral("--demo"), QStringLiteral("23")} << 2 << QString()
+        << QStringLiteral("1 to 22");
     QTest::newRow("--version") << QStringList {QStringLiteral("--version")} << 0 << QStringLiteral("kinewipe 1.3\n")
                                << QString();
     QTest::newRow("--help") << QStringList {QStringLiteral("--help")} << 0 << QStringLiteral("--port <DEVICE>")
@@ -123,12 +132,12 @@ void TestApp::commandLine()
         QCOMPARE(err, QString());
         return;
     }
-    // One line that says what is wrong, then the usage.
+    // One line that says what is wrong, then where to read more, as GNU tools
+    // answer.
+    QCOMPARE(err.count(QLatin1Char('\n')), 2);
     const QStringList lines = err.split(QLatin1Char('\n'));
-    QVERIFY2(lines.size() > 3, qPrintable(err));
     QVERIFY2(lines[0].startsWith(QLatin1String("kinewipe: ")) && lines[0].contains(error), qPrintable(lines[0]));
-    QVERIFY2(lines[1].startsWith(QLatin1String("Usage: kinewipe [options]")), qPrintable(err));
-    QVERIFY(err.contains(QLatin1String("--port <DEVICE>")));
+    QCOMPARE(lines[1], QStringLiteral("Try 'kinewipe --help' for more information."));
 }
 
 // kinewipe --port names the device that stands for COM1: the unit on that

@@ -180,23 +180,73 @@ private Q_SLOTS:
         QVERIFY(last_open_failure().contains(QStringLiteral("--list-ports")));
     }
 
-    void deviceHeldByAnotherProgramIsBusy()
+    // Another program holds the device: each way that can be seen makes it
+    // busy. A bare open() leaves no trace on Linux, so the device opens and
+    // works as if nobody else had it.
+    void deviceHeldByAnotherProgram_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("with Qt's lock file") << "qt" << true;
+        QTest::newRow("with flock, as serial tools do") << "flock" << true;
+        QTest::newRow("by another Kinewipe") << "kinewipe" << true;
+        QTest::newRow("with a bare open: not detectable") << "plain" << false;
+    }
+    void deviceHeldByAnotherProgram()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, busy);
         PtyPair pty;
         QProcess holder;
-        holder.start(QStringLiteral(HOLD_PORT), {pty.slavePath()});
+        holder.start(QStringLiteral(HOLD_PORT), {pty.slavePath(), how});
         QVERIFY(holder.waitForReadyRead(5000));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
 
         set_device_for(QStringLiteral("COM1"), pty.slavePath());
-        QCOMPARE(open_comm(QStringLiteral("COM1"), 2000, 1000), IE_OPEN);
-        QVERIFY(last_open_failure().contains(QStringLiteral("busy")));
+        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        if (busy) {
+            QCOMPARE(id, IE_OPEN);
+            QVERIFY(last_open_failure().contains(QStringLiteral("busy")));
+        } else {
+            QVERIFY(id >= 0);
+            QCOMPARE(write_comm(id, "\x81", 1), 1);
+            QCOMPARE(pty.receive(1), QByteArray("\x81"));
+            pty.send(QByteArray("\x90"));
+            char byte = 0;
+            QCOMPARE(read_within(id, &byte), 1);
+            QCOMPARE(byte, '\x90');
+            close_comm(id);
+        }
 
         holder.closeWriteChannel();
         QVERIFY(holder.waitForFinished(5000));
+        const int after = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        QVERIFY(after >= 0);
+        close_comm(after);
+    }
+
+    // The other way round: a program that locks the device as serial tools
+    // do, or another Kinewipe, finds it taken while we have it open.
+    void ourOpenIsSeenByOthers()
+    {
+        PtyPair pty;
+        set_device_for(QStringLiteral("COM1"), pty.slavePath());
         const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
         QVERIFY(id >= 0);
+        for (const QString &how : {QStringLiteral("flock"), QStringLiteral("kinewipe")}) {
+            QProcess other;
+            other.start(QStringLiteral(HOLD_PORT), {pty.slavePath(), how});
+            other.closeWriteChannel(); // a holder that got the device lets go at once
+            QVERIFY(other.waitForFinished(5000));
+            QVERIFY2(other.exitCode() == 1, qPrintable(how));
+        }
         close_comm(id);
+        QProcess after;
+        after.start(QStringLiteral(HOLD_PORT), {pty.slavePath(), QStringLiteral("flock")});
+        QVERIFY(after.waitForReadyRead(5000));
+        QCOMPARE(after.readLine().trimmed(), QByteArray("held")); // the lock went with the close
+        after.closeWriteChannel();
+        QVERIFY(after.waitForFinished(5000));
     }
 
     void hangUpClosesTheDeviceWithoutSpinning()

@@ -1,7 +1,9 @@
 #include "tests/reliability/panel_run.hpp"
 
 #include "serial/command_text.hpp"
+#include "tests/support/packets.hpp"
 #include "tests/support/panel_fixture.hpp"
+#include "tests/support/stop_watchdog.hpp"
 #include "ui/widgets.hpp"
 
 #include <QApplication>
@@ -108,9 +110,15 @@ RunReport run_motion(ui::Form1 &form, const sim::VirtualUnit *unit, const RunOpt
     RunReport report;
     QTimer poll;
     QTimer cpuWindow;
-    QTimer watchdog;
+    // Ends a run that nothing else ends, and fails the test, naming the packet it was stuck on.
+    test_support::StopWatchdog watchdog(std::chrono::milliseconds(options.watchdogMs), [unit] {
+        if (!unit)
+            return QStringLiteral("nothing answers");
+        const auto sent = test_support::split_packets(unit->received());
+        return sent.isEmpty() ? QStringLiteral("nothing sent yet")
+                              : QStringLiteral("after packet %1, %2").arg(sent.size()).arg(test_support::spaced_hex(sent.last()));
+    });
     cpuWindow.setSingleShot(true);
-    watchdog.setSingleShot(true);
 
     const auto packetCount = [unit] { return unit ? unit->packetCount() : 0; };
     // Nothing on its way in or out, and no answer still to come.
@@ -155,18 +163,14 @@ RunReport run_motion(ui::Form1 &form, const sim::VirtualUnit *unit, const RunOpt
         report.stuckCpuShare = (cpu_seconds() - cpu0) / (double(wall.nsecsElapsed()) / 1e9);
         pressStop();
     });
-    QObject::connect(&watchdog, &QTimer::timeout, &form, [&] {
-        report.watchdogFired = true;
-        serial::stop_flag = 1;
-    });
 
     sinceTraffic.start();
     poll.start(10);
-    watchdog.start(options.watchdogMs);
+    watchdog.arm();
     test_support::click(form.cmd_start);
     poll.stop();
     cpuWindow.stop();
-    watchdog.stop();
+    report.watchdogFired = !watchdog.disarm();
     return report;
 }
 

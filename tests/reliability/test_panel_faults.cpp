@@ -11,6 +11,7 @@
 #include "tests/support/packets.hpp"
 #include "tests/support/panel_fixture.hpp"
 #include "tests/support/pty_pair.hpp"
+#include "tests/support/stop_watchdog.hpp"
 #include "tests/support/unit_fixture.hpp"
 #include "ui/widgets.hpp"
 
@@ -121,13 +122,10 @@ private Q_SLOTS:
         // The reference: motion 10 straight through the engine, no panel involved.
         UnitOnPty reference;
         QCOMPARE(serial::open_port(), std::int16_t(0));
-        QTimer watchdog; // a run that blocks by mistake fails instead of hanging
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, this, [] { serial::stop_flag = 1; });
-        watchdog.start(20000);
+        StopWatchdog watchdog(std::chrono::seconds(20)); // a run that blocks by mistake fails instead of hanging
+        watchdog.arm();
         motion::wipe_motion(kMotion, motion::ScrollValues {});
-        QVERIFY(watchdog.isActive());
-        watchdog.stop();
+        QVERIFY(watchdog.disarm());
         m_rotation = reference.settledPackets();
         serial::close_port();
         QCOMPARE(m_rotation.size(), 69);
@@ -323,6 +321,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing, a unit plugged in later") << "missing" << "no such device";
         QTest::newRow("held by another program") << "held" << "the device is busy";
+        QTest::newRow("locked by a serial tool (flock)") << "flock" << "the device is busy";
         QTest::newRow("a regular file") << "file" << "is a regular file, not a serial device";
     }
     void deviceUnavailableAtStart()
@@ -330,9 +329,10 @@ private Q_SLOTS:
         QFETCH(QString, cause);
         QFETCH(QString, reason);
         QProcess holder;
-        if (cause == QLatin1String("held")) {
+        const bool held = cause == QLatin1String("held") || cause == QLatin1String("flock");
+        if (held) {
             m_fixture = std::make_unique<UnitOnPty>(sim::Timing::Instant, m_link);
-            holder.start(QStringLiteral(HOLD_PORT), {m_link});
+            holder.start(QStringLiteral(HOLD_PORT), {m_link, cause == QLatin1String("flock") ? QStringLiteral("flock") : QStringLiteral("qt")});
             QVERIFY(holder.waitForReadyRead(10000));
             QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
         } else if (cause == QLatin1String("file")) {
@@ -367,7 +367,7 @@ private Q_SLOTS:
             QCOMPARE(file.readAll(), QByteArray("keep"));
             return;
         }
-        if (cause == QLatin1String("held")) {
+        if (held) {
             holder.closeWriteChannel();
             QVERIFY(holder.waitForFinished(10000));
         } else {

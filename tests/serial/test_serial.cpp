@@ -42,7 +42,9 @@ class TestSerial : public QObject {
     Q_OBJECT
 
     std::unique_ptr<PtyPair> m_unit;
-    StopWatchdog m_watchdog {std::chrono::seconds(2)};
+    StopWatchdog m_watchdog {std::chrono::seconds(2),
+                             [] { return QString::fromLatin1(QTest::currentTestFunction()); }};
+    bool m_opened = false; // whether open_port has run in this process
 
 private Q_SLOTS:
     void init()
@@ -51,13 +53,31 @@ private Q_SLOTS:
         stop_flag = 0;
         m_unit = std::make_unique<PtyPair>();
         use_device(m_unit->slavePath());
+        if (QByteArrayView(QTest::currentTestFunction()) == "closeBeforeAnyOpenLeavesOtherDevicesAlone")
+            return;
         QCOMPARE(open_port(), std::int16_t(0));
+        m_opened = true;
     }
     void cleanup()
     {
         m_watchdog.disarm();
         close_port();
         m_unit.reset();
+    }
+
+    // First of all, so that the link has never opened anything: another user
+    // of the driver holds a device, and the link's close and write leave it alone.
+    void closeBeforeAnyOpenLeavesOtherDevicesAlone()
+    {
+        QVERIFY2(!m_opened, "must run before any open_port");
+        const int other = platform::open_comm(QStringLiteral("COM1"), 2000, 1000);
+        QVERIFY(other >= 0);
+        close_port();
+        QCOMPARE(write_byte(0x42), std::int16_t(platform::IE_NOPEN));
+        QCOMPARE(read_byte(), std::int16_t(-1));
+        QCOMPARE(platform::write_comm(other, "\x81", 1), 1); // still open
+        QCOMPARE(m_unit->receive(1), hex("81"));
+        platform::close_comm(other);
     }
 
     void readByteWithNothingWaitingIsMinusOne() { QCOMPARE(read_byte(), std::int16_t(-1)); }
@@ -81,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(m_unit->receiveAll(), hex("00FF"));
     }
 
-    void closeBeforeAnyOpenDoesNothing()
+    void closingTwiceDoesNothing()
     {
         close_port();
         close_port(); // the second close has nothing to close

@@ -181,7 +181,11 @@ class TestUiSessionRun : public QObject
 
     std::unique_ptr<UnitOnPty> m_unit;
     std::unique_ptr<ui::Form1> m_form;
-    StopWatchdog m_watchdog {std::chrono::seconds(10)};
+    StopWatchdog m_watchdog {std::chrono::seconds(10), [this] {
+        const Packets sent = m_unit ? split_packets(m_unit->unit().received()) : Packets {};
+        return sent.isEmpty() ? QStringLiteral("nothing sent yet")
+                              : QStringLiteral("after packet %1, %2").arg(sent.size()).arg(spaced_hex(sent.last()));
+    }};
     QTimer m_probe;    // runs m_probe_action inside the next reply wait
     std::function<void()> m_probe_action;
     int m_probe_runs = 0;
@@ -250,7 +254,6 @@ private Q_SLOTS:
             m_form->close();
         m_form.reset();
         m_unit.reset();
-        QVERIFY2(!m_watchdog.fired(), "a wait blocked until the watchdog ended it");
     }
 
     void lineClick_data();
