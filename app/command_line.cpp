@@ -64,7 +64,11 @@ ParseResult parse_command_line(const QStringList &arguments)
         QStringLiteral("MOTION"));
     const QCommandLineOption out_option(QStringLiteral("out"), QStringLiteral("Where --demo writes its pictures."),
                                         QStringLiteral("DIR"), QStringLiteral("."));
-    parser.addOptions({port_option, list_option, simulate_option, demo_option, out_option});
+    const QCommandLineOption lang_option(
+        QStringLiteral("lang"),
+        QStringLiteral("The panel's language for this run: ja (Japanese, the default) or en (English)."),
+        QStringLiteral("LANG"));
+    parser.addOptions({port_option, list_option, simulate_option, demo_option, out_option, lang_option});
 
     // Without an application object Qt cannot name the program itself.
     const QString usage = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("kinewipe"));
@@ -108,6 +112,11 @@ ParseResult parse_command_line(const QStringList &arguments)
         options.out_dir = parser.value(out_option);
     } else if (parser.isSet(out_option)) {
         return fail(QStringLiteral("--out goes with --demo"));
+    }
+    if (parser.isSet(lang_option)) {
+        options.language = ui::language_from_code(parser.value(lang_option));
+        if (!options.language)
+            return fail(QStringLiteral("--lang needs ja or en, not '%1'").arg(parser.value(lang_option)));
     }
     result.options = options;
     return result;

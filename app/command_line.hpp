@@ -2,6 +2,8 @@
 // The command line of the panel. With no option the program behaves as the
 // panel always has: it drives the unit on COM1.
 
+#include "ui/translations/language.hpp"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,7 @@ struct Options {
     bool simulate = false;  // the virtual unit, built in
     int demo_motion = 0;    // with --demo: run this motion headless and write pictures
     QString out_dir;        // where the demo writes its pictures
+    std::optional<ui::Language> language; // --lang, for this run; none: the remembered one
 };
 
 struct ParseResult {

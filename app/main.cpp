@@ -7,6 +7,7 @@
 #include "sim/virtual_unit.hpp"
 #include "ui/fonts.hpp"
 #include "ui/form1.hpp"
+#include "ui/translations/language.hpp"
 
 #include <QApplication>
 #include <QScreen>
@@ -80,6 +81,10 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kinewipe.kinewipe"));
     QApplication::setWindowIcon(assets::program_icon());
     ui::install_font_substitutes();
+    // Japanese, the panel's own language, unless --lang or the choice made in
+    // the panel says otherwise; the desktop's locale does not count.
+    if (!ui::use_language(options.language.value_or(ui::remembered_language())))
+        std::fputs("kinewipe: the English translation cannot be loaded; the panel stays Japanese\n", stderr);
     // The panel's closing ends the program, whatever other window is open.
     QApplication::setQuitOnLastWindowClosed(false);
 

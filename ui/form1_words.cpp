@@ -7,8 +7,10 @@
 
 #include "ui/accessibility.hpp"
 #include "ui/control_texts.hpp"
+#include "ui/layout.hpp"
 #include "ui/widgets.hpp"
 
+#include <QEvent>
 #include <QPushButton>
 
 namespace ui {
@@ -43,6 +45,18 @@ void Form1::describe_controls()
         const int motion = picture->tag().toInt();
         accessibility::describe(picture, motion_name(motion), motion_picture_description(motion));
     }
+}
+
+// Another language installed: every caption and every word again. Label3
+// shows the scroll value, not its row's caption.
+void Form1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    layout::translate_captions(this);
+    HScroll5_Change();
+    describe_controls();
 }
 
 void Form1::show_chosen_motion(int n)

@@ -175,6 +175,78 @@
         <source>1 ～ 20: 中心がたどる曲線です（10 は円）。クリックした後は矢印キーで動かせます。</source>
         <translation>1 to 20: the curve the centre winds along (10: a circle). After a click, the arrow keys move it.</translation>
     </message>
+    <message>
+        <source>説明</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>１</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>(C) Kinewipe developers</source>
+        <translation>(C) Kinewipe developers</translation>
+    </message>
+    <message>
+        <source>スタンバイ</source>
+        <translation>Standby</translation>
+    </message>
+    <message>
+        <source>スタート</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>LINE Ａ</source>
+        <translation>LINE A</translation>
+    </message>
+    <message>
+        <source>LINE Ｂ</source>
+        <translation>LINE B</translation>
+    </message>
+    <message>
+        <source>ｻｲｽﾞ</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>小</source>
+        <translation>small</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <translation>large</translation>
+    </message>
+    <message>
+        <source>ﾊﾟﾀｰﾝ</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>回  転</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>遅</source>
+        <translation>slow</translation>
+    </message>
+    <message>
+        <source>速</source>
+        <translation>fast</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>ｼｽﾃﾑ</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>ﾗﾝﾀﾞﾑ</source>
+        <translation>Random</translation>
+    </message>
+    <message>
+        <source>ｽﾍﾟｼｬﾙ</source>
+        <translation>Special</translation>
+    </message>
 </context>
 <context>
     <name>ui::Form2</name>
@@ -209,6 +281,263 @@
     <message>
         <source>表示している章の題です。</source>
         <translation>The title of the section shown.</translation>
+    </message>
+    <message>
+        <source>Kinewipe 説明書</source>
+        <translation>Kinewipe manual</translation>
+    </message>
+    <message>
+        <source>後書き</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Usage</translation>
+    </message>
+    <message>
+        <source>接続</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>前書き</source>
+        <translation>Intro</translation>
+    </message>
+</context>
+<context>
+    <name>ui::Manual</name>
+    <message>
+        <source>はじめまして。このプログラムを作った、ビデオ編集が趣味の者です。</source>
+        <translation>Hello. I made this program; editing video is my hobby.</translation>
+    </message>
+    <message>
+        <source>まず、このプログラムの開発の動機についてここで説明したいと思います。</source>
+        <translation>First, let me explain why this program was made.</translation>
+    </message>
+    <message>
+        <source>●私がビデオ編集の時に愛用しているＤ１０００ですが、最近のエフェクターと比較すると２７種類のワイプはちょっと少ないなと感じていました。</source>
+        <translation>● I love editing video with my D1000, but next to recent effects units its 27 wipes felt a little few.</translation>
+    </message>
+    <message>
+        <source>実は他社のエフェクターも購入したのですが、Ｄ１０００のほうが映像が安定していて、斜めのワイプやハート、ダイヤ、星形のワイプなど、他社の機種では出せないパターンがたくさんあります。（他社の機種には、斜めのワイプすらありません）</source>
+        <translation>I bought another maker&apos;s effects unit as well, but the D1000 gives a steadier picture and has many patterns the other cannot show: diagonal wipes, hearts, diamonds and stars. (The other unit has no diagonal wipe at all.)</translation>
+    </message>
+    <message>
+        <source>一方、他社の機種はズームワイプと動くワイプを組み合わせられるのが強みで、Ｄ１０００のワイプも動かせたらいいのに、とずっと思っていました。</source>
+        <translation>The other unit&apos;s strength is combining zoom wipes with moving wipes, and I kept wishing the D1000&apos;s wipes could move as well.</translation>
+    </message>
+    <message>
+        <source>●そこで、ＶＩＳＣＡを利用して、強制的にワイプをコントロールできないだろうかと実験を開始しました。</source>
+        <translation>● So I began to experiment: could VISCA be used to drive the wipe from outside?</translation>
+    </message>
+    <message>
+        <source>以前にも、Windows 以外のパソコンで自作したプログラムからＤ１０００を操作したことがありました。</source>
+        <translation>I had driven the D1000 before, from a program of my own on a computer that did not run Windows.</translation>
+    </message>
+    <message>
+        <source>最初は映像がひどくカクカクしてしまいましたが、調整を何度も重ねた結果、実用になるところまでこぎつけました。</source>
+        <translation>At first the picture jerked badly, but after much tuning the result became usable.</translation>
+    </message>
+    <message>
+        <source>完成したプログラムは、フリーソフトウェアとして公開することにしました。</source>
+        <translation>I decided to publish the finished program as free software.</translation>
+    </message>
+    <message>
+        <source>パソコンをお使いのＤ１０００ユーザーの方に喜んでいただければ幸いです。</source>
+        <translation>I hope it pleases D1000 owners who use a PC.</translation>
+    </message>
+    <message>
+        <source>&#x3000;■■&#x3000;このプログラムの特長&#x3000;■■</source>
+        <translation>  ■■  What this program offers  ■■</translation>
+    </message>
+    <message>
+        <source>★Ｄ１０００のワイプのレパートリーが倍以上になります！</source>
+        <translation>★ The D1000&apos;s repertoire of wipes more than doubles!</translation>
+    </message>
+    <message>
+        <source>本体の持つ隠れたワイプパターン２つと、ソフトウェア操作による奇抜なワイプができます。</source>
+        <translation>Two hidden wipe patterns of the unit itself, and unusual wipes made by software control.</translation>
+    </message>
+    <message>
+        <source>★このプログラムは無料です！（ただし、接続ケーブルは高価です…）</source>
+        <translation>★ This program costs nothing! (The connecting cable, however, is expensive...)</translation>
+    </message>
+    <message>
+        <source>●このプログラムは、Windows 95 DOS/V Pentium 90Mz と Windows 3.1 DOS/V I486 66Mzで動作を確認しています。</source>
+        <translation>● The first version of this program was tested under Windows 95 on a Pentium at 90 MHz and under Windows 3.1 on a 486 at 66 MHz; this one runs on Linux with Qt 6 (tested on Debian 12).</translation>
+    </message>
+    <message>
+        <source>接続ケーブルは、「メーカー純正 VISCAケーブル」を使用しました。</source>
+        <translation>The cable used was the maker&apos;s own VISCA cable.</translation>
+    </message>
+    <message>
+        <source>では、接続についての説明に移ります。</source>
+        <translation>Now on to connecting the unit.</translation>
+    </message>
+    <message>
+        <source>下にある「接続」のボタンを押して下さい。</source>
+        <translation>Press the “Connect” button below.</translation>
+    </message>
+    <message>
+        <source>●通信ケーブルを用意します。</source>
+        <translation>● Get a serial cable ready.</translation>
+    </message>
+    <message>
+        <source>（機種ごとに異なるので、本体のメーカーにお問い合わせ下さい）</source>
+        <translation>(It differs from model to model: ask the unit&apos;s maker which one you need. A PC without a serial port takes a USB serial adapter.)</translation>
+    </message>
+    <message>
+        <source>●パソコン側はＲＳ－２３２Ｃ（ＣＯＭ１←モデムなどを接続する所）にケーブルを接続します。</source>
+        <translation>● On the PC, plug the cable into the first RS-232C serial port (COM1, where a modem would go; /dev/ttyS0 on Linux), or into the USB serial adapter.
+
+● On Linux, choose the port in the panel: right-click the panel where there is no button and pick the port from the menu (USB adapters are listed under /dev/serial/by-id/). The choice is remembered. For a single run, start the program as  kinewipe --port /dev/ttyUSB0  instead.
+
+● On Linux the serial ports belong to the group dialout. If the port cannot be opened, add yourself to that group once with  sudo usermod -aG dialout $USER  and log in again.</translation>
+    </message>
+    <message>
+        <source>●Ｄ１０００側は、裏の「EDIT I/F (VISCA)」の「INPUT」へ接続します。</source>
+        <translation>● On the D1000, plug it into “INPUT” of “EDIT I/F (VISCA)” at the back.</translation>
+    </message>
+    <message>
+        <source>●これで接続は完了です。LINE A と LINE B の映像を用意しておきましょう。</source>
+        <translation>● That completes the connection. Have the LINE A and LINE B pictures ready.</translation>
+    </message>
+    <message>
+        <source>それでは、操作の説明に移ります。</source>
+        <translation>Now on to operating the panel.</translation>
+    </message>
+    <message>
+        <source>下の「操作」ボタンを押して下さい。</source>
+        <translation>Press the “Usage” button below.</translation>
+    </message>
+    <message>
+        <source>●操作はとてもシンプルなのでご安心下さい。（プログラムもシンプルなもので…）</source>
+        <translation>● Operating it is very simple, so do not worry. (So is the program...)</translation>
+    </message>
+    <message>
+        <source>まず、ワイプを滑らかにするために、他のプログラムは終了させましょう。</source>
+        <translation>First, quit other programs so that the wipes run smoothly.</translation>
+    </message>
+    <message>
+        <source>●このプログラムのワイプは、必ず LINE A から LINE B に行なわれます。</source>
+        <translation>● Every wipe of this program goes from LINE A to LINE B.</translation>
+    </message>
+    <message>
+        <source>ワイプを始める前に、右下の「スタンバイ」を押しましょう。Ｄ１０００が初期化され、LINE Aに自動的に切り替わります。</source>
+        <translation>Before a wipe, press “Standby” at the bottom right. The D1000 is reset and switches to LINE A by itself.</translation>
+    </message>
+    <message>
+        <source>●左の枠から、ワイプの種類を選びボタンを押しましょう。（設定項目がある所はお好みで）</source>
+        <translation>● In the frame on the left, choose a kind of wipe and press its button or its picture. (Set the scroll bars of its section as you like.)
+System: Speed, from fast to slow. Random: Size, and Speed (how long each place is held). Rotation: Size, and Path (1 to 20, the curve the centre winds along; 10 is a circle).
+The buttons 1, 2 and 3 beside LINE A and LINE B choose which of the unit&apos;s inputs feeds each line.</translation>
+    </message>
+    <message>
+        <source>●左下の「スタート」ボタンを押すと、ワイプが開始されます。</source>
+        <translation>● Press “Start” below “Standby” and the wipe begins.</translation>
+    </message>
+    <message>
+        <source>●ワイプが完了したら、次のワイプに備えて、「スタンバイ」ボタンを押しましょう。LINE Aに戻ります。</source>
+        <translation>● When the wipe is done, press “Standby” to prepare the next one. The unit returns to LINE A.</translation>
+    </message>
+    <message>
+        <source>●もし、「スタート」ボタンを押しても何も反応が無く、さらにプログラムからの反応も無くなった場合、「ＳＴＯＰ」を押して下さい。</source>
+        <translation>● If nothing happens after “Start” and the panel keeps waiting, press “STOP!” (or the Esc key).</translation>
+    </message>
+    <message>
+        <source>この場合、Windowsの通信設定が誤っているか、ケーブルの接続が誤っている可能性があります。（プログラムが誤っているかも知れないですが…）</source>
+        <translation>Then the port chosen or the cable may be wrong (see “Connect”). (Or the program may be wrong...)</translation>
+    </message>
+    <message>
+        <source>マニュアルを確認するか、パソコンに詳しい人に助けを求めましょう。</source>
+        <translation>Check the manuals, or ask someone who knows PCs for help.
+
+● Keys: Enter or Space presses the button whose frame blinks; Tab goes between “Standby” and “Start”.
+Esc: STOP!
+1, 2, 3: LINE A takes input 1, 2, 3.
+Shift+1, 2, 3: LINE B takes input 1, 2, 3.
+Page Down / Page Up: the next / previous motion.
+Arrow keys: after a click on a scroll bar, move it a step (Left, Down: towards its left end).
+F1: this manual.</translation>
+    </message>
+    <message>
+        <source>●いかがだったでしょうか。</source>
+        <translation>● How was it?</translation>
+    </message>
+    <message>
+        <source>プログラムが正常に動けば、ビデオ編集に役立つと思います。</source>
+        <translation>If the program works as it should, I think it will help you edit video.</translation>
+    </message>
+    <message>
+        <source>●出来たてなので、しばらくバグ退治があると思います。バージョンに気を付けましょう。LINE A から LINE B にしかワイプしないのは、操作上の混乱を減らすための仕様です。</source>
+        <translation>● The program is brand new, so bug hunting will go on for a while: mind the version. That it wipes only from LINE A to LINE B is by design, to keep the operation free of confusion.</translation>
+    </message>
+    <message>
+        <source>映像のアクセントとして使う分には問題ないと思います。（ワイプの使い過ぎも考えものですから）</source>
+        <translation>For wipes used as accents in a picture, that should be no problem. (Too many wipes are not a good idea anyway.)</translation>
+    </message>
+    <message>
+        <source>●ご感想やご意見、不具合のご報告などをお待ちしています。</source>
+        <translation>● Impressions, opinions and reports of faults are welcome.</translation>
+    </message>
+    <message>
+        <source>●最新版は、インターネットで公開しています。</source>
+        <translation>● The latest version is published on the Internet.</translation>
+    </message>
+    <message>
+        <source>配布元のホームページから、いつでも無料でダウンロードできます。</source>
+        <translation>You can download it free of charge from the distributor&apos;s home page at any time.</translation>
+    </message>
+    <message>
+        <source>新しいバージョンが出ていないか、ときどき確かめてみて下さい。</source>
+        <translation>Check now and then whether a new version has come out.</translation>
+    </message>
+    <message>
+        <source>●このプログラムはフリーソフトウェアで、無保証です。使用によって生じたいかなる損害についても、作者は責任を負いかねますのでご了承下さい。</source>
+        <translation>● This program is free software and comes without any warranty. The author cannot accept liability for any damage its use may cause.</translation>
+    </message>
+    <message>
+        <source>●今後は、ワイプとエフェクトを組み合わせた、さらに多くのワイプを持つバージョンを予定しています。</source>
+        <translation>● A later version with many more wipes, combining wipes with effects, is planned.</translation>
+    </message>
+    <message>
+        <source>こちらは、製品として販売する予定です。</source>
+        <translation>That one is to be sold as a product.</translation>
+    </message>
+    <message>
+        <source>もっと変化に富んだワイプを使いたい方は、どうぞお楽しみに。</source>
+        <translation>If you want still more varied wipes, look forward to it.</translation>
+    </message>
+    <message>
+        <source>■ 作者への連絡 ■</source>
+        <translation>■ Contacting the author ■</translation>
+    </message>
+    <message>
+        <source>配布元のホームページにある連絡先までお寄せ下さい。</source>
+        <translation>Please write to the contact address on the distributor&apos;s home page.</translation>
+    </message>
+    <message>
+        <source>不具合のご報告には、お使いのパソコンと Windows の種類、選んだワイプを書き添えていただけると助かります。</source>
+        <translation>With a fault report, please mention your PC, its operating system and the wipe you chose; that helps a lot.</translation>
+    </message>
+    <message>
+        <source>どうぞよろしくお願いいたします。</source>
+        <translation>Thank you very much.</translation>
+    </message>
+    <message>
+        <source>前書きです</source>
+        <translation>Foreword</translation>
+    </message>
+    <message>
+        <source>接続方法です</source>
+        <translation>How to connect</translation>
+    </message>
+    <message>
+        <source>操作説明です</source>
+        <translation>How to operate</translation>
+    </message>
+    <message>
+        <source>後書きです</source>
+        <translation>Afterword</translation>
     </message>
 </context>
 <context>
