@@ -1,6 +1,7 @@
 #include "ui/translations/language.hpp"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QSettings>
 #include <QTranslator>
 
@@ -70,6 +71,9 @@ bool use_language(Language language)
     installed = std::move(next);
     if (installed)
         QCoreApplication::installTranslator(installed.get());
+    // The windows hear of it through posted events; let them change now, so
+    // that what follows sees every caption in the new language.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     s_current = language;
     return true;
 }

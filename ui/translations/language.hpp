@@ -24,8 +24,8 @@ Language remembered_language();
 void remember_language(Language language);
 
 // Makes `language` the application's: installs its translator (none for
-// Japanese), which sends every widget a LanguageChange. Needs the
-// application object. Returns false when the English translation cannot be
+// Japanese), and every widget has had its LanguageChange when this returns.
+// Needs the application object. Returns false when the English translation cannot be
 // loaded; the panel then stays Japanese.
 bool use_language(Language language);
 
