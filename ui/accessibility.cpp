@@ -69,6 +69,12 @@ public:
     {
     }
 
+    // Asked each time: a button may become a choice after Qt first asked for it.
+    QAccessible::Role role() const override
+    {
+        return is_choice(widget()) ? QAccessible::RadioButton : QAccessibleWidget::role();
+    }
+
     int childCount() const override { return int(exposed_children(widget()).size()); }
 
     QAccessibleInterface *child(int index) const override
@@ -122,6 +128,8 @@ public:
         if (is_choice(widget())) {
             state.checkable = true;
             state.checked = flag(widget(), kChosen);
+        } else if (const auto *button = qobject_cast<const QAbstractButton *>(widget())) {
+            state.pressed = button->isDown();
         }
         return state;
     }
@@ -151,8 +159,9 @@ QAccessibleInterface *factory(const QString &class_name, QObject *object)
         return nullptr;
     if (flag(widget, kWindow))
         return new Control(widget, QAccessible::Window);
-    if (is_choice(widget))
-        return new Control(widget, QAccessible::RadioButton);
+    // The buttons of the panels' windows: any of them may be made a choice.
+    if (qobject_cast<QAbstractButton *>(widget) && flag(widget->window(), kWindow))
+        return new Control(widget, QAccessible::Button);
     if (qobject_cast<Panel *>(widget))
         return new Control(widget, QAccessible::Grouping);
     if (qobject_cast<Picture *>(widget))

@@ -18,6 +18,8 @@ void install();
 
 // The window's tree is filtered: shapes, lines and hidden widgets are left
 // out, and a widget marked see-through shows its children in its own place.
+// Called before the window's controls are made: Qt asks for a control's
+// interface as soon as it gets a caption, and keeps the first answer.
 void expose_window(QWidget *window);
 
 // Never in the tree (a control that lies wholly behind another, a rim).

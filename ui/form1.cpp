@@ -1,6 +1,7 @@
 #include "ui/form1.hpp"
 
 #include "platform/screen.hpp"
+#include "ui/accessibility.hpp"
 #include "ui/colours.hpp"
 #include "ui/geometry.hpp"
 #include "ui/widgets.hpp"
@@ -31,6 +32,7 @@ Form1::Form1(QWidget *parent) : Form1(*new session::Session, parent)
 
 Form1::Form1(session::Session &session, QWidget *parent) : QWidget(parent, kWindowFlags), m_session(&session)
 {
+    accessibility::expose_window(this);
     build_layout();
     bind_events();
     bind_keys();

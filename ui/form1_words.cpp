@@ -18,7 +18,6 @@ namespace ui {
 void Form1::set_up_accessibility()
 {
     setObjectName(QStringLiteral("Form1"));
-    accessibility::expose_window(this);
     accessibility::hide(Command2[0]); // wholly behind the pattern panel
     // The dark rims: one behind the LINE panel, one around the standby/start panel.
     accessibility::hide(findChild<QWidget *>(QStringLiteral("Picture3")));

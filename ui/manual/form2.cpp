@@ -35,6 +35,7 @@ Form2::Form2(QWidget *parent)
                           | Qt::MSWindowsFixedSizeDialogHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    accessibility::expose_window(this);
     layout::set_up_window(this, QT_TRANSLATE_NOOP("ui::Form2", "Kinewipe 説明書"), kForm2Context);
     setFixedSize(twips_rect(0, 0, kClientWidth, kClientHeight).size());
 
@@ -63,7 +64,6 @@ Form2::Form2(QWidget *parent)
         connect(m_Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(int(i)); });
 
     setObjectName(QStringLiteral("Form2"));
-    accessibility::expose_window(this);
     describe_listed_controls(this, form2_words(), kForm2Context);
 
     setTabOrder(m_Text1, m_Command1[0]);
