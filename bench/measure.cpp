@@ -82,7 +82,7 @@ std::vector<Step> one_packet_steps(int packets)
 
 Time reply_done(const std::vector<sim::TimedByte> &schedule, int last_packet)
 {
-    const std::size_t index = std::size_t(kReplyBytes) * std::size_t(last_packet + 1) - 1;
+    const std::size_t index = std::size_t(reply_bytes) * std::size_t(last_packet + 1) - 1;
     if (schedule.empty())
         return Time::max();
     return index < schedule.size() ? schedule[index].due : Time::max();
@@ -111,7 +111,7 @@ Time ideal_duration(sim::Timing timing, QByteArrayView bytes, const std::vector<
 
 Time reply_sent(const Recording &run, const std::vector<sim::TimedByte> &schedule, int last_packet)
 {
-    const std::size_t index = std::size_t(kReplyBytes) * std::size_t(last_packet + 1) - 1;
+    const std::size_t index = std::size_t(reply_bytes) * std::size_t(last_packet + 1) - 1;
     if (index < run.sent.size())
         return run.sent[index];
     return reply_done(schedule, last_packet);
@@ -164,7 +164,7 @@ Recording replay(sim::VirtualUnit &unit, RawPort &port, QByteArrayView bytes, co
         const Packet &head = packets[std::size_t(step.first_packet)];
         const Packet &tail = packets[std::size_t(step.first_packet + step.packets - 1)];
         port.send(bytes.sliced(head.first, tail.first + tail.size - head.first));
-        port.read(kReplyBytes * step.packets, 5000);
+        port.read(reply_bytes * step.packets, 5000);
         read_at.push_back(std::chrono::duration_cast<Time>(Clock::now() - unit_start));
     }
     return {unit.received(), unit.receivedTimes(), read_at, unit.sentTimes()};

@@ -5,6 +5,7 @@
 
 #include "sim/engine.hpp"
 #include "tests/support/raw_line.hpp"
+#include "unit/catalogue.hpp"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -51,7 +52,7 @@ struct Step {
 };
 
 // Reply bytes per packet (an acknowledgement and a completion).
-inline constexpr int kReplyBytes = 6;
+using unit::catalogue::reply_bytes;
 
 // The steps of a run recorded on a paced unit: a packet starts a new step
 // when it arrived only after every reply to the packets before it had been

@@ -177,7 +177,7 @@ std::vector<double> plain_trials(sim::VirtualUnit &unit)
         char c;
         while (::read(wake[0], &c, 1) == 1 && c == 1) {
             port.send(closing);
-            port.read(kReplyBytes, 5000);
+            port.read(reply_bytes, 5000);
         }
     });
     std::vector<double> latencies;

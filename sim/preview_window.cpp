@@ -27,7 +27,7 @@ public:
     explicit OutputView(QWidget *parent)
         : QWidget(parent)
     {
-        setMinimumSize(kOutputSize / 2);
+        setMinimumSize(kOutputSize / 4);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
 
@@ -74,7 +74,7 @@ PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)
     m_log->setFont(fixed);
     m_log->setMaximumBlockCount(kLogLines);
     m_log->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_log->setMinimumHeight(160);
+    m_log->setMinimumHeight(60);
     auto *note = new QLabel(approximationNote(), this);
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #806000;"));
@@ -94,6 +94,17 @@ PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)
     connect(m_frameTimer, &QTimer::timeout, this, &PreviewWindow::refresh);
     connect(&m_unit, &VirtualUnit::changed, this, &PreviewWindow::onUnitChanged);
     refresh();
+}
+
+void PreviewWindow::placeInside(const QRect &available, QSize wanted)
+{
+    // Room left for a window manager's frame.
+    const QSize room = (available.size() * 0.9).expandedTo(minimumSizeHint());
+    const QSize size = wanted.boundedTo(room);
+    QRect geometry(QPoint(), size);
+    geometry.moveCenter(available.center());
+    geometry.moveTopLeft(QPoint(std::max(geometry.left(), available.left()), std::max(geometry.top(), available.top())));
+    setGeometry(geometry);
 }
 
 bool PreviewWindow::isAnimating() const

@@ -22,6 +22,10 @@ class PreviewWindow : public QWidget {
 public:
     explicit PreviewWindow(VirtualUnit &unit, QWidget *parent = nullptr);
 
+    // Sized to `wanted`, or less where the free area of the screen is
+    // smaller (a high scale factor), and centred in it.
+    void placeInside(const QRect &available, QSize wanted = {1100, 700});
+
     // True while the picture is being redrawn about 30 times a second.
     bool isAnimating() const;
     QString stateText() const;

@@ -34,6 +34,8 @@ Form1::Form1(session::Session &session, QWidget *parent) : QWidget(parent, kWind
 {
     accessibility::expose_window(this);
     build_layout();
+    // Told to the window manager too, so that it offers no resize or maximise.
+    setFixedSize(designed_size());
     bind_events();
     bind_keys();
     follow_session();

@@ -9,7 +9,6 @@
 #include <QColor>
 #include <QString>
 
-#include <array>
 #include <span>
 #include <string_view>
 #include <type_traits>

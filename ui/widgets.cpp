@@ -8,9 +8,21 @@
 namespace ui {
 namespace {
 
-bool releases_over(const QWidget *widget, const QMouseEvent *event)
+// A click is a left press and a left release over the widget; both halves
+// are taken, so nothing behind it sees them.
+void take_press(bool &pressed, QMouseEvent *event)
 {
-    return event->button() == Qt::LeftButton && widget->rect().contains(event->position().toPoint());
+    pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+bool release_completes_click(bool &pressed, const QWidget *widget, QMouseEvent *event)
+{
+    const bool click = pressed && event->button() == Qt::LeftButton
+                       && widget->rect().contains(event->position().toPoint());
+    pressed = false;
+    event->accept();
+    return click;
 }
 
 } // namespace
@@ -112,16 +124,12 @@ void Picture::paintEvent(QPaintEvent *)
 
 void Picture::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
+    take_press(m_pressed, event);
 }
 
 void Picture::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = m_pressed && releases_over(this, event);
-    m_pressed = false;
-    event->accept();
-    if (click)
+    if (release_completes_click(m_pressed, this, event))
         Q_EMIT clicked();
 }
 
@@ -132,16 +140,12 @@ ClickLabel::ClickLabel(QWidget *parent)
 
 void ClickLabel::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
+    take_press(m_pressed, event);
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = m_pressed && releases_over(this, event);
-    m_pressed = false;
-    event->accept();
-    if (click)
+    if (release_completes_click(m_pressed, this, event))
         Q_EMIT clicked();
 }
 

@@ -166,7 +166,8 @@ private Q_SLOTS:
         const QStringList lines = kinewipe.stderrLines(QStringLiteral("lost the connection"));
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains(link), qPrintable(lines.first()));
-        QVERIFY2(lines.first().contains(QStringLiteral("スタンバイ")), qPrintable(lines.first()));
+        QVERIFY2(lines.first().contains(QStringLiteral("press スタンバイ")), qPrintable(lines.first()));
+        QVERIFY2(!lines.first().contains(QStringLiteral("STOP!")), qPrintable(lines.first())); // no run waits
         QCOMPARE(kinewipe.stderrLines(QStringLiteral("kinewipe: ")).size(), 1);
     }
 };

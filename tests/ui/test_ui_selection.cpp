@@ -41,6 +41,8 @@ private Q_SLOTS:
     void button_selects_its_motion();
     void selecting_again_changes_nothing();
     void no_focus_move_while_loading();
+    void scroll_bars_take_the_session_range_data();
+    void scroll_bars_take_the_session_range();
     void hscroll5_shows_its_value_data();
     void hscroll5_shows_its_value();
     void hscroll5_shows_the_dragged_thumb();
@@ -297,6 +299,36 @@ void TestUiSelection::no_focus_move_while_loading()
 
     QCOMPARE(m_form->state().motion_no, 8);
     QVERIFY(m_form->cmd_inf->hasFocus());
+}
+
+void TestUiSelection::scroll_bars_take_the_session_range_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("which");
+    QTest::newRow("HScroll1") << QStringLiteral("HScroll1") << int(session::Scroll::random_size);
+    QTest::newRow("HScroll2") << QStringLiteral("HScroll2") << int(session::Scroll::system_duration);
+    QTest::newRow("HScroll3") << QStringLiteral("HScroll3") << int(session::Scroll::random_hold);
+    QTest::newRow("HScroll4") << QStringLiteral("HScroll4") << int(session::Scroll::rotation_size);
+    QTest::newRow("HScroll5") << QStringLiteral("HScroll5") << int(session::Scroll::rotation_shape);
+}
+
+// The session refuses what the bar cannot show, and a run reads the session:
+// the two must agree on each bar's ends and on its value.
+void TestUiSelection::scroll_bars_take_the_session_range()
+{
+    QFETCH(QString, name);
+    QFETCH(int, which);
+    const auto scroll = session::Scroll(which);
+    auto *bar = control<ui::ScrollBar>(*m_form, name);
+    QVERIFY(bar);
+    const auto [lowest, highest] = session::scroll_range(scroll);
+    QCOMPARE(bar->minimum(), lowest);
+    QCOMPARE(bar->maximum(), highest);
+    QCOMPARE(bar->value(), session::scroll_value(m_form->state().scroll, scroll));
+    bar->setValue(highest);
+    QCOMPARE(session::scroll_value(m_form->state().scroll, scroll), highest);
+    QVERIFY(m_session->set_scroll(scroll, lowest));
+    QCOMPARE(bar->value(), lowest);
 }
 
 void TestUiSelection::hscroll5_shows_its_value_data()

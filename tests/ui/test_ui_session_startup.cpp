@@ -277,8 +277,10 @@ void TestUiSessionStartup::resizeIsUndone()
     watcher.sizes = &sizes;
     m_form->installEventFilter(&watcher);
 
+    // From the window system, as a drag on the frame arrives: the widget
+    // itself would refuse a size beyond its fixed one.
     const QSize stretched = designed + QSize(120, 80);
-    m_form->resize(stretched);
+    m_form->windowHandle()->resize(stretched);
     QTRY_VERIFY(sizes.contains(stretched)); // the size change did arrive
     QTRY_COMPARE(m_form->size(), designed);
     QTest::qWait(50);

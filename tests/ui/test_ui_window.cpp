@@ -70,6 +70,26 @@ void resize_from_outside(QWidget &window, QSize size)
     }
 }
 
+// What the window manager lets the user do with the window: its
+// _NET_WM_ALLOWED_ACTIONS; offscreen, the sizes Qt would declare to one.
+void verify_declared_fixed_size(QWidget &window, QSize size)
+{
+    if (!framed_by_window_manager()) {
+        QCOMPARE(window.windowHandle()->minimumSize(), size);
+        QCOMPARE(window.windowHandle()->maximumSize(), size);
+        return;
+    }
+    const QString xprop = QStandardPaths::findExecutable(QStringLiteral("xprop"));
+    QVERIFY2(!xprop.isEmpty(), "xprop is missing (tools/install-deps installs x11-utils)");
+    QProcess process;
+    process.start(xprop, {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
+    QVERIFY(process.waitForFinished());
+    const QString actions = QString::fromLatin1(process.readAllStandardOutput());
+    QVERIFY2(actions.contains(QLatin1String("_NET_WM_ACTION_MOVE")), qPrintable(actions));
+    for (const char *refused : {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+        QVERIFY2(!actions.contains(QLatin1String(refused)), qPrintable(actions));
+}
+
 } // namespace
 
 class TestUiWindow : public QObject
@@ -80,6 +100,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void startUpCentredByItsFrame();
+    void declaredFixedSize();
     void resizeAttemptIsUndone();
     void maximiseAttemptKeepsTheClientArea();
     void manualCentredByItsFrame();
@@ -110,6 +131,19 @@ void TestUiWindow::startUpCentredByItsFrame()
     QTest::qWait(kSettleMs);
     QVERIFY2(centred(*m_form), qPrintable(off_centre(*m_form)));
     QCOMPARE(m_form->size(), ui::Form1::designed_size());
+    // The size to keep is the designed client area, whatever the frame.
+    QCOMPARE(m_form->state().saved_width, 8124);
+    QCOMPARE(m_form->state().saved_height, 6060);
+}
+
+// The window manager offers neither a resize nor a maximise, for either window.
+void TestUiWindow::declaredFixedSize()
+{
+    verify_declared_fixed_size(*m_form, ui::Form1::designed_size());
+    ui::Form2 *manual = ui::show_form2();
+    QVERIFY(QTest::qWaitForWindowExposed(manual));
+    QVERIFY(wait_for_frame(*manual));
+    verify_declared_fixed_size(*manual, manual->size());
 }
 
 // Larger and smaller: either way the client area comes back to its design,

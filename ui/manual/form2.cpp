@@ -4,6 +4,7 @@
 #include "ui/accessibility.hpp"
 #include "ui/colours.hpp"
 #include "ui/control_texts.hpp"
+#include "ui/frame_centring.hpp"
 #include "ui/geometry.hpp"
 #include "ui/layout.hpp"
 #include "ui/manual/manual_text.hpp"
@@ -75,9 +76,9 @@ Form2::Form2(QWidget *parent)
 
 void Form2::Form_Load()
 {
-    // The outer size: the frame is known once the native window exists.
+    // Centred by the outer size, again once a window manager has framed it.
     winId();
-    layout::centre_on_screen(this);
+    centre_now_and_once_framed(*this, [this] { layout::centre_on_screen(this); });
     Command1_Click(0);
 }
 
