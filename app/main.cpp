@@ -120,9 +120,7 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(assets::program_icon());
     ui::install_font_substitutes();
     ui::say_if_no_gothic_face();
-    // Japanese, the panel's own language, unless --lang or the choice made in
-    // the panel says otherwise; the desktop's locale does not count.
-    if (!ui::use_language(options.language.value_or(ui::remembered_language())))
+    if (!ui::use_language(ui::language_for_run(options.language)))
         std::fputs("kinewipe: the English translation cannot be loaded; the panel stays Japanese\n", stderr);
     // The panel's closing ends the program, whatever other window is open.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -57,6 +57,11 @@ void remember_language(Language language)
     settings.sync();
 }
 
+Language language_for_run(std::optional<Language> from_command_line)
+{
+    return from_command_line ? *from_command_line : remembered_language();
+}
+
 bool use_language(Language language)
 {
     std::unique_ptr<QTranslator> &installed = installed_translator();

@@ -23,6 +23,10 @@ std::optional<Language> language_from_code(const QString &code);
 Language remembered_language();
 void remember_language(Language language);
 
+// The language of this run: the command line's when it names one, else the
+// remembered one, else Japanese. The desktop's locale plays no part.
+Language language_for_run(std::optional<Language> from_command_line);
+
 // Makes `language` the application's: installs its translator (none for
 // Japanese), and every widget has had its LanguageChange when this returns.
 // Needs the application object. Returns false when the English translation cannot be
