@@ -5,6 +5,7 @@
 // also after a switch to English and back.
 
 #include "ui/fonts.hpp"
+#include "ui/language_menu.hpp"
 #include "ui/form1.hpp"
 #include "ui/manual/form2.hpp"
 #include "ui/translations/language.hpp"
@@ -14,12 +15,14 @@
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -147,8 +150,15 @@ class TestUiLanguage : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_config; // the user's configuration, for the remembered choice
+
 private Q_SLOTS:
-    void initTestCase() { ui::install_font_substitutes(); }
+    void initTestCase()
+    {
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+        ui::install_font_substitutes();
+    }
     void cleanup()
     {
         ui::close_form2();
@@ -161,6 +171,7 @@ private Q_SLOTS:
     void japaneseDrawsAsBefore_data();
     void japaneseDrawsAsBefore();
     void switchingLanguageKeepsWhatTheWindowShows();
+    void languageMenuSwitchesAndRemembers();
 };
 
 void TestUiLanguage::captionsFit_data()
@@ -269,6 +280,32 @@ void TestUiLanguage::switchingLanguageKeepsWhatTheWindowShows()
     QCOMPARE(manual->Label1()->text(), QStringLiteral("操作説明です"));
     QCOMPARE(form.Label1[0]->text(), QStringLiteral("LINE Ａ"));
     QCOMPARE(form.Command2[12]->accessibleName(), QStringLiteral("回転 12: ダイヤ"));
+}
+
+// The menu's entries: the language in use ticked, a choice switches the open
+// windows and is remembered for the next start.
+void TestUiLanguage::languageMenuSwitchesAndRemembers()
+{
+    ui::Form1 form;
+    QMenu menu;
+    ui::add_language_entries(&menu);
+    auto *japanese = menu.findChild<QAction *>(QStringLiteral("language_ja"));
+    auto *english = menu.findChild<QAction *>(QStringLiteral("language_en"));
+    QVERIFY(japanese && english);
+    QVERIFY(japanese->isChecked());
+    QVERIFY(!english->isChecked());
+    QCOMPARE(english->text(), QStringLiteral("English"));
+    QCOMPARE(japanese->text(), QStringLiteral("日本語"));
+
+    english->trigger();
+    QCOMPARE(form.Command1->text(), QStringLiteral("Standby"));
+    QCOMPARE(ui::current_language(), ui::Language::en);
+    QCOMPARE(ui::remembered_language(), ui::Language::en);
+    QVERIFY(english->isChecked() && !japanese->isChecked());
+
+    japanese->trigger();
+    QCOMPARE(form.Command1->text(), QStringLiteral("スタンバイ"));
+    QCOMPARE(ui::remembered_language(), ui::Language::ja);
 }
 
 QTEST_MAIN(TestUiLanguage)

@@ -247,6 +247,10 @@
         <source>ｽﾍﾟｼｬﾙ</source>
         <translation>Special</translation>
     </message>
+    <message>
+        <source>言語 / Language</source>
+        <translation>Language / 言語</translation>
+    </message>
 </context>
 <context>
     <name>ui::Form2</name>
