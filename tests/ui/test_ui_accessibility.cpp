@@ -243,6 +243,12 @@ void TestUiAccessibility::manualWindowHasNames()
     }
     for (const char *expected : {"Kinewipe manual", "Foreword", "Manual text", "Intro", "Connect", "Usage", "Notes"})
         QVERIFY2(names.contains(QLatin1String(expected)), qPrintable(names.join(u", ")));
+    // The section shown is the checked one of its four buttons.
+    manual->Command1_Click(2);
+    QList<QPushButton *> sections;
+    for (int i = 0; i < 4; ++i)
+        sections << manual->Command1(i);
+    QCOMPARE(checked_among(sections), QStringList {QStringLiteral("Usage")});
 }
 
 QTEST_MAIN(TestUiAccessibility)

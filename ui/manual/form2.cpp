@@ -65,6 +65,9 @@ Form2::Form2(QWidget *parent)
         connect(m_Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(int(i)); });
 
     setObjectName(QStringLiteral("Form2"));
+    // The section shown is the checked one of the four, as the yellow frame shows it.
+    for (QPushButton *button : m_Command1)
+        accessibility::make_choice(button);
     describe_listed_controls(this, form2_words(), kForm2Context);
 
     setTabOrder(m_Text1, m_Command1[0]);
@@ -87,6 +90,8 @@ void Form2::Command1_Click(int index)
     if (index < 0 || index >= kManualSectionCount)
         return;
     m_section = index;
+    for (size_t i = 0; i < m_Command1.size(); ++i)
+        accessibility::set_chosen(m_Command1[i], int(i) == index);
     move_twips(m_Shape1, twips_left(m_Command1[size_t(index)]) - 4 * platform::twips_per_pixel_x(),
                twips_top(m_Shape1));
     m_Label1->setText(manual_title(index));
