@@ -153,5 +153,5 @@ void TestUiKeys::readingOrderHoldsEveryMotionOnce()
     QCOMPARE(motions, expected);
 }
 
-QTEST_APPLESS_MAIN(TestUiKeys)
+QTEST_MAIN(TestUiKeys)
 #include "test_ui_keys.moc"
