@@ -1,6 +1,7 @@
 #include "ui/control_texts.hpp"
 
 #include "ui/accessibility.hpp"
+#include "ui/layout.hpp"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -14,7 +15,6 @@ namespace {
 
 // Words shared by several controls.
 constexpr char kStandbyOnClick[] = QT_TRANSLATE_NOOP("ui::Form1", "クリックするとスタンバイを行います。");
-
 
 // Label1 elements all run standby on a click; their names are their captions.
 #define LABEL1(index) {"Label1", index, nullptr, kStandbyOnClick}
@@ -148,8 +148,9 @@ const MotionWords *find_motion(int motion)
 void describe_listed_controls(QWidget *window, std::span<const ControlWords> words, const char *context)
 {
     for (const ControlWords &words_of : words) {
-        const QString name = QString::fromUtf8(words_of.control)
-                             + (words_of.index < 0 ? QString() : QStringLiteral("(%1)").arg(words_of.index));
+        const QString plain = QString::fromUtf8(words_of.control);
+        const QString name = layout::control_name(
+            std::u16string_view(reinterpret_cast<const char16_t *>(plain.utf16()), size_t(plain.size())), words_of.index);
         QWidget *control = window->objectName() == name ? window : window->findChild<QWidget *>(name);
         if (!control) {
             qWarning("no control %s to describe", qPrintable(name));
