@@ -379,7 +379,7 @@
     </message>
     <message>
         <source>下にある「接続」のボタンを押して下さい。</source>
-        <translation>Press the “Connect” button below.</translation>
+        <translation>Press the &quot;Connect&quot; button below.</translation>
     </message>
     <message>
         <source>●通信ケーブルを用意します。</source>
@@ -399,7 +399,7 @@
     </message>
     <message>
         <source>●Ｄ１０００側は、裏の「EDIT I/F (VISCA)」の「INPUT」へ接続します。</source>
-        <translation>● On the D1000, plug it into “INPUT” of “EDIT I/F (VISCA)” at the back.</translation>
+        <translation>● On the D1000, plug it into &quot;INPUT&quot; of &quot;EDIT I/F (VISCA)&quot; at the back.</translation>
     </message>
     <message>
         <source>●これで接続は完了です。LINE A と LINE B の映像を用意しておきましょう。</source>
@@ -411,7 +411,7 @@
     </message>
     <message>
         <source>下の「操作」ボタンを押して下さい。</source>
-        <translation>Press the “Usage” button below.</translation>
+        <translation>Press the &quot;Usage&quot; button below.</translation>
     </message>
     <message>
         <source>●操作はとてもシンプルなのでご安心下さい。（プログラムもシンプルなもので…）</source>
@@ -427,7 +427,7 @@
     </message>
     <message>
         <source>ワイプを始める前に、右下の「スタンバイ」を押しましょう。Ｄ１０００が初期化され、LINE Aに自動的に切り替わります。</source>
-        <translation>Before a wipe, press “Standby” at the bottom right. The D1000 is reset and switches to LINE A by itself.</translation>
+        <translation>Before a wipe, press &quot;Standby&quot; at the bottom right. The D1000 is reset and switches to LINE A by itself.</translation>
     </message>
     <message>
         <source>●左の枠から、ワイプの種類を選びボタンを押しましょう。（設定項目がある所はお好みで）</source>
@@ -437,25 +437,25 @@ The buttons 1, 2 and 3 beside LINE A and LINE B choose which of the unit&apos;s 
     </message>
     <message>
         <source>●左下の「スタート」ボタンを押すと、ワイプが開始されます。</source>
-        <translation>● Press “Start” below “Standby” and the wipe begins.</translation>
+        <translation>● Press &quot;Start&quot; below &quot;Standby&quot; and the wipe begins.</translation>
     </message>
     <message>
         <source>●ワイプが完了したら、次のワイプに備えて、「スタンバイ」ボタンを押しましょう。LINE Aに戻ります。</source>
-        <translation>● When the wipe is done, press “Standby” to prepare the next one. The unit returns to LINE A.</translation>
+        <translation>● When the wipe is done, press &quot;Standby&quot; to prepare the next one. The unit returns to LINE A.</translation>
     </message>
     <message>
         <source>●もし、「スタート」ボタンを押しても何も反応が無く、さらにプログラムからの反応も無くなった場合、「ＳＴＯＰ」を押して下さい。</source>
-        <translation>● If nothing happens after “Start” and the panel keeps waiting, press “STOP!” (or the Esc key).</translation>
+        <translation>● If nothing happens after &quot;Start&quot; and the panel keeps waiting, press &quot;STOP!&quot; (or the Esc key).</translation>
     </message>
     <message>
         <source>この場合、Windowsの通信設定が誤っているか、ケーブルの接続が誤っている可能性があります。（プログラムが誤っているかも知れないですが…）</source>
-        <translation>Then the port chosen or the cable may be wrong (see “Connect”). (Or the program may be wrong...)</translation>
+        <translation>Then the port chosen or the cable may be wrong (see &quot;Connect&quot;). (Or the program may be wrong...)</translation>
     </message>
     <message>
         <source>マニュアルを確認するか、パソコンに詳しい人に助けを求めましょう。</source>
         <translation>Check the manuals, or ask someone who knows PCs for help.
 
-● Keys: Enter or Space presses the button whose frame blinks; Tab goes between “Standby” and “Start”.
+● Keys: Enter or Space presses the button whose frame blinks; Tab goes between &quot;Standby&quot; and &quot;Start&quot;.
 Esc: STOP!
 1, 2, 3: LINE A takes input 1, 2, 3.
 Shift+1, 2, 3: LINE B takes input 1, 2, 3.
