@@ -9,6 +9,7 @@
 #include "sim/virtual_unit.hpp"
 #include "ui/fonts.hpp"
 #include "ui/form1.hpp"
+#include "ui/translations/language.hpp"
 #include "version.hpp"
 
 #include <QApplication>
@@ -119,6 +120,8 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(assets::program_icon());
     ui::install_font_substitutes();
     ui::say_if_no_gothic_face();
+    if (!ui::use_language(ui::language_for_run(options.language)))
+        std::fputs("kinewipe: the English translation cannot be loaded; the panel stays Japanese\n", stderr);
     // The panel's closing ends the program, whatever other window is open.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,6 +1,7 @@
 #include "ui/form1.hpp"
 
 #include "platform/screen.hpp"
+#include "ui/accessibility.hpp"
 #include "ui/colours.hpp"
 #include "ui/geometry.hpp"
 #include "ui/widgets.hpp"
@@ -31,11 +32,15 @@ Form1::Form1(QWidget *parent) : Form1(*new session::Session, parent)
 
 Form1::Form1(session::Session &session, QWidget *parent) : QWidget(parent, kWindowFlags), m_session(&session)
 {
+    accessibility::expose_window(this);
     build_layout();
     // Told to the window manager too, so that it offers no resize or maximise.
     setFixedSize(designed_size());
     bind_events();
+    bind_keys();
     follow_session();
+    set_up_accessibility();
+    describe_controls();
     qApp->installEventFilter(this); // key preview
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -133,11 +134,18 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build_layout();
     void bind_events();
+    void bind_keys();
+    void set_up_accessibility();
+    void describe_controls();
+    void show_chosen_motion(int n);
+    void show_chosen_line(session::Row row, int n);
+    bool press_key_step(const QKeyEvent &event); // true: the key was the panel's
     void follow_session();
     void choose_input(session::Row row, int n);
     QPushButton *line_button(session::Row row, int n) const;
@@ -153,6 +161,7 @@ private:
     std::int16_t m_blink_phase = 0;
     std::int32_t m_saved_width = 0;  // twips, as first shown
     std::int32_t m_saved_height = 0;
+    ScrollBar *m_arrow_target = nullptr; // the scroll bar the arrow keys move
 };
 
 } // namespace ui
