@@ -1,4 +1,5 @@
 #include "app/command_line.hpp"
+#include "version.hpp"
 
 #include "platform/serial_ports.hpp"
 
@@ -64,7 +65,26 @@ ParseResult parse_command_line(const QStringList &arguments)
         QStringLiteral("MOTION"));
     const QCommandLineOption out_option(QStringLiteral("out"), QStringLiteral("Where --demo writes its pictures."),
                                         QStringLiteral("DIR"), QStringLiteral("."));
-    parser.addOptions({port_option, list_option, simulate_option, demo_option, out_option});
+    const QCommandLineOption remote_option(
+        QStringLiteral("remote"),
+        QStringLiteral("Serve the web remote and its HTTP API on [ADDR:]PORT (ADDR 127.0.0.1 if left out)."),
+        QStringLiteral("[ADDR:]PORT"));
+    const QCommandLineOption token_option(
+        QStringLiteral("remote-token"),
+        QStringLiteral("The token remote requests must carry (Authorization: Bearer TOKEN); needed off loopback."),
+        QStringLiteral("TOKEN"));
+    const QCommandLineOption osc_option(QStringLiteral("osc"),
+                                        QStringLiteral("Take OSC messages over UDP on [ADDR:]PORT (ADDR 127.0.0.1 if left out)."),
+                                        QStringLiteral("[ADDR:]PORT"));
+    const QCommandLineOption osc_allow_option(
+        QStringLiteral("osc-allow"), QStringLiteral("Hear OSC from ADDR (repeat, or separate with commas); needed off loopback."),
+        QStringLiteral("ADDR"));
+    const QCommandLineOption lang_option(
+        QStringLiteral("lang"),
+        QStringLiteral("The panel's language for this run: ja (Japanese, the default) or en (English)."),
+        QStringLiteral("LANG"));
+    parser.addOptions({port_option, list_option, simulate_option, demo_option, out_option, remote_option, token_option,
+                       osc_option, osc_allow_option, lang_option});
 
     // Without an application object Qt cannot name the program itself.
     const QString usage = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("kinewipe"));
@@ -106,8 +126,20 @@ ParseResult parse_command_line(const QStringList &arguments)
         if (!options.simulate)
             return fail(QStringLiteral("--demo runs on the virtual unit; add --simulate"));
         options.out_dir = parser.value(out_option);
+        if (options.out_dir.isEmpty())
+            return fail(QStringLiteral("--out needs a folder, for example --out pics"));
     } else if (parser.isSet(out_option)) {
         return fail(QStringLiteral("--out goes with --demo"));
+    }
+    options.remote = parser.value(remote_option);
+    options.remote_token = parser.value(token_option);
+    options.osc = parser.value(osc_option);
+    for (const QString &value : parser.values(osc_allow_option))
+        options.osc_allow += value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (parser.isSet(lang_option)) {
+        options.language = ui::language_from_code(parser.value(lang_option));
+        if (!options.language)
+            return fail(QStringLiteral("--lang needs ja or en, not '%1'").arg(parser.value(lang_option)));
     }
     result.options = options;
     return result;

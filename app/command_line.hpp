@@ -2,6 +2,8 @@
 // The command line of the panel. With no option the program behaves as the
 // panel always has: it drives the unit on COM1.
 
+#include "ui/translations/language.hpp"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,11 @@ struct Options {
     bool simulate = false;  // the virtual unit, built in
     int demo_motion = 0;    // with --demo: run this motion headless and write pictures
     QString out_dir;        // where the demo writes its pictures
+    QString remote;         // --remote [ADDR:]PORT: the web remote and its API
+    QString remote_token;   // --remote-token: what requests must carry
+    QString osc;            // --osc [ADDR:]PORT
+    QStringList osc_allow;  // --osc-allow: senders heard on an address other than loopback
+    std::optional<ui::Language> language; // --lang, for this run; none: the remembered one
 };
 
 struct ParseResult {

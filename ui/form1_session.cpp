@@ -13,6 +13,7 @@
 #include "platform/screen.hpp"
 #include "ui/frame_centring.hpp"
 #include "ui/geometry.hpp"
+#include "ui/layout.hpp"
 #include "ui/manual/form2.hpp"
 #include "ui/widgets.hpp"
 
@@ -20,6 +21,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 
 namespace ui {
 namespace {
@@ -40,31 +42,19 @@ QSize Form1::designed_size()
 // centre on, a focus move to a disabled button) are each skipped on their own.
 void Form1::Form_Load()
 {
-    centre_on_screen();
+    layout::centre_on_screen(this);
     show();
     // Paint the window before the serial work begins.
     for (int i = 0; i < kEventRoundsBeforeStartUp; ++i)
         platform::process_pending_events();
     // A window manager tells the frame's size some time after the first show.
-    centre_now_and_once_framed(*this, [this] { centre_on_screen(); });
+    centre_now_and_once_framed(*this, [this] { layout::centre_on_screen(this); });
 
     // The size to keep is the designed client area: measured now, the frame
     // might not be there yet.
     m_saved_width = kClientWidthTwips;
     m_saved_height = kClientHeightTwips;
     m_session->start_up();
-}
-
-// Centres the window, frame included, on the screen.
-void Form1::centre_on_screen()
-{
-    if (platform::screen_width_twips() <= 0)
-        return; // no screen to centre on
-    const int outer_width = platform::pixels_to_twips_x(frameGeometry().width());
-    const int outer_height = platform::pixels_to_twips_y(frameGeometry().height());
-    const int top = platform::screen_height_twips() / 2 - outer_height / 2;
-    const int left = platform::screen_width_twips() / 2 - outer_width / 2;
-    move(platform::twips_to_pixels_x(left), platform::twips_to_pixels_y(top));
 }
 
 // The standby sequence: the session reopens the port and sends the inputs and
@@ -189,6 +179,8 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         if (widget && widget->window() == this && first_stop) {
             const auto *key = static_cast<QKeyEvent *>(event);
             Form_KeyDown(key->key(), key->modifiers());
+            if (press_key_step(*key))
+                return true; // the panel's key: the focused button never sees it
         }
     }
     return QWidget::eventFilter(watched, event);

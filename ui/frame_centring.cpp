@@ -1,8 +1,6 @@
 #include "ui/frame_centring.hpp"
 
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 namespace ui {
@@ -42,16 +40,6 @@ void centre_now_and_once_framed(QWidget &window, std::function<void()> centre)
     centre();
     if (window.frameGeometry().size() == window.size())
         new FrameWatch(window, std::move(centre));
-}
-
-void centre_frame_on_screen(QWidget &window)
-{
-    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QSize outer = window.frameGeometry().size();
-    window.move(area.left() + area.width() / 2 - outer.width() / 2, area.top() + area.height() / 2 - outer.height() / 2);
 }
 
 } // namespace ui

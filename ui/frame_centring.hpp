@@ -13,7 +13,4 @@ namespace ui {
 // known (never, where nothing draws frames).
 void centre_now_and_once_framed(QWidget &window, std::function<void()> centre);
 
-// Moves `window` so that its outer frame is centred on its screen.
-void centre_frame_on_screen(QWidget &window);
-
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include "session/session.hpp"
 #include "ui/port_settings.hpp"
+#include "version.hpp"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,0 +1,141 @@
+#include "remote/controls.hpp"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QMetaObject>
+
+#include <array>
+
+namespace remote {
+namespace {
+
+constexpr int kMotions = 22;
+constexpr int kSources = 3;
+
+struct ScrollName {
+    session::Scroll which;
+    const char *name;
+};
+constexpr std::array<ScrollName, 5> kScrollNames {{
+    {session::Scroll::random_size, "random_size"},
+    {session::Scroll::system_duration, "system_duration"},
+    {session::Scroll::random_hold, "random_hold"},
+    {session::Scroll::rotation_size, "rotation_size"},
+    {session::Scroll::rotation_shape, "rotation_shape"},
+}};
+
+QString port_state_name(session::PortState state)
+{
+    switch (state) {
+    case session::PortState::open: return QStringLiteral("open");
+    case session::PortState::closed: return QStringLiteral("closed");
+    case session::PortState::missing: return QStringLiteral("missing");
+    case session::PortState::denied: return QStringLiteral("denied");
+    case session::PortState::busy: return QStringLiteral("busy");
+    case session::PortState::lost: break;
+    }
+    return QStringLiteral("lost");
+}
+
+Outcome refused(const char *control)
+{
+    return {409, QStringLiteral("%1 is disabled now (as on the panel)").arg(QLatin1String(control))};
+}
+
+Outcome bad(const QString &what) { return {400, what}; }
+
+} // namespace
+
+Controls::Controls(session::Session &session) : m_session(session) {}
+
+Outcome Controls::perform(const Command &command)
+{
+    switch (command.action) {
+    case Action::standby:
+        return m_session.standby() ? Outcome {} : refused("the standby button");
+    case Action::stop:
+        m_session.stop();
+        return {};
+    case Action::start:
+        if (!m_session.state().start_enabled || m_start_queued)
+            return refused("the start button");
+        m_start_queued = true;
+        QMetaObject::invokeMethod(
+            &m_session,
+            [this] {
+                m_start_queued = false;
+                m_session.start();
+            },
+            Qt::QueuedConnection);
+        return {202, {}};
+    case Action::motion:
+        if (command.number < 1 || command.number > kMotions)
+            return bad(QStringLiteral("motion %1 does not exist (1 to %2)").arg(command.number).arg(kMotions));
+        return m_session.choose_motion(command.number) ? Outcome {} : refused("the pattern panel");
+    case Action::line:
+        if (command.number < 1 || command.number > kSources)
+            return bad(QStringLiteral("input %1 does not exist (1 to %2)").arg(command.number).arg(kSources));
+        m_session.choose_line(command.row, command.number);
+        return {};
+    case Action::scroll: {
+        const auto [lowest, highest] = session::scroll_range(command.scroll);
+        if (command.number < lowest || command.number > highest)
+            return bad(QStringLiteral("%1 goes from %2 to %3")
+                           .arg(scroll_name(command.scroll))
+                           .arg(lowest)
+                           .arg(highest));
+        return m_session.set_scroll(command.scroll, command.number) ? Outcome {} : refused("the pattern panel");
+    }
+    }
+    return bad(QStringLiteral("unknown request"));
+}
+
+std::optional<session::Scroll> scroll_named(const QString &name)
+{
+    for (const ScrollName &entry : kScrollNames)
+        if (name == QLatin1String(entry.name))
+            return entry.which;
+    return std::nullopt;
+}
+
+QString scroll_name(session::Scroll which)
+{
+    for (const ScrollName &entry : kScrollNames)
+        if (entry.which == which)
+            return QLatin1String(entry.name);
+    return {};
+}
+
+QJsonObject state_json(const session::State &state)
+{
+    QJsonObject scroll;
+    for (const ScrollName &entry : kScrollNames)
+        scroll.insert(QLatin1String(entry.name), session::scroll_value(state.scroll, entry.which));
+    return {
+        {QStringLiteral("version"), QCoreApplication::applicationVersion()},
+        {QStringLiteral("port"), state.port},
+        {QStringLiteral("port_state"), port_state_name(state.port_state)},
+        {QStringLiteral("motion"), state.motion_no},
+        {QStringLiteral("line_a"), state.line_a_no},
+        {QStringLiteral("line_b"), state.line_b_no},
+        {QStringLiteral("running"), state.running},
+        {QStringLiteral("next"), state.standby_next ? QStringLiteral("standby") : QStringLiteral("start")},
+        {QStringLiteral("output"), state.output == session::Output::a ? QStringLiteral("A") : QStringLiteral("B")},
+        {QStringLiteral("scroll"), scroll},
+    };
+}
+
+bool same_secret(const QByteArray &a, const QByteArray &b)
+{
+    // Every byte of the longer one is looked at, whatever the lengths.
+    const qsizetype n = std::max(a.size(), b.size());
+    unsigned difference = unsigned(a.size() ^ b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
+        const unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
+        difference |= unsigned(x ^ y);
+    }
+    return difference == 0 && !b.isEmpty();
+}
+
+} // namespace remote

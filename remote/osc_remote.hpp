@@ -1,0 +1,65 @@
+#pragma once
+// The OSC remote over UDP: /kinewipe/standby, /kinewipe/start,
+// /kinewipe/stop, /kinewipe/motion i, /kinewipe/line/a i, /kinewipe/line/b i,
+// /kinewipe/scroll/<name> i, and /kinewipe/subscribe, after which the sender
+// gets /kinewipe/state on every change. Messages are read and written with
+// liblo; the socket is a QUdpSocket bound to the address asked for (liblo's
+// own server binds every interface), so the Qt event loop watches it.
+
+#include "remote/controls.hpp"
+
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QUdpSocket>
+
+#include <optional>
+
+namespace remote {
+
+class OscRemote : public QObject {
+    Q_OBJECT
+public:
+    // On a loopback address only local senders exist; elsewhere only the
+    // senders in `allowed` are heard, the rest are dropped without an answer.
+    OscRemote(Controls &controls, QList<QHostAddress> allowed, QObject *parent = nullptr);
+
+    bool listen_on(const QHostAddress &address, quint16 port, QString &error);
+    quint16 port() const { return m_socket.localPort(); }
+
+private:
+    struct Peer {
+        QHostAddress address;
+        quint16 port = 0;
+        bool operator==(const Peer &) const = default;
+    };
+
+    void read_datagrams();
+    void handle(const QByteArray &datagram, const Peer &from);
+    void answer_error(const Peer &to, const QString &message);
+    void send_state();
+    void send_state_to(const Peer &to);
+    bool heard(const QHostAddress &sender) const;
+
+    Controls &m_controls;
+    QList<QHostAddress> m_allowed;
+    QUdpSocket m_socket;
+    QList<Peer> m_subscribers;
+    QByteArray m_last_state;
+};
+
+// Turns an OSC datagram into a command, or says what is wrong with it.
+// Subscribe is not a command: `subscribe` is set instead.
+struct OscRequest {
+    std::optional<Command> command;
+    bool subscribe = false;
+    bool unsubscribe = false;
+    bool ignored = false; // a button's release (an argument of 0)
+    QString error;
+};
+OscRequest read_osc(const QByteArray &datagram);
+
+// The state as an OSC message (/kinewipe/state ...), serialised.
+QByteArray state_message(const session::State &state);
+
+} // namespace remote

@@ -1,0 +1,123 @@
+#include "remote/remote.hpp"
+
+#include "remote/http_remote.hpp"
+#include "remote/osc_remote.hpp"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace remote {
+
+std::optional<Endpoint> parse_endpoint(const QString &text, QString &error)
+{
+    Endpoint endpoint;
+    QString port = text.trimmed();
+    const qsizetype colon = port.lastIndexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        QString address = port.left(colon);
+        if (address.startsWith(QLatin1Char('[')) && address.endsWith(QLatin1Char(']')))
+            address = address.mid(1, address.size() - 2);
+        if (!endpoint.address.setAddress(address)) {
+            error = QStringLiteral("'%1' is not an address; write [ADDR:]PORT with ADDR a numeric address "
+                                   "such as 127.0.0.1 or [::1]")
+                        .arg(text);
+            return std::nullopt;
+        }
+        port = port.mid(colon + 1);
+    }
+    bool ok = false;
+    const int number = port.toInt(&ok);
+    if (!ok || number < 0 || number > 65535 || port.startsWith(QLatin1Char('+')) || port.startsWith(QLatin1Char('-'))) {
+        error = QStringLiteral("'%1' has no port number from 0 to 65535; write [ADDR:]PORT").arg(text);
+        return std::nullopt;
+    }
+    endpoint.port = quint16(number);
+    return endpoint;
+}
+
+Settings read_config()
+{
+    // $XDG_CONFIG_HOME/kinewipe/kinewipe.conf (~/.config when unset).
+    QSettings file(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                       + QStringLiteral("/kinewipe/kinewipe.conf"),
+                   QSettings::IniFormat);
+    file.beginGroup(QStringLiteral("remote"));
+    const auto text = [&file](const char *key) {
+        // A value with commas comes back as a list.
+        return file.value(QLatin1String(key)).toStringList().join(QLatin1Char(','));
+    };
+    Settings settings;
+    settings.http = text("listen");
+    settings.token = text("token");
+    settings.osc = text("osc");
+    settings.osc_allow = text("osc_allow").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return settings;
+}
+
+Settings merged(const Settings &config, const Settings &command_line)
+{
+    Settings settings = config;
+    if (!command_line.http.isEmpty())
+        settings.http = command_line.http;
+    if (!command_line.token.isEmpty())
+        settings.token = command_line.token;
+    if (!command_line.osc.isEmpty())
+        settings.osc = command_line.osc;
+    if (!command_line.osc_allow.isEmpty())
+        settings.osc_allow = command_line.osc_allow;
+    return settings;
+}
+
+Remote::Remote(session::Session &session) : m_controls(session) {}
+
+Remote::~Remote() = default;
+
+QString Remote::start(const Settings &settings)
+{
+    QString error;
+    if (!settings.http.isEmpty()) {
+        const auto endpoint = parse_endpoint(settings.http, error);
+        if (!endpoint)
+            return QStringLiteral("--remote: %1").arg(error);
+        if (!endpoint->address.isLoopback() && settings.token.isEmpty())
+            return QStringLiteral("--remote on %1 is reachable from other machines and needs a token "
+                                  "(--remote-token, or token= in the [remote] group of the config file)")
+                .arg(endpoint->address.toString());
+        m_http = std::make_unique<HttpRemote>(m_controls, settings.token.toUtf8());
+        if (!m_http->listen_on(endpoint->address, endpoint->port, error))
+            return QStringLiteral("--remote: %1").arg(error);
+        const QString host = endpoint->address.protocol() == QAbstractSocket::IPv6Protocol
+                                 ? QStringLiteral("[%1]").arg(endpoint->address.toString())
+                                 : endpoint->address.toString();
+        std::fprintf(stderr, "kinewipe: web remote on http://%s:%u/\n", qPrintable(host), unsigned(m_http->port()));
+    }
+    if (!settings.osc.isEmpty()) {
+        const auto endpoint = parse_endpoint(settings.osc, error);
+        if (!endpoint)
+            return QStringLiteral("--osc: %1").arg(error);
+        QList<QHostAddress> allowed;
+        for (const QString &sender : settings.osc_allow) {
+            QHostAddress address;
+            if (!address.setAddress(sender.trimmed()))
+                return QStringLiteral("--osc-allow: '%1' is not an address").arg(sender);
+            allowed.append(address);
+        }
+        if (!endpoint->address.isLoopback() && allowed.isEmpty())
+            return QStringLiteral("--osc on %1 is reachable from other machines; name the senders to hear with --osc-allow")
+                .arg(endpoint->address.toString());
+        m_osc = std::make_unique<OscRemote>(m_controls, allowed);
+        if (!m_osc->listen_on(endpoint->address, endpoint->port, error))
+            return QStringLiteral("--osc: %1").arg(error);
+        std::fprintf(stderr, "kinewipe: OSC on udp %s:%u\n", qPrintable(endpoint->address.toString()),
+                     unsigned(m_osc->port()));
+    }
+    std::fflush(stderr);
+    return {};
+}
+
+quint16 Remote::http_port() const { return m_http ? m_http->port() : 0; }
+quint16 Remote::osc_port() const { return m_osc ? m_osc->port() : 0; }
+
+} // namespace remote

@@ -1,0 +1,260 @@
+// The serial driver's network ports against Debian's ser2net in front of a
+// pty: both of its accepters, every byte value both ways, the line settings
+// that RFC 2217 carries, a connection that drops or is never made.
+#include "platform/serial_driver.hpp"
+#include "platform/tcp_port.hpp"
+#include "tests/support/pty_pair.hpp"
+#include "tests/support/ser2net.hpp"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace platform;
+using test_support::PtyPair;
+using test_support::Ser2net;
+using Accepter = Ser2net::Accepter;
+
+Q_DECLARE_METATYPE(Accepter)
+
+namespace {
+
+constexpr int kReceiveQueue = 2000;
+constexpr int kTransmitQueue = 1000;
+
+// Opens "COM1" as the serial link does: open, then the settings.
+int open_com1(const QString &url)
+{
+    set_device_for(QStringLiteral("COM1"), url);
+    const int id = open_comm(QStringLiteral("COM1"), kReceiveQueue, kTransmitQueue);
+    if (id < 0)
+        return id;
+    CommState state;
+    get_comm_state(id, state);
+    build_comm_dcb("COM1:9600,N,8,1", state);
+    set_comm_state(state);
+    return id;
+}
+
+// What reaches the pty's far end while the event loop runs.
+QByteArray pty_receive(PtyPair &pty, int count, int timeout_ms = 5000)
+{
+    QByteArray bytes;
+    const QDeadlineTimer deadline(timeout_ms);
+    while (bytes.size() < count && !deadline.hasExpired()) {
+        bytes += pty.receive(int(count - bytes.size()), 0);
+        if (bytes.size() < count)
+            QTest::qWait(5);
+    }
+    return bytes;
+}
+
+// Reads until `count` bytes came or the time is up; a negative answer ends it.
+QByteArray driver_receive(int id, int count, int &last, int timeout_ms = 5000)
+{
+    QByteArray bytes;
+    const QDeadlineTimer deadline(timeout_ms);
+    char buffer[64];
+    while (bytes.size() < count && !deadline.hasExpired()) {
+        last = read_comm(id, buffer, int(std::min<qsizetype>(sizeof buffer, count - bytes.size())));
+        if (last < 0)
+            break;
+        bytes.append(buffer, last);
+        if (last == 0)
+            QTest::qWait(5);
+    }
+    return bytes;
+}
+
+QByteArray every_byte_value()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char(i));
+    return bytes + QByteArray::fromHex("81 01 00 01 FF FF FF 0D 00 0D 0A");
+}
+
+double cpu_seconds()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct LineSettings {
+    speed_t speed = 0;
+    bool two_stop = false;
+};
+
+LineSettings line_of(const QString &device)
+{
+    LineSettings line;
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return line;
+    termios tio {};
+    if (::tcgetattr(fd, &tio) == 0) {
+        line.speed = ::cfgetospeed(&tio);
+        line.two_stop = tio.c_cflag & CSTOPB;
+    }
+    ::close(fd);
+    return line;
+}
+
+} // namespace
+
+class TestTcpPort : public QObject {
+    Q_OBJECT
+
+    static void accepters()
+    {
+        QTest::addColumn<Accepter>("accepter");
+        QTest::newRow("raw") << Accepter::raw;
+        QTest::newRow("rfc2217") << Accepter::rfc2217;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!Ser2net::available())
+            QFAIL("ser2net is not installed (tools/install-deps installs it)");
+    }
+
+    void everyByteValueBothWays_data() { accepters(); }
+    void everyByteValueBothWays()
+    {
+        QFETCH(Accepter, accepter);
+        PtyPair pty;
+        Ser2net server(pty.slavePath(), accepter);
+        QVERIFY2(server.start(), qPrintable(server.output()));
+
+        // Written at once after the open, while the connection is still being made.
+        const int id = open_com1(server.url());
+        QVERIFY(id >= 0);
+        const QByteArray out = every_byte_value();
+        QCOMPARE(write_comm(id, out.constData(), int(out.size())), int(out.size()));
+        QCOMPARE(pty_receive(pty, int(out.size())).toHex(' '), out.toHex(' '));
+
+        const QByteArray in = every_byte_value();
+        pty.send(in);
+        int last = 0;
+        QCOMPARE(driver_receive(id, int(in.size()), last).toHex(' '), in.toHex(' '));
+        // Nothing more: no Telnet command leaked into the data either way.
+        char byte = 0;
+        QTest::qWait(50);
+        QCOMPARE(read_comm(id, &byte, 1), 0);
+        QCOMPARE(pty.receive(1, 50), QByteArray());
+        QCOMPARE(close_comm(id), 0);
+    }
+
+    // The server's line starts at 19200 baud, even parity, 7 bits, 2 stop bits
+    // (a pty keeps 8 bits and no parity whatever it is told: speed and stop bits show it).
+    void lineSettingsReachTheServer_data()
+    {
+        QTest::addColumn<Accepter>("accepter");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<bool>("twoStop");
+        QTest::newRow("rfc2217 sets 9600 8N1") << Accepter::rfc2217 << int(B9600) << false;
+        QTest::newRow("raw carries no settings") << Accepter::raw << int(B19200) << true;
+    }
+    void lineSettingsReachTheServer()
+    {
+        QFETCH(Accepter, accepter);
+        QFETCH(int, speed);
+        QFETCH(bool, twoStop);
+        PtyPair pty;
+        Ser2net server(pty.slavePath(), accepter, QStringLiteral("19200e72"));
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        const int id = open_com1(server.url());
+        QVERIFY(id >= 0);
+        // A byte through shows the connection is up and the device open.
+        QCOMPARE(write_comm(id, "\x88", 1), 1);
+        QCOMPARE(pty_receive(pty, 1), QByteArray("\x88"));
+        QTest::qWait(100);
+        const LineSettings line = line_of(pty.slavePath());
+        QCOMPARE(int(line.speed), speed);
+        QCOMPARE(line.two_stop, twoStop);
+        close_comm(id);
+    }
+
+    // The server goes away: reads and writes fail without spinning, once
+    // noticed; a new open (standby) connects again once it is back.
+    void droppedConnectionThenReopen_data() { accepters(); }
+    void droppedConnectionThenReopen()
+    {
+        QFETCH(Accepter, accepter);
+        PtyPair pty;
+        Ser2net server(pty.slavePath(), accepter);
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        int id = open_com1(server.url());
+        QVERIFY(id >= 0);
+        QCOMPARE(write_comm(id, "\x01", 1), 1);
+        QCOMPARE(pty_receive(pty, 1), QByteArray("\x01"));
+
+        server.kill();
+        QTRY_VERIFY_WITH_TIMEOUT(network::is_lost(id), 5000);
+        char byte = 0;
+        QVERIFY(read_comm(id, &byte, 1) < 0);
+        QVERIFY(write_comm(id, "\x02", 1) < 0);
+        const double cpu0 = cpu_seconds();
+        QTest::qWait(300);
+        QVERIFY2(cpu_seconds() - cpu0 < 0.1, "the lost connection keeps the process busy");
+
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        QCOMPARE(close_comm(id), 0);
+        id = open_com1(server.url());
+        QVERIFY(id >= 0);
+        QCOMPARE(write_comm(id, "\x03\xFF", 2), 2);
+        QCOMPARE(pty_receive(pty, 2), QByteArray("\x03\xFF"));
+        pty.send(QByteArray("\x90\xFF", 2));
+        int last = 0;
+        QCOMPARE(driver_receive(id, 2, last), QByteArray("\x90\xFF", 2));
+        close_comm(id);
+    }
+
+    // Nobody listens: the open returns at once, the connection is lost soon
+    // after, and nothing waits on it.
+    void refusedConnection()
+    {
+        Ser2net nobody(QStringLiteral("/dev/null"), Accepter::raw); // only for a free port; never started
+        QElapsedTimer clock;
+        clock.start();
+        const int id = open_com1(nobody.url());
+        QVERIFY(id >= 0);
+        QVERIFY(clock.elapsed() < 100);
+        QCOMPARE(write_comm(id, "\x81", 1), 1); // queued until the connection fails
+        QTRY_VERIFY_WITH_TIMEOUT(network::is_lost(id), 5000);
+        char byte = 0;
+        QVERIFY(read_comm(id, &byte, 1) < 0);
+        QCOMPARE(close_comm(id), 0);
+        QVERIFY(read_comm(id, &byte, 1) < 0);
+    }
+
+    void notANetworkPort_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("no host") << QStringLiteral("tcp://:4000");
+        QTest::newRow("no port") << QStringLiteral("tcp://127.0.0.1");
+        QTest::newRow("port 0") << QStringLiteral("rfc2217://127.0.0.1:0");
+        QTest::newRow("port too large") << QStringLiteral("tcp://127.0.0.1:70000");
+        QTest::newRow("not a number") << QStringLiteral("tcp://127.0.0.1:telnet");
+        QTest::newRow("a path") << QStringLiteral("rfc2217://127.0.0.1:4000/dev/ttyS0");
+    }
+    void notANetworkPort()
+    {
+        QFETCH(QString, url);
+        QVERIFY(network::is_network_port(url));
+        QCOMPARE(open_com1(url), IE_BADID);
+        QVERIFY2(last_open_failure().contains(QStringLiteral("tcp://HOST:PORT")), qPrintable(last_open_failure()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTcpPort)
+#include "test_tcp_port.moc"

@@ -1,0 +1,170 @@
+// The whole panel, offscreen, on the virtual unit behind ser2net: the unit as
+// it stands in a rack room behind a serial device server, reached over TCP
+// with either of ser2net's accepters. Start-up, a standby, a motion and STOP
+// put exactly the bytes on the unit's line that a local port does; a dropped
+// connection is noticed, STOP frees the run, and standby connects again.
+#include "motion/dispatcher.hpp"
+#include "platform/serial_driver.hpp"
+#include "serial/command_text.hpp"
+#include "serial/link.hpp"
+#include "tests/reliability/panel_run.hpp"
+#include "tests/support/packets.hpp"
+#include "tests/support/panel_fixture.hpp"
+#include "tests/support/ser2net.hpp"
+#include "tests/support/stop_watchdog.hpp"
+#include "tests/support/unit_fixture.hpp"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+using namespace test_support;
+using namespace reliability;
+namespace pk = test_support::packet;
+using Accepter = Ser2net::Accepter;
+
+Q_DECLARE_METATYPE(Accepter)
+
+namespace {
+
+constexpr int kMotion = 10; // a rotation: 69 packets, each answered before the next
+
+Packets start_up_packets()
+{
+    return standby_packets(1, 2) << pk::input(1, 1) << pk::input(2, 2) << pk::input(1, 1) << pk::input(2, 2);
+}
+
+} // namespace
+
+class TestPanelSer2net : public QObject {
+    Q_OBJECT
+
+    Packets m_rotation;
+    std::unique_ptr<UnitOnPty> m_fixture;
+    std::unique_ptr<Ser2net> m_server;
+    std::unique_ptr<ui::Form1> m_form;
+
+    sim::VirtualUnit &unit() { return m_fixture->unit(); }
+
+    // The unit's log once `count` packets have come and the line is quiet.
+    Packets packetsOnceThere(int count)
+    {
+        for (int i = 0; i < 500 && unit().packetCount() < quint64(count); ++i)
+            QTest::qWait(10);
+        return m_fixture->settledPackets(60);
+    }
+
+    void startBehindSer2net(Accepter accepter)
+    {
+        m_fixture = std::make_unique<UnitOnPty>(sim::Timing::Instant);
+        m_server = std::make_unique<Ser2net>(m_fixture->devicePath(), accepter);
+        QVERIFY2(m_server->start(), qPrintable(m_server->output()));
+        platform::set_device_for(QStringLiteral("COM1"), m_server->url());
+        m_form = load_panel();
+        QCOMPARE(readable(packetsOnceThere(int(start_up_packets().size()))), readable(start_up_packets()));
+        click(m_form->Command2[kMotion]);
+    }
+
+    Packets standby()
+    {
+        m_fixture->clear();
+        click(m_form->Command1);
+        return packetsOnceThere(int(standby_packets(1, 2).size()));
+    }
+
+    void checkNormalRun()
+    {
+        m_fixture->clear();
+        const RunReport report = run_motion(*m_form, &unit());
+        QVERIFY(!report.watchdogFired);
+        QVERIFY(!report.pressedStop);
+        QCOMPARE(readable(m_fixture->settledPackets(60)), readable(m_rotation));
+        QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
+    }
+
+    static void accepters()
+    {
+        QTest::addColumn<Accepter>("accepter");
+        QTest::newRow("raw") << Accepter::raw;
+        QTest::newRow("rfc2217") << Accepter::rfc2217;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!Ser2net::available())
+            QFAIL("ser2net is not installed (tools/install-deps installs it)");
+        // The reference: the motion straight through the engine on a local pty.
+        UnitOnPty reference;
+        QCOMPARE(serial::open_port(), std::int16_t(0));
+        StopWatchdog watchdog(20s);
+        watchdog.arm();
+        motion::wipe_motion(kMotion, motion::ScrollValues {});
+        watchdog.disarm();
+        QVERIFY(!watchdog.fired());
+        m_rotation = reference.settledPackets();
+        serial::close_port();
+        QCOMPARE(m_rotation.size(), 69);
+    }
+
+    void cleanup()
+    {
+        if (m_form)
+            m_form->close();
+        m_form.reset();
+        m_server.reset();
+        m_fixture.reset();
+    }
+
+    void startUpStandbyMotionAndStop_data() { accepters(); }
+    void startUpStandbyMotionAndStop()
+    {
+        QFETCH(Accepter, accepter);
+        startBehindSer2net(accepter);
+        QCOMPARE(readable(standby()), readable(standby_packets(1, 2)));
+        checkNormalRun();
+
+        // STOP on a unit that has gone silent: the run ends, its closing
+        // transition still goes out.
+        m_fixture->clear();
+        unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 5, .packets = 0, .bytes = {}});
+        const RunReport report = run_motion(*m_form, &unit(), {.stuckMs = 250, .faultFrom = 5});
+        QVERIFY(!report.watchdogFired);
+        QVERIFY(report.pressedStop);
+        QCOMPARE(report.packetsAtStop, quint64(5));
+        QCOMPARE(readable(m_fixture->settledPackets(60)), readable(m_rotation.first(5) << pk::transition(2)));
+        QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
+    }
+
+    // The server goes away while a run waits on a silent unit.
+    void droppedConnectionRecoveredByStandby_data() { accepters(); }
+    void droppedConnectionRecoveredByStandby()
+    {
+        QFETCH(Accepter, accepter);
+        startBehindSer2net(accepter);
+        StderrCapture err;
+        m_fixture->clear();
+        unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 3, .packets = 0, .bytes = {}});
+        const RunReport report = run_motion(*m_form, &unit(),
+                                            {.stuckMs = 400, .faultFrom = 3, .measureCpuMs = 500,
+                                             .atFault = [this] { m_server->kill(); }});
+        QVERIFY(!report.watchdogFired);
+        QVERIFY(report.pressedStop);
+        QVERIFY2(report.stuckCpuShare >= 0 && report.stuckCpuShare < 0.05, qPrintable(QString::number(report.stuckCpuShare)));
+        QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
+        QCOMPARE(readable(m_fixture->settledPackets(60)), readable(m_rotation.first(3)));
+        const QStringList lost = err.lines(QStringLiteral("lost the connection to %1").arg(m_server->url()));
+        QCOMPARE(lost.size(), 1);
+
+        unit().clearFault();
+        QVERIFY2(m_server->start(), qPrintable(m_server->output()));
+        QCOMPARE(readable(standby()), readable(standby_packets(1, 2)));
+        checkNormalRun();
+        QCOMPARE(err.lines(QStringLiteral("lost the connection")).size(), 1);
+    }
+};
+
+QTEST_MAIN(TestPanelSer2net)
+#include "test_panel_ser2net.moc"
