@@ -210,7 +210,7 @@ void TestUiPort::choosingAPortRunsStandbyOnIt()
             {m_unit->devicePath(), m_unit->devicePath(), QString()},
         };
     });
-    right_click(*m_form, m_form->Image3);
+    right_click(*m_form, m_form->findChild<QWidget *>(QStringLiteral("Image3")));
     QTRY_VERIFY(open_menu());
     QMenu *menu = open_menu();
     const QStringList items = texts(menu);
@@ -220,6 +220,7 @@ void TestUiPort::choosingAPortRunsStandbyOnIt()
     QVERIFY(action_starting(menu, m_unit->devicePath())->isChecked());
     QVERIFY(!action_starting(menu, other.devicePath())->isChecked());
 
+    m_unit->settledPackets(); // the start-up's
     m_unit->clear();
     other.clear();
     action_starting(menu, other.devicePath())->trigger();
@@ -232,7 +233,7 @@ void TestUiPort::choosingAPortRunsStandbyOnIt()
 
     // Next time the new port is the ticked one.
     menu->close();
-    right_click(*m_form, m_form->Image3);
+    right_click(*m_form, m_form->findChild<QWidget *>(QStringLiteral("Image3")));
     QTRY_VERIFY(open_menu());
     QVERIFY(action_starting(open_menu(), other.devicePath())->isChecked());
     QVERIFY(!action_starting(open_menu(), m_unit->devicePath())->isChecked());
@@ -241,7 +242,7 @@ void TestUiPort::choosingAPortRunsStandbyOnIt()
 void TestUiPort::otherPort()
 {
     UnitOnPty other;
-    right_click(*m_form, m_form->Image3);
+    right_click(*m_form, m_form->findChild<QWidget *>(QStringLiteral("Image3")));
     QTRY_VERIFY(open_menu());
     action_starting(open_menu(), QStringLiteral("Other…"))->trigger();
     QInputDialog *dialog = m_form->panel_menu().other_port_dialog();
@@ -258,7 +259,7 @@ void TestUiPort::otherPort()
 
 void TestUiPort::about()
 {
-    right_click(*m_form, m_form->Image3);
+    right_click(*m_form, m_form->findChild<QWidget *>(QStringLiteral("Image3")));
     QTRY_VERIFY(open_menu());
     action_starting(open_menu(), QStringLiteral("About Kinewipe"))->trigger();
     QDialog *box = m_form->panel_menu().about_box();
@@ -395,7 +396,9 @@ void TestUiPort::noticeDuringARunBlocksNothing()
     bool notice_while_running = false;
     bool modal = true;
     QTimer::singleShot(100, m_form.get(), [&] { m_unit->unit().hangUp(); });
+    int shown = 0;
     connect(&m_form->port_notice(), &ui::PortNotice::shown, m_form.get(), [&] {
+        ++shown;
         notice_while_running = m_form->state().running;
         modal = QApplication::activeModalWidget() != nullptr;
         QTimer::singleShot(0, m_form.get(), [&] { click(m_form->cmd_inf); });
@@ -407,8 +410,9 @@ void TestUiPort::noticeDuringARunBlocksNothing()
     QVERIFY(!modal);
     QVERIFY(!m_form->state().running);
     QVERIFY(m_form->port_notice().window()->isVisible());
-    QVERIFY2(label_text(m_form->port_notice().window(), "remedy").contains(QLatin1String("STOP!")),
-             qPrintable(label_text(m_form->port_notice().window(), "remedy")));
+    // Told once; its words follow the run's end.
+    QCOMPARE(shown, 1);
+    QCOMPARE(label_text(m_form->port_notice().window(), "details"), m_form->state().port_problem);
 }
 
 QTEST_MAIN(TestUiPort)
