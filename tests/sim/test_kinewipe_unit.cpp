@@ -438,9 +438,14 @@ private Q_SLOTS:
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+        // libxkbcommon-x11 hands strndup a buffer without a terminator (bounded by its
+        // length, so harmless), which AddressSanitizer's strict string checks report.
+        if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+            env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
         QProcess unit;
         unit.setProcessEnvironment(env);
-        QVERIFY(startUnit(unit, {QStringLiteral("--timing"), QStringLiteral("instant")}).startsWith(QLatin1StringView("/dev/pts/")));
+        const QString device = startUnit(unit, {QStringLiteral("--timing"), QStringLiteral("instant")});
+        QVERIFY2(device.startsWith(QLatin1StringView("/dev/pts/")), unit.readAllStandardError().constData());
         QProcess query;
         query.setProcessEnvironment(env);
         query.start(xdotool, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
