@@ -210,6 +210,41 @@ private Q_SLOTS:
             QVERIFY(out.contains(QLatin1StringView("--strict-buffer")));
     }
 
+    // --strict-buffer: ten commands at once overrun the two sockets, and the
+    // unit says so instead of queueing them.
+    void strictBuffer_data()
+    {
+        QTest::addColumn<bool>("strict");
+        QTest::newRow("queued") << false;
+        QTest::newRow("--strict-buffer") << true;
+    }
+
+    void strictBuffer()
+    {
+        QFETCH(bool, strict);
+        QStringList arguments {QStringLiteral("--headless")};
+        if (strict)
+            arguments << QStringLiteral("--strict-buffer");
+        QProcess process;
+        const QString device = startUnit(process, arguments);
+        QVERIFY(device.startsWith(QLatin1StringView("/dev/pts/")));
+        SimClient client(device);
+        QByteArray ten;
+        for (int i = 0; i < 10; ++i)
+            ten += hex("81 01 03 40 00 FF");
+        client.send(ten);
+        QByteArray replies;
+        for (QByteArray more; !(more = client.readAll(300)).isEmpty();)
+            replies += more;
+        const qsizetype full = replies.count(hex("90 60 03 FF"));
+        QCOMPARE(full > 0, strict);
+        // Every command is answered: acknowledged and completed, or refused.
+        QCOMPARE(replies.count(hex("90 41 FF")) + replies.count(hex("90 42 FF")) + full, 10);
+        QCOMPARE(replies.count(hex("90 51 FF")) + replies.count(hex("90 52 FF")) + full, 10);
+        process.terminate();
+        QVERIFY(process.waitForFinished(5000));
+    }
+
     // A refused link leaves the log as it was: nothing is touched before everything is checked.
     void refusedLinkKeepsTheLog()
     {
