@@ -201,7 +201,9 @@ void build(QWidget *window, std::span<const Container> containers);
 void set_up_window(QWidget *window, const QString &caption);
 
 // Centres the window, frame included, on the screen; without a screen it
-// stays where it is.
+// stays where it is. A window manager tells the frame only some time after
+// the first show, so a window not framed yet is centred once more when it is
+// (never, where nothing draws frames).
 void centre_on_screen(QWidget *window);
 
 } // namespace ui::layout
