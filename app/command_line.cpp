@@ -79,8 +79,12 @@ ParseResult parse_command_line(const QStringList &arguments)
     const QCommandLineOption osc_allow_option(
         QStringLiteral("osc-allow"), QStringLiteral("Hear OSC from ADDR (repeat, or separate with commas); needed off loopback."),
         QStringLiteral("ADDR"));
+    const QCommandLineOption lang_option(
+        QStringLiteral("lang"),
+        QStringLiteral("The panel's language for this run: ja (Japanese, the default) or en (English)."),
+        QStringLiteral("LANG"));
     parser.addOptions({port_option, list_option, simulate_option, demo_option, out_option, remote_option, token_option,
-                       osc_option, osc_allow_option});
+                       osc_option, osc_allow_option, lang_option});
 
     // Without an application object Qt cannot name the program itself.
     const QString usage = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("kinewipe"));
@@ -132,6 +136,11 @@ ParseResult parse_command_line(const QStringList &arguments)
     options.osc = parser.value(osc_option);
     for (const QString &value : parser.values(osc_allow_option))
         options.osc_allow += value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (parser.isSet(lang_option)) {
+        options.language = ui::language_from_code(parser.value(lang_option));
+        if (!options.language)
+            return fail(QStringLiteral("--lang needs ja or en, not '%1'").arg(parser.value(lang_option)));
+    }
     result.options = options;
     return result;
 }

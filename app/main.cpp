@@ -9,6 +9,8 @@
 #include "sim/virtual_unit.hpp"
 #include "ui/fonts.hpp"
 #include "ui/form1.hpp"
+#include "ui/port_settings.hpp"
+#include "ui/translations/language.hpp"
 #include "version.hpp"
 
 #include <QApplication>
@@ -92,8 +94,10 @@ int main(int argc, char **argv)
         return parsed.exit_code;
     }
     const app::Options &options = *parsed.options;
-    if (!options.port.isEmpty())
-        platform::set_device_for(QStringLiteral("COM1"), options.port);
+    // --port for this run only, else the port chosen last from the menu, else COM1.
+    const QString port = !options.port.isEmpty() ? options.port : ui::remembered_port();
+    if (!port.isEmpty())
+        platform::set_device_for(QStringLiteral("COM1"), port);
 
     if (options.demo_motion != 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen"); // the demo only writes pictures
@@ -119,6 +123,8 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(assets::program_icon());
     ui::install_font_substitutes();
     ui::say_if_no_gothic_face();
+    if (!ui::use_language(ui::language_for_run(options.language)))
+        std::fputs("kinewipe: the English translation cannot be loaded; the panel stays Japanese\n", stderr);
     // The panel's closing ends the program, whatever other window is open.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,14 +1,21 @@
 #include "ui/form1.hpp"
 
 #include "platform/screen.hpp"
+#include "ui/accessibility.hpp"
 #include "ui/colours.hpp"
 #include "ui/geometry.hpp"
+#include "ui/panel_menu.hpp"
+#include "ui/port_notice.hpp"
 #include "ui/widgets.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -31,12 +38,37 @@ Form1::Form1(QWidget *parent) : Form1(*new session::Session, parent)
 
 Form1::Form1(session::Session &session, QWidget *parent) : QWidget(parent, kWindowFlags), m_session(&session)
 {
+    accessibility::expose_window(this);
     build_layout();
     // Told to the window manager too, so that it offers no resize or maximise.
     setFixedSize(designed_size());
     bind_events();
+    bind_keys();
     follow_session();
+    set_up_accessibility();
+    describe_controls();
     qApp->installEventFilter(this); // key preview
+
+    m_menu = new PanelMenu(*this, session);
+    m_notice = new PortNotice(*this, session, *m_menu);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        if (!click_bound_at(at))
+            m_menu->popup(mapToGlobal(at));
+    });
+}
+
+// Whether the control under `at` (window pixels) takes clicks: the buttons,
+// the scroll bars, the Label1 captions and the motion pictures.
+bool Form1::click_bound_at(QPoint at) const
+{
+    const QWidget *under = childAt(at);
+    if (!under)
+        return false;
+    if (qobject_cast<const QAbstractButton *>(under) || qobject_cast<const QScrollBar *>(under)
+        || qobject_cast<const ClickLabel *>(under))
+        return true;
+    return std::find(Image2.begin(), Image2.end(), under) != Image2.end();
 }
 
 Form1::~Form1() = default;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -18,7 +19,9 @@ class QTimer;
 namespace ui {
 
 class ClickLabel;
+class PanelMenu;
 class Panel;
+class PortNotice;
 class Picture;
 class ScrollBar;
 class Shape;
@@ -40,6 +43,10 @@ public:
     };
     State state() const;
     session::Session &session() const;
+    // The context menu (a right click where no click is bound) and the
+    // notice that shows a port failure.
+    PanelMenu &panel_menu() const { return *m_menu; }
+    PortNotice &port_notice() const { return *m_notice; }
 
     // The controls the handlers use; each is filled by its row of the layout
     // (ui/form1_layout.cpp), which also holds every control no handler needs.
@@ -133,11 +140,18 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build_layout();
     void bind_events();
+    void bind_keys();
+    void set_up_accessibility();
+    void describe_controls();
+    void show_chosen_motion(int n);
+    void show_chosen_line(session::Row row, int n);
+    bool press_key_step(const QKeyEvent &event); // true: the key was the panel's
     void follow_session();
     void choose_input(session::Row row, int n);
     QPushButton *line_button(session::Row row, int n) const;
@@ -147,12 +161,16 @@ private:
     void show_enabled(session::Control which, bool enabled);
     void show_scroll(session::Scroll which, int value);
     ScrollBar *scroll_bar(session::Scroll which) const;
+    bool click_bound_at(QPoint at) const;
 
     std::unique_ptr<session::Session> m_own_session;
     session::Session *m_session = nullptr;
+    PanelMenu *m_menu = nullptr;
+    PortNotice *m_notice = nullptr;
     std::int16_t m_blink_phase = 0;
     std::int32_t m_saved_width = 0;  // twips, as first shown
     std::int32_t m_saved_height = 0;
+    ScrollBar *m_arrow_target = nullptr; // the scroll bar the arrow keys move
 };
 
 } // namespace ui

@@ -4,6 +4,7 @@
 #include "ui/form1.hpp"
 
 #include "ui/colours.hpp"
+#include "ui/control_texts.hpp"
 #include "ui/layout.hpp"
 #include "ui/widgets.hpp"
 #include "version.hpp"
@@ -23,7 +24,7 @@ constexpr int kBlinkMilliseconds = 500;
 // A motion button: element `motion` of Command2, no caption.
 constexpr Row motion_button(int motion, int left, int top)
 {
-    return element(button(u"Command2", {left, top, 396, 240}, u"", 12), motion).in(member<&Form1::Command2>);
+    return element(button(u"Command2", {left, top, 396, 240}, nullptr, 12), motion).in(member<&Form1::Command2>);
 }
 
 // A motion picture; its tag is the number of the motion it selects.
@@ -35,24 +36,24 @@ constexpr Row motion_picture(int index, int left, int top, std::u16string_view t
 }
 
 // An element of the clickable Label1 array.
-constexpr Row label1(int index, Box box, std::u16string_view caption, double points, bool bold,
+constexpr Row label1(int index, Box box, const char *caption, double points, bool bold,
                      QColor colour)
 {
     return element(click_label(u"Label1", box, caption, points, {.bold = bold, .colour = colour}), index)
         .in(member<&Form1::Label1>);
 }
 
-constexpr Row scroll_title(int index, Box box, std::u16string_view caption)
+constexpr Row scroll_title(int index, Box box, const char *caption)
 {
     return label1(index, box, caption, 9, true, colour::teal);
 }
 
-constexpr Row end_label(int index, int left, int top, std::u16string_view caption)
+constexpr Row end_label(int index, int left, int top, const char *caption)
 {
     return label1(index, {left, top, 444, 276}, caption, 6, false, colour::black);
 }
 
-constexpr Row heading(int index, Box box, std::u16string_view caption, double points)
+constexpr Row heading(int index, Box box, const char *caption, double points)
 {
     return label1(index, box, caption, points, true, colour::white);
 }
@@ -70,17 +71,17 @@ constexpr Row line1(int index, int x1, int y1, int x2, int y2)
 
 const Row kWindow[] = {
     panel(u"Picture4", {4944, 4176, 3132, 1812}, colour::dark_grey, Focus::None),
-    button(u"Command3", {7392, 1992, 612, 264}, u"説明", 9).in(member<&Form1::Command3>),
+    button(u"Command3", {7392, 1992, 612, 264}, QT_TRANSLATE_NOOP("ui::Form1", "説明"), 9).in(member<&Form1::Command3>),
     panel(u"Picture1", {120, 96, 4716, 5844}, colour::light_grey, Focus::Click)
         .in(member<&Form1::Picture1>),
     // Element 0 of the pattern buttons, wholly behind Picture1: never clicked.
-    element(button(u"Command2", {816, 2328, 396, 372}, u"１", 12), 0).in(member<&Form1::Command2>),
+    element(button(u"Command2", {816, 2328, 396, 372}, QT_TRANSLATE_NOOP("ui::Form1", "１"), 12), 0).in(member<&Form1::Command2>),
     panel(u"Picture2", {4992, 2400, 3036, 1644}, colour::light_grey, Focus::Click)
         .in(member<&Form1::Picture2>),
     panel(u"Picture3", {4944, 2352, 3132, 1764}, colour::dark_grey, Focus::None),
-    label(u"Label4", {7200, 960, 876, 252}, u"V" KINEWIPE_VERSION, 9, {.align = Qt::AlignHCenter}),
+    label(u"Label4", {7200, 960, 876, 252}, "V" KINEWIPE_VERSION, 9, {.align = Qt::AlignHCenter}),
     shape(u"Shape3", {7356, 1968, 696, 324}, colour::red, colour::none),
-    label(u"Label2", {5376, 1536, 2292, 204}, u"(C) Kinewipe developers", 9, {.align = Qt::AlignHCenter}),
+    label(u"Label2", {5376, 1536, 2292, 204}, QT_TRANSLATE_NOOP("ui::Form1", "(C) Kinewipe developers"), 9, {.align = Qt::AlignHCenter}),
     shape(u"Shape9", {72, 48, 4812, 5940}, colour::dark_grey),
     picture(u"Image4", {5664, 1224, 1740, 300}, Art::Wordmark),
     picture(u"Image3", {4968, 120, 3012, 1068}, Art::TitleLogo),
@@ -91,12 +92,12 @@ const Row kPicture4[] = {
 };
 
 const Row kPicture5[] = {
-    button(u"Command1", {288, 216, 1656, 420}, u"スタンバイ", 9, {.focus = Focus::Tab, .enabled = false})
+    button(u"Command1", {288, 216, 1656, 420}, QT_TRANSLATE_NOOP("ui::Form1", "スタンバイ"), 9, {.focus = Focus::Tab, .enabled = false})
         .in(member<&Form1::Command1>),
-    button(u"cmd_start", {288, 816, 1668, 528}, u"スタート", 12,
+    button(u"cmd_start", {288, 816, 1668, 528}, QT_TRANSLATE_NOOP("ui::Form1", "スタート"), 12,
            {.bold = true, .focus = Focus::Tab, .enabled = false})
         .in(member<&Form1::cmd_start>),
-    button(u"cmd_inf", {2160, 1104, 684, 252}, u"STOP!", 9).in(member<&Form1::cmd_inf>),
+    button(u"cmd_inf", {2160, 1104, 684, 252}, "STOP!", 9).in(member<&Form1::cmd_inf>),
     shape(u"Shape8", {216, 168, 1812, 552}, colour::light_grey, colour::none)
         .in(member<&Form1::Shape8>),
     shape(u"Shape7", {216, 744, 1812, 684}, colour::light_grey, colour::none)
@@ -104,17 +105,17 @@ const Row kPicture5[] = {
 };
 
 const Row kPicture2[] = {
-    button(u"cmd_lin_A_1", {1200, 132, 408, 420}, u"1", 12).in(member<&Form1::cmd_lin_A_1>),
-    button(u"cmd_lin_a_2", {1872, 132, 408, 420}, u"2", 12).in(member<&Form1::cmd_lin_a_2>),
-    button(u"cmd_lin_a_3", {2496, 144, 408, 420}, u"3", 12).in(member<&Form1::cmd_lin_a_3>),
-    button(u"cmd_lin_b_3", {2496, 1020, 408, 420}, u"3", 12).in(member<&Form1::cmd_lin_b_3>),
-    button(u"cmd_lin_b_2", {1872, 1020, 408, 420}, u"2", 12).in(member<&Form1::cmd_lin_b_2>),
-    button(u"cmd_lin_b_1", {1200, 1020, 408, 420}, u"1", 12).in(member<&Form1::cmd_lin_b_1>),
+    button(u"cmd_lin_A_1", {1200, 132, 408, 420}, "1", 12).in(member<&Form1::cmd_lin_A_1>),
+    button(u"cmd_lin_a_2", {1872, 132, 408, 420}, "2", 12).in(member<&Form1::cmd_lin_a_2>),
+    button(u"cmd_lin_a_3", {2496, 144, 408, 420}, "3", 12).in(member<&Form1::cmd_lin_a_3>),
+    button(u"cmd_lin_b_3", {2496, 1020, 408, 420}, "3", 12).in(member<&Form1::cmd_lin_b_3>),
+    button(u"cmd_lin_b_2", {1872, 1020, 408, 420}, "2", 12).in(member<&Form1::cmd_lin_b_2>),
+    button(u"cmd_lin_b_1", {1200, 1020, 408, 420}, "1", 12).in(member<&Form1::cmd_lin_b_1>),
     picture(u"Image1", {1836, 648, 480, 300}, Art::LineArrow),
     shape(u"Shape1", {1152, 96, 492, 504}, colour::yellow).in(member<&Form1::Shape1>),
     shape(u"Shape2", {1836, 984, 480, 504}, colour::yellow).in(member<&Form1::Shape2>),
-    label1(0, {216, 252, 936, 432}, u"LINE Ａ", 9, true, colour::teal),
-    label1(17, {216, 1128, 936, 432}, u"LINE Ｂ", 9, true, colour::teal),
+    label1(0, {216, 252, 936, 432}, QT_TRANSLATE_NOOP("ui::Form1", "LINE Ａ"), 9, true, colour::teal),
+    label1(17, {216, 1128, 936, 432}, QT_TRANSLATE_NOOP("ui::Form1", "LINE Ｂ"), 9, true, colour::teal),
     shape(u"Shape11", {144, 204, 876, 324}, colour::red, colour::none)
         .in(member<&Form1::Shape11>),
 };
@@ -148,10 +149,10 @@ const Row kPicture1[] = {
     motion_button(5, 3576, 1752),
     scroll_bar(u"HScroll1", 1872, 2208, 2624, {5, 100, 10, 10, 20}).in(member<&Form1::HScroll1>),
     // Drawn-only controls.
-    scroll_title(20, {1416, 4056, 936, 432}, u"ｻｲｽﾞ"),
-    end_label(19, 1944, 3840, u"小"),
-    end_label(18, 4296, 3840, u"大"),
-    label(u"Label5", {3936, 120, 828, 276}, u"P in P", 9.6),
+    scroll_title(20, {1416, 4056, 936, 432}, QT_TRANSLATE_NOOP("ui::Form1", "ｻｲｽﾞ")),
+    end_label(19, 1944, 3840, QT_TRANSLATE_NOOP("ui::Form1", "小")),
+    end_label(18, 4296, 3840, QT_TRANSLATE_NOOP("ui::Form1", "大")),
+    label(u"Label5", {3936, 120, 828, 276}, "P in P", 9.6),
     motion_picture(20, 4152, 3096, u"21"),
     motion_picture(1, 4152, 1320, u"20"),
     motion_picture(19, 1272, 4944, u"15"),
@@ -173,32 +174,32 @@ const Row kPicture1[] = {
     motion_picture(3, 2424, 1320, u"3"),
     motion_picture(2, 1848, 1320, u"2"),
     motion_picture(0, 1272, 1320, u"1"),
-    label(u"Label3", {1464, 4440, 324, 276}, u"10", 9,
+    label(u"Label3", {1464, 4440, 324, 276}, "10", 9,
           {.align = Qt::AlignRight, .background = colour::light_grey, .border = true})
         .in(member<&Form1::Label3>),
-    scroll_title(14, {840, 4488, 936, 432}, u"ﾊﾟﾀｰﾝ"),
-    end_label(16, 1944, 4296, u"１"),
-    end_label(15, 4296, 4296, u"20"),
+    scroll_title(14, {840, 4488, 936, 432}, QT_TRANSLATE_NOOP("ui::Form1", "ﾊﾟﾀｰﾝ")),
+    end_label(16, 1944, 4296, QT_TRANSLATE_NOOP("ui::Form1", "１")),
+    end_label(15, 4296, 4296, "20"),
     line1(2, 96, 4824, 4606, 4824),
-    heading(12, {276, 3192, 828, 336}, u"回  転", 9),
+    heading(12, {276, 3192, 828, 336}, QT_TRANSLATE_NOOP("ui::Form1", "回  転"), 9),
     line1(1, 96, 3024, 4606, 3024),
-    end_label(11, 4272, 2544, u"遅"),
-    end_label(10, 1920, 2544, u"速"),
-    scroll_title(9, {1392, 2736, 936, 432}, u"速度"),
+    end_label(11, 4272, 2544, QT_TRANSLATE_NOOP("ui::Form1", "遅")),
+    end_label(10, 1920, 2544, QT_TRANSLATE_NOOP("ui::Form1", "速")),
+    scroll_title(9, {1392, 2736, 936, 432}, QT_TRANSLATE_NOOP("ui::Form1", "速度")),
     line1(0, 90, 1272, 4600, 1272),
-    end_label(8, 1896, 792, u"速"),
-    end_label(7, 4272, 792, u"遅"),
-    scroll_title(6, {1392, 984, 936, 432}, u"速度"),
-    heading(5, {330, 120, 930, 435}, u"ｼｽﾃﾑ", 12),
+    end_label(8, 1896, 792, QT_TRANSLATE_NOOP("ui::Form1", "速")),
+    end_label(7, 4272, 792, QT_TRANSLATE_NOOP("ui::Form1", "遅")),
+    scroll_title(6, {1392, 984, 936, 432}, QT_TRANSLATE_NOOP("ui::Form1", "速度")),
+    heading(5, {330, 120, 930, 435}, QT_TRANSLATE_NOOP("ui::Form1", "ｼｽﾃﾑ"), 12),
     plate(1, 72, 72),
     shape(u"Shape4", {1224, 432, 492, 324}, colour::yellow).in(member<&Form1::Shape4>),
-    scroll_title(1, {1416, 2256, 936, 432}, u"ｻｲｽﾞ"),
-    end_label(2, 4272, 2064, u"大"),
-    end_label(3, 1920, 2064, u"小"),
-    heading(4, {240, 1392, 936, 432}, u"ﾗﾝﾀﾞﾑ", 12),
+    scroll_title(1, {1416, 2256, 936, 432}, QT_TRANSLATE_NOOP("ui::Form1", "ｻｲｽﾞ")),
+    end_label(2, 4272, 2064, QT_TRANSLATE_NOOP("ui::Form1", "大")),
+    end_label(3, 1920, 2064, QT_TRANSLATE_NOOP("ui::Form1", "小")),
+    heading(4, {240, 1392, 936, 432}, QT_TRANSLATE_NOOP("ui::Form1", "ﾗﾝﾀﾞﾑ"), 12),
     plate(0, 72, 1344),
     plate(2, 72, 3120),
-    heading(13, {156, 4968, 936, 432}, u"ｽﾍﾟｼｬﾙ", 12),
+    heading(13, {156, 4968, 936, 432}, QT_TRANSLATE_NOOP("ui::Form1", "ｽﾍﾟｼｬﾙ"), 12),
     plate(3, 72, 4920),
     shape(u"Shape6", {3792, 72, 828, 612}, colour::white),
 };
@@ -216,14 +217,14 @@ const Container kLayout[] = {
 
 void Form1::build_layout()
 {
-    layout::set_up_window(this, QStringLiteral("Kinewipe  V" KINEWIPE_VERSION));
+    layout::set_up_window(this, "Kinewipe  V" KINEWIPE_VERSION, kForm1Context);
     resize(designed_size());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, colour::grey);
     setPalette(palette);
     setAutoFillBackground(true);
 
-    layout::build(this, kLayout);
+    layout::build(this, kLayout, kForm1Context);
     setTabOrder(Command1, cmd_start);
 
     Timer1 = new QTimer(this);

@@ -178,6 +178,8 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         if (widget && widget->window() == this && first_stop) {
             const auto *key = static_cast<QKeyEvent *>(event);
             Form_KeyDown(key->key(), key->modifiers());
+            if (press_key_step(*key))
+                return true; // the panel's key: the focused button never sees it
         }
     }
     return QWidget::eventFilter(watched, event);

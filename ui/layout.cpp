@@ -6,6 +6,8 @@
 #include "ui/geometry.hpp"
 #include "ui/widgets.hpp"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
 #include <QLabel>
@@ -16,9 +18,38 @@
 namespace ui::layout {
 namespace {
 
+// Where each captioned widget keeps its untranslated caption and context.
+constexpr char kCaptionSource[] = "kinewipe_caption";
+constexpr char kCaptionContext[] = "kinewipe_caption_context";
+
 QString to_qstring(std::u16string_view text)
 {
     return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
+}
+
+QString translated(const QWidget *widget)
+{
+    const QByteArray context = widget->property(kCaptionContext).toByteArray();
+    const QByteArray source = widget->property(kCaptionSource).toByteArray();
+    return QCoreApplication::translate(context.constData(), source.constData());
+}
+
+void show_caption(QWidget *widget)
+{
+    const QString caption = translated(widget);
+    if (widget->isWindow())
+        widget->setWindowTitle(caption);
+    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        button->setText(caption);
+    else if (auto *label = qobject_cast<QLabel *>(widget))
+        label->setText(caption);
+}
+
+void remember_caption(QWidget *widget, const char *caption, const char *context)
+{
+    widget->setProperty(kCaptionSource, QByteArray(caption));
+    widget->setProperty(kCaptionContext, QByteArray(context));
+    show_caption(widget);
 }
 
 QString art_source(const Row &row)
@@ -54,7 +85,6 @@ Qt::FocusPolicy focus_policy(Focus focus)
 QLabel *create_label(const Row &row, QWidget *container)
 {
     QLabel *label = row.kind == Kind::ClickLabel ? new ClickLabel(container) : new QLabel(container);
-    label->setText(to_qstring(row.text));
     label->setAlignment(row.align | Qt::AlignTop);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, row.colour);
@@ -92,7 +122,7 @@ QWidget *create_control(const Row &row, QWidget *container)
         return panel;
     }
     case Kind::Button: {
-        auto *button = new QPushButton(to_qstring(row.text), container);
+        auto *button = new QPushButton(container);
         button->setAutoDefault(row.enter_clicks);
         return button;
     }
@@ -208,7 +238,7 @@ QString control_name(std::u16string_view name, int index)
     return index < 0 ? plain : plain + u'(' + QString::number(index) + u')';
 }
 
-void build(QWidget *window, std::span<const Container> containers)
+void build(QWidget *window, std::span<const Container> containers, const char *context)
 {
     QHash<QString, QWidget *> panels;
     for (const Container &container : containers) {
@@ -223,6 +253,8 @@ void build(QWidget *window, std::span<const Container> containers)
             place(widget, *row);
             if (row->points > 0)
                 widget->setFont(gothic_font(row->points, row->bold));
+            if (row->caption)
+                remember_caption(widget, row->caption, context);
             widget->setFocusPolicy(focus_policy(row->focus));
             widget->setEnabled(row->enabled);
             if (row->kind == Kind::Panel)
@@ -233,10 +265,19 @@ void build(QWidget *window, std::span<const Container> containers)
     }
 }
 
-void set_up_window(QWidget *window, const QString &caption)
+void set_up_window(QWidget *window, const char *caption, const char *context)
 {
-    window->setWindowTitle(caption);
+    remember_caption(window, caption, context);
     window->setWindowIcon(assets::program_icon());
+}
+
+void translate_captions(QWidget *window)
+{
+    show_caption(window);
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (widget->property(kCaptionSource).isValid())
+            show_caption(widget);
+    }
 }
 
 void centre_on_screen(QWidget *window)

@@ -42,7 +42,8 @@ struct Row
     std::u16string_view name;
     int index = -1;                    // element of a control array
     Box box{};                         // a line's from (left, top) and to (width, height)
-    std::u16string_view text{};        // caption, or a picture's tag
+    const char *caption = nullptr;     // UTF-8, untranslated: QT_TRANSLATE_NOOP(window context, ...)
+    std::u16string_view text{};        // a picture's tag
     double points = 0;                 // font size; 0 for controls without text
     bool bold = false;
     QColor colour = colour::none;      // text; fill of a shape or panel; a line
@@ -122,10 +123,10 @@ struct ButtonStyle
     bool enter_clicks = true;
 };
 
-constexpr Row button(std::u16string_view name, Box box, std::u16string_view caption, double points,
+constexpr Row button(std::u16string_view name, Box box, const char *caption, double points,
                      ButtonStyle style = {})
 {
-    return {.kind = Kind::Button, .name = name, .box = box, .text = caption, .points = points,
+    return {.kind = Kind::Button, .name = name, .box = box, .caption = caption, .points = points,
             .bold = style.bold, .focus = style.focus, .enabled = style.enabled,
             .enter_clicks = style.enter_clicks};
 }
@@ -157,16 +158,16 @@ struct LabelStyle
     bool border = false;
 };
 
-constexpr Row label(std::u16string_view name, Box box, std::u16string_view caption, double points,
+constexpr Row label(std::u16string_view name, Box box, const char *caption, double points,
                     LabelStyle style = {})
 {
-    return {.kind = Kind::Label, .name = name, .box = box, .text = caption, .points = points,
+    return {.kind = Kind::Label, .name = name, .box = box, .caption = caption, .points = points,
             .bold = style.bold, .colour = style.colour, .background = style.background,
             .align = style.align, .border = style.border};
 }
 
 // A label that takes clicks.
-constexpr Row click_label(std::u16string_view name, Box box, std::u16string_view caption, double points,
+constexpr Row click_label(std::u16string_view name, Box box, const char *caption, double points,
                           LabelStyle style = {})
 {
     Row row = label(name, box, caption, points, style);
@@ -194,11 +195,19 @@ constexpr Row text_box(std::u16string_view name, Box box, double points, Focus f
 QString control_name(std::u16string_view name, int index = -1);
 
 // Makes every row's control in its container, front to back, and stores
-// those that rows name a member for.
-void build(QWidget *window, std::span<const Container> containers);
+// those that rows name a member for. Captions are looked up in the
+// translation `context` (the window's class, "ui::Form1").
+void build(QWidget *window, std::span<const Container> containers, const char *context);
 
-// The caption and the program's icon, shared by both windows.
-void set_up_window(QWidget *window, const QString &caption);
+// The caption (untranslated, UTF-8, looked up in `context`) and the
+// program's icon, shared by both windows.
+void set_up_window(QWidget *window, const char *caption, const char *context);
+
+// Gives the window and every control that `build` made with a caption their
+// captions again in the language now installed (on QEvent::LanguageChange).
+// A caption the window has changed since (a value shown in a label) is set
+// back to its row's; the window shows its own state again afterwards.
+void translate_captions(QWidget *window);
 
 // Centres the window, frame included, on the screen; without a screen it
 // stays where it is. A window manager tells the frame only some time after

@@ -137,6 +137,12 @@ void TestApp::commandLine_data()
     QTest::newRow("--demo out of range")
         << QStringList {QStringLiteral("--simulate"), QStringLiteral("--demo"), QStringLiteral("23")} << 2 << QString()
         << QStringLiteral("1 to 22");
+    QTest::newRow("--lang without its language")
+        << QStringList {QStringLiteral("--lang")} << 2 << QString()
+        << QStringLiteral("option '--lang' requires an argument");
+    QTest::newRow("--lang of a language the panel has not")
+        << QStringList {QStringLiteral("--lang"), QStringLiteral("fr")} << 2 << QString()
+        << QStringLiteral("--lang needs ja or en, not 'fr'");
     QTest::newRow("--version") << QStringList {QStringLiteral("--version")} << 0 << QStringLiteral("kinewipe 1.3\n")
                                << QString();
     QTest::newRow("--help") << QStringList {QStringLiteral("--help")} << 0 << QStringLiteral("--port <DEVICE>")
@@ -360,9 +366,9 @@ void TestApp::ownTerminalIsRefused()
     const pid_t child = ::forkpty(&master, name, nullptr, nullptr);
     QVERIFY(child >= 0);
     if (child == 0) {
-        char *own = ::ttyname(STDIN_FILENO);
+        // forkpty has put the terminal's name in `name` before it forked.
         char *argv[] = {const_cast<char *>(binary.constData()), const_cast<char *>("--port"),
-                        byItsName && own ? own : port.data(), nullptr};
+                        byItsName ? name : port.data(), nullptr};
         ::execve(argv[0], argv, envp.data());
         ::_exit(127);
     }

@@ -329,6 +329,19 @@ void TestUiSelection::scroll_bars_take_the_session_range()
     QCOMPARE(session::scroll_value(m_form->state().scroll, scroll), highest);
     QVERIFY(m_session->set_scroll(scroll, lowest));
     QCOMPARE(bar->value(), lowest);
+
+    // With the pattern panel disabled, as during a run, the session keeps its
+    // value and the bar goes back to it.
+    session::State locked = m_form->state();
+    locked.pattern_enabled = false;
+    m_form.reset();
+    m_session = std::make_unique<session::Session>(locked);
+    m_form = std::make_unique<ui::Form1>(*m_session);
+    bar = control<ui::ScrollBar>(*m_form, name);
+    QCOMPARE(bar->value(), lowest);
+    bar->setValue(highest);
+    QCOMPARE(bar->value(), lowest);
+    QCOMPARE(session::scroll_value(m_form->state().scroll, scroll), lowest);
 }
 
 void TestUiSelection::hscroll5_shows_its_value_data()

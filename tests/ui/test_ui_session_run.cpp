@@ -113,7 +113,7 @@ struct DuringRun {
     bool picture1 = true, cmd_start = true, command1 = true;
     bool cmd_inf = false, picture2 = false, line_buttons = false, line_labels = false, command3 = false;
     std::int16_t stop_flag = -1;
-    bool standby_next = false;
+    ui::Form1::State state;
 };
 
 DuringRun observe(const ui::Form1 &form)
@@ -134,7 +134,7 @@ DuringRun observe(const ui::Form1 &form)
     d.line_labels = form.Label1[0]->isEnabled() && form.Label1[17]->isEnabled();
     d.command3 = form.Command3->isEnabled();
     d.stop_flag = serial::stop_flag;
-    d.standby_next = form.state().standby_next;
+    d.state = form.state();
     return d;
 }
 
@@ -152,7 +152,10 @@ void verify_during_run(const DuringRun &d)
     QVERIFY(d.line_labels);
     QVERIFY(d.command3);
     QCOMPARE(d.stop_flag, std::int16_t(0));
-    QCOMPARE(d.standby_next, true);
+    QCOMPARE(d.state.standby_next, true);
+    QVERIFY(d.state.running);
+    QVERIFY(!d.state.standby_enabled && !d.state.start_enabled && !d.state.pattern_enabled);
+    QVERIFY(!d.state.blinking);
 }
 
 // Counts the presses of one key that reach a widget itself.
