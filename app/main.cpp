@@ -9,6 +9,7 @@
 #include "sim/virtual_unit.hpp"
 #include "ui/fonts.hpp"
 #include "ui/form1.hpp"
+#include "ui/port_settings.hpp"
 #include "ui/translations/language.hpp"
 #include "version.hpp"
 
@@ -93,8 +94,10 @@ int main(int argc, char **argv)
         return parsed.exit_code;
     }
     const app::Options &options = *parsed.options;
-    if (!options.port.isEmpty())
-        platform::set_device_for(QStringLiteral("COM1"), options.port);
+    // --port for this run only, else the port chosen last from the menu, else COM1.
+    const QString port = !options.port.isEmpty() ? options.port : ui::remembered_port();
+    if (!port.isEmpty())
+        platform::set_device_for(QStringLiteral("COM1"), port);
 
     if (options.demo_motion != 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen"); // the demo only writes pictures

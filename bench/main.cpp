@@ -2,6 +2,7 @@
 // each figure next to a reference measured in the same run. Prints a
 // markdown table and writes it to --output.
 #include "bench/figures.hpp"
+#include "bench/preview_cost.hpp"
 #include "bench/report.hpp"
 
 #include "serial/command_text.hpp"
@@ -30,7 +31,7 @@ int main(int argc, char **argv)
                                       QStringLiteral("path"), QStringLiteral(KINEWIPE_BENCH_APP));
     const QCommandLineOption bare(QStringLiteral("bare"), QStringLiteral("The bare Qt Widgets program to start."),
                                   QStringLiteral("path"), QStringLiteral(KINEWIPE_BENCH_BARE));
-    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Measure only figure <n> (1 to 5)."),
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Measure only figure <n> (1 to 6)."),
                                   QStringLiteral("n"));
     parser.addOptions({output, kinewipe, bare, only});
     parser.process(application);
@@ -72,6 +73,10 @@ int main(int argc, char **argv)
         progress("5. start-up (about 6 s)");
         const auto start = bench::start_up({parser.value(kinewipe), parser.value(bare)});
         rows.insert(rows.end(), start.begin(), start.end());
+    }
+    if (wanted(6)) {
+        progress("6. preview cost (about 9 s)");
+        rows.push_back(bench::preview_cost());
     }
     serial::stop_flag = 1;
 

@@ -485,6 +485,9 @@ bool HttpRemote::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
 {
     const QString method = method_name(request.method());
     const QString path = request.url().path();
+    // The server upgrades it once this returns; the guard has let it through.
+    if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+        return true;
     Reply reply;
     if (request.body().size() > m_limits.max_body_bytes) {
         reply = error_reply(413, QStringLiteral("the body is over %1 bytes").arg(m_limits.max_body_bytes));

@@ -4,6 +4,7 @@
 #include "remote/osc_remote.hpp"
 
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -38,7 +39,10 @@ std::optional<Endpoint> parse_endpoint(const QString &text, QString &error)
 
 Settings read_config()
 {
-    QSettings file(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kinewipe"), QStringLiteral("kinewipe"));
+    // $XDG_CONFIG_HOME/kinewipe/kinewipe.conf (~/.config when unset).
+    QSettings file(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                       + QStringLiteral("/kinewipe/kinewipe.conf"),
+                   QSettings::IniFormat);
     file.beginGroup(QStringLiteral("remote"));
     const auto text = [&file](const char *key) {
         // A value with commas comes back as a list.

@@ -2,6 +2,7 @@
 // A window onto a virtual unit: its output picture, live while it changes,
 // its state in words and a scrolling log of the packets it has received.
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "sim/unit_state.hpp"
@@ -42,6 +43,7 @@ private:
     QPlainTextEdit *m_log;
     QTimer *m_frameTimer;
     std::optional<UnitState> m_shown;
+    QElapsedTimer m_textShown;
     quint64 m_nextSerial = 1;
     bool m_connected = false;
 };

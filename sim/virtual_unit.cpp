@@ -514,6 +514,10 @@ void VirtualUnit::run()
                 m_engine.receive(arrived, QByteArrayView(buffer, got));
             else
                 m_engine.receiveNoise(arrived, got, problem);
+            // Nobody has the line open: these are the last bytes of the one who
+            // left, on their way through the pty; their answers go with it.
+            if (m_openers == 0)
+                m_engine.discardOutput();
             m_lastActivity = arrived;
         }
         lineLost = gone;

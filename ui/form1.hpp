@@ -19,7 +19,9 @@ class QTimer;
 namespace ui {
 
 class ClickLabel;
+class PanelMenu;
 class Panel;
+class PortNotice;
 class Picture;
 class ScrollBar;
 class Shape;
@@ -41,6 +43,10 @@ public:
     };
     State state() const;
     session::Session &session() const;
+    // The context menu (a right click where no click is bound) and the
+    // notice that shows a port failure.
+    PanelMenu &panel_menu() const { return *m_menu; }
+    PortNotice &port_notice() const { return *m_notice; }
 
     // The controls the handlers use; each is filled by its row of the layout
     // (ui/form1_layout.cpp), which also holds every control no handler needs.
@@ -155,9 +161,12 @@ private:
     void show_enabled(session::Control which, bool enabled);
     void show_scroll(session::Scroll which, int value);
     ScrollBar *scroll_bar(session::Scroll which) const;
+    bool click_bound_at(QPoint at) const;
 
     std::unique_ptr<session::Session> m_own_session;
     session::Session *m_session = nullptr;
+    PanelMenu *m_menu = nullptr;
+    PortNotice *m_notice = nullptr;
     std::int16_t m_blink_phase = 0;
     std::int32_t m_saved_width = 0;  // twips, as first shown
     std::int32_t m_saved_height = 0;

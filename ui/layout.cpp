@@ -117,7 +117,7 @@ QWidget *create_control(const Row &row, QWidget *container)
     switch (row.kind) {
     case Kind::Panel: {
         auto *panel = new Panel(container);
-        panel->setFillColor(row.colour);
+        panel->setFillColour(row.colour);
         return panel;
     }
     case Kind::Button: {
@@ -138,13 +138,13 @@ QWidget *create_control(const Row &row, QWidget *container)
         return create_label(row, container);
     case Kind::Shape: {
         auto *shape = new Shape(container);
-        shape->setFillColor(row.colour);
-        shape->setOutlineColor(row.outline);
+        shape->setFillColour(row.colour);
+        shape->setOutlineColour(row.outline);
         return shape;
     }
     case Kind::Line: {
         auto *line = new Line(container);
-        line->setColor(row.colour);
+        line->setColour(row.colour);
         return line;
     }
     case Kind::Picture: {

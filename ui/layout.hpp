@@ -2,7 +2,8 @@
 // Both windows are laid out as data: a table of rows per container, front to
 // back, in twips, and one builder that turns the rows into widgets, names
 // them, stacks them and stores each in the window member that its row names.
-// Adding a control is adding its row.
+// Adding a control is adding its row; a control the handlers use also has a
+// member, which the row names (`.in(member<&Form1::cmd_start>)`).
 
 #include "ui/colours.hpp"
 
@@ -57,8 +58,7 @@ struct Row
     Range range{};
     Store store = nullptr;             // none: no member holds the control
 
-    // The same row, its control kept in a member of the window:
-    // `button(...).in(member<&Form1::cmd_start>)`.
+    // The same row, its control kept in a member of the window.
     constexpr Row in(Store member) const
     {
         Row row = *this;

@@ -34,7 +34,7 @@ Shape::Shape(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void Shape::setFillColor(const QColor &colour)
+void Shape::setFillColour(const QColor &colour)
 {
     if (colour == m_fill)
         return;
@@ -42,7 +42,7 @@ void Shape::setFillColor(const QColor &colour)
     update();
 }
 
-void Shape::setOutlineColor(const QColor &colour)
+void Shape::setOutlineColour(const QColor &colour)
 {
     m_outline = colour;
     update();
@@ -76,7 +76,7 @@ void Line::setPoints(QPoint from, QPoint to)
     update();
 }
 
-void Line::setColor(const QColor &colour)
+void Line::setColour(const QColor &colour)
 {
     m_colour = colour;
     update();
@@ -158,14 +158,14 @@ Panel::Panel(QWidget *parent)
     setFocusPolicy(Qt::ClickFocus);
 }
 
-void Panel::setFillColor(const QColor &colour)
+void Panel::setFillColour(const QColor &colour)
 {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, colour);
     setPalette(palette);
 }
 
-QColor Panel::fillColor() const
+QColor Panel::fillColour() const
 {
     return palette().color(QPalette::Window);
 }

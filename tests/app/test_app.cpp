@@ -366,9 +366,9 @@ void TestApp::ownTerminalIsRefused()
     const pid_t child = ::forkpty(&master, name, nullptr, nullptr);
     QVERIFY(child >= 0);
     if (child == 0) {
-        char *own = ::ttyname(STDIN_FILENO);
+        // forkpty has put the terminal's name in `name` before it forked.
         char *argv[] = {const_cast<char *>(binary.constData()), const_cast<char *>("--port"),
-                        byItsName && own ? own : port.data(), nullptr};
+                        byItsName ? name : port.data(), nullptr};
         ::execve(argv[0], argv, envp.data());
         ::_exit(127);
     }

@@ -5,11 +5,14 @@
 #include "motion/dispatcher.hpp"
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
+#include "tests/support/packets.hpp"
 #include "tests/support/paced_unit.hpp"
+#include "tests/support/stop_watchdog.hpp"
 
 #include <QTest>
 
 using test_support::PacedUnit;
+using test_support::StopWatchdog;
 
 namespace {
 
@@ -67,6 +70,21 @@ class TestMotionPacing : public QObject {
 
     std::unique_ptr<PacedUnit> m_unit;
 
+    QString last_packet(int count) const
+    {
+        const QList<QByteArray> sent = m_unit->received();
+        return count >= 1 && count <= sent.size() ? test_support::spaced_hex(sent[count - 1]) : QStringLiteral("none");
+    }
+    // Ends a wait for answers that were never asked for, naming the packet.
+    StopWatchdog m_watchdog {std::chrono::seconds(2), [this] {
+        const QList<QByteArray> sent = m_unit->received();
+        return sent.isEmpty() ? QStringLiteral("before the first packet")
+                              : QStringLiteral("waiting after packet %1, %2, with %3 answered")
+                                    .arg(sent.size())
+                                    .arg(test_support::spaced_hex(sent.last()))
+                                    .arg(m_unit->answered());
+    }};
+
 private Q_SLOTS:
     void init()
     {
@@ -85,11 +103,16 @@ private Q_SLOTS:
         QTest::addColumn<Pacing>("pacing");
         // Pattern and modifier wait for their own answers, then 39 steps of
         // position and level, the centring position alone, the closing.
-        QTest::newRow("1 random") << 1 << Pacing().then({1}).then({1}).times(39, {2}).then({1}).closing(1);
-        QTest::newRow("6 system") << 6 << Pacing().then({1}).then({1}).then({1}).then({1});
-        QTest::newRow("9 system, REV") << 9 << Pacing().then({1}).then({1}).then({1}).then({1});
+        const Pacing random = Pacing().then({1}).then({1}).times(39, {2}).then({1}).closing(1);
+        const Pacing system = Pacing().then({1}).then({1}).then({1}).then({1});
         // The first position and the level each wait, then 64 positions.
-        QTest::newRow("10 rotation") << 10 << Pacing().then({1}).then({1}).then({1}).then({1}).times(64, {1}).closing(1);
+        const Pacing rotation = Pacing().then({1}).then({1}).then({1}).then({1}).times(64, {1}).closing(1);
+        for (const int m : {1, 2, 3, 4, 5, 20})
+            QTest::addRow("%d random", m) << m << random;
+        for (const int m : {6, 7, 8, 9})
+            QTest::addRow("%d system", m) << m << system;
+        for (const int m : {10, 11, 12, 13, 14, 21})
+            QTest::addRow("%d rotation", m) << m << rotation;
         QTest::newRow("15 cross") << 15 << Pacing().then({1}).then({1}).times(29, {2}).then({kSpecialClosing});
         // Each step: the pattern waits for its answer, the level for its own.
         QTest::newRow("16 accelerating") << 16 << Pacing().then({1}).then({1}).times(48, {1, 1}).then({kSpecialClosing});
@@ -115,11 +138,12 @@ private Q_SLOTS:
             m_unit->stallProfile([motion] { motion::wipe_motion(std::int16_t(motion), {}); }, expected);
         for (qsizetype answered = 0; answered < profile.size() - 1; ++answered) {
             QVERIFY2(answered + 1 < expected.size() && profile[answered] == expected[answered],
-                     qPrintable(QStringLiteral("with %1 packets answered the controller waited after %2 packets, not %3")
+                     qPrintable(QStringLiteral("with %1 packets answered the controller waited after %2 packets (the last %4), not %3")
                                     .arg(answered)
                                     .arg(profile[answered])
                                     .arg(answered + 1 < expected.size() ? QString::number(expected[answered])
-                                                                        : QStringLiteral("none (the run should have ended)"))));
+                                                                        : QStringLiteral("none (the run should have ended)"))
+                                    .arg(last_packet(profile[answered]))));
         }
         QCOMPARE(profile, expected);
     }
@@ -134,7 +158,10 @@ private Q_SLOTS:
         const int waited_for = int(pacing.stalls().size()) - 1;
         m_unit->addToAnswer(waited_for, test_support::hex("904290"));
         m_unit->allow(waited_for); // the closing packets' answers would come after the drain
+        m_watchdog.arm();
         motion::wipe_motion(std::int16_t(motion), {});
+        if (!m_watchdog.disarm())
+            return;
         QCOMPARE(serial::read_byte(), std::int16_t(-1));
         QCOMPARE(m_unit->answered(), waited_for);
     }

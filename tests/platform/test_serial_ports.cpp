@@ -115,6 +115,10 @@ void TestSerialPorts::forbiddenDeviceThroughTheDriver()
     if (code >= 0)
         close_comm(code);
     QCOMPARE(code, IE_ACCESS);
+    // Allowed again, the device opens: the refusal left nothing behind.
+    const int again = open_comm(QStringLiteral("COM1"), 2000, 1000);
+    QVERIFY2(again >= 0, qPrintable(last_open_failure()));
+    close_comm(again);
     QVERIFY2(failure.startsWith(QStringLiteral("cannot open %1: permission denied").arg(pty.slavePath())),
              qPrintable(failure));
     QVERIFY2(!failure.contains(QLatin1String("-aG root")), qPrintable(failure));

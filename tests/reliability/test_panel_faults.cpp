@@ -82,24 +82,6 @@ double idle_thread_cpu_share(int ms)
     return (thread_cpu_seconds() - cpu0) / (double(wall.nsecsElapsed()) / 1e9);
 }
 
-// VISCA packets as the far end received them: whole ones, or a piece that
-// gives a split away.
-QList<QByteArray> packets_in(const QByteArray &bytes)
-{
-    QList<QByteArray> packets;
-    QByteArray packet;
-    for (const char byte : bytes) {
-        packet += byte;
-        if (byte == '\xff') {
-            packets << packet;
-            packet.clear();
-        }
-    }
-    if (!packet.isEmpty())
-        packets << packet;
-    return packets;
-}
-
 bool can_hang_up_a_tty()
 {
     PtyPair pty;

@@ -550,6 +550,9 @@ private Q_SLOTS:
         QCOMPARE(problem.contains(QStringLiteral("STOP!")), duringRun);
         QVERIFY(!s->state().running);
         QCOMPARE(s->state().port_state, PortState::lost); // until a standby opens it again
+        // Once the run is over スタンバイ alone is what to press.
+        QVERIFY2(s->state().port_problem.endsWith(QStringLiteral("; press スタンバイ to open it again")),
+                 qPrintable(s->state().port_problem));
 
         PtyPair back;
         platform::set_device_for(kCom1, back.slavePath());

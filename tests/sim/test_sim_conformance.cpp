@@ -106,10 +106,16 @@ private Q_SLOTS:
                                 + hex("90 60 05 FF").replace(1, 1, QByteArray(1, char(0x60 | y)));
         QVERIFY2(outcome == cancelled || outcome == late, outcome.toHex(' ').constData());
 
-        // It quits with answers on their way: two commands sent, one
-        // acknowledgement read.
+        // It quits with answers on their way: two commands acknowledged, at
+        // least one completion unread.
         first.send(hex("81 01 03 40 00 FF 81 01 03 43 01 00 FF"));
-        QCOMPARE(first.read(3).toHex(' '), hex("90 41 FF").toHex(' '));
+        QByteArray seen;
+        while (seen.count(char(0xFF)) < 2 || !(seen.contains(hex("90 42 FF")) || seen.count(hex("90 41 FF")) == 2)) {
+            const QByteArray more = first.read(3);
+            QVERIFY(!more.isEmpty());
+            seen += more;
+        }
+        QVERIFY2(seen.count(char(0xFF)) < 4, seen.toHex(' ').constData());
         first.close();
 
         // The next controller finds the line empty and the unit ready.

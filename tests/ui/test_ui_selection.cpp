@@ -329,6 +329,19 @@ void TestUiSelection::scroll_bars_take_the_session_range()
     QCOMPARE(session::scroll_value(m_form->state().scroll, scroll), highest);
     QVERIFY(m_session->set_scroll(scroll, lowest));
     QCOMPARE(bar->value(), lowest);
+
+    // With the pattern panel disabled, as during a run, the session keeps its
+    // value and the bar goes back to it.
+    session::State locked = m_form->state();
+    locked.pattern_enabled = false;
+    m_form.reset();
+    m_session = std::make_unique<session::Session>(locked);
+    m_form = std::make_unique<ui::Form1>(*m_session);
+    bar = control<ui::ScrollBar>(*m_form, name);
+    QCOMPARE(bar->value(), lowest);
+    bar->setValue(highest);
+    QCOMPARE(bar->value(), lowest);
+    QCOMPARE(session::scroll_value(m_form->state().scroll, scroll), lowest);
 }
 
 void TestUiSelection::hscroll5_shows_its_value_data()
@@ -478,21 +491,21 @@ void TestUiSelection::timer_ticks()
     auto *next = control<ui::Shape>(*m_form, frame);
     auto *rest = control<ui::Shape>(*m_form, other);
     QVERIFY(next && rest);
-    rest->setFillColor(yellow);  // left over from the other step
+    rest->setFillColour(yellow);  // left over from the other step
     QSignalSpy ticks(m_form->Timer1, &QTimer::timeout);
     m_form->Timer1->start();
 
     QVERIFY(ticks.wait(2000));
     QCOMPARE(m_form->state().blink_phase, 1);
-    QCOMPARE(m_form->Shape4->fillColor(), red);
-    QCOMPARE(next->fillColor(), yellow);
-    QCOMPARE(rest->fillColor(), grey);
+    QCOMPARE(m_form->Shape4->fillColour(), red);
+    QCOMPARE(next->fillColour(), yellow);
+    QCOMPARE(rest->fillColour(), grey);
 
     QVERIFY(ticks.wait(2000));
     QCOMPARE(m_form->state().blink_phase, 0);
-    QCOMPARE(m_form->Shape4->fillColor(), yellow);
-    QCOMPARE(next->fillColor(), red);
-    QCOMPARE(rest->fillColor(), grey);
+    QCOMPARE(m_form->Shape4->fillColour(), yellow);
+    QCOMPARE(next->fillColour(), red);
+    QCOMPARE(rest->fillColour(), grey);
     m_form->Timer1->stop();
 }
 

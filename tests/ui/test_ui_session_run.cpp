@@ -77,7 +77,7 @@ QStringList describe(const ui::Form1 &form)
         QString fact = QStringLiteral("%1 at %2,%3 %4").arg(w->objectName()).arg(in_window(w).x()).arg(in_window(w).y())
                            .arg(w->isEnabled() ? u"enabled" : u"disabled");
         if (const auto *shape = qobject_cast<const ui::Shape *>(w))
-            fact += QStringLiteral(" fill %1").arg(colour_name(shape->fillColor()));
+            fact += QStringLiteral(" fill %1").arg(colour_name(shape->fillColour()));
         if (const auto *label = qobject_cast<const QLabel *>(w))
             fact += QStringLiteral(" \"%1\"").arg(label->text());
         facts << fact;
@@ -94,7 +94,7 @@ QStringList describe(const ui::Form1 &form)
 // step, and its own choice (start) stands.
 void verify_after_run(const ui::Form1 &form, bool standby_next = true)
 {
-    QCOMPARE(colour_name(form.Shape7->fillColor()), colour_name(ui::colour::light_grey));
+    QCOMPARE(colour_name(form.Shape7->fillColour()), colour_name(ui::colour::light_grey));
     QCOMPARE(in_window(form.Shape11).y(), in_window(form.Label1[17]).y() - 3);
     QCOMPARE(form.state().standby_next, standby_next);
     QVERIFY(form.Picture1->isEnabled());
@@ -113,14 +113,14 @@ struct DuringRun {
     bool picture1 = true, cmd_start = true, command1 = true;
     bool cmd_inf = false, picture2 = false, line_buttons = false, line_labels = false, command3 = false;
     std::int16_t stop_flag = -1;
-    bool standby_next = false;
+    ui::Form1::State state;
 };
 
 DuringRun observe(const ui::Form1 &form)
 {
     DuringRun d;
     d.seen = true;
-    d.shape7 = colour_name(form.Shape7->fillColor());
+    d.shape7 = colour_name(form.Shape7->fillColour());
     d.timer = form.Timer1->isActive();
     d.picture1 = form.Picture1->isEnabled();
     d.cmd_start = form.cmd_start->isEnabled();
@@ -134,7 +134,7 @@ DuringRun observe(const ui::Form1 &form)
     d.line_labels = form.Label1[0]->isEnabled() && form.Label1[17]->isEnabled();
     d.command3 = form.Command3->isEnabled();
     d.stop_flag = serial::stop_flag;
-    d.standby_next = form.state().standby_next;
+    d.state = form.state();
     return d;
 }
 
@@ -152,7 +152,10 @@ void verify_during_run(const DuringRun &d)
     QVERIFY(d.line_labels);
     QVERIFY(d.command3);
     QCOMPARE(d.stop_flag, std::int16_t(0));
-    QCOMPARE(d.standby_next, true);
+    QCOMPARE(d.state.standby_next, true);
+    QVERIFY(d.state.running);
+    QVERIFY(!d.state.standby_enabled && !d.state.start_enabled && !d.state.pattern_enabled);
+    QVERIFY(!d.state.blinking);
 }
 
 // Counts the presses of one key that reach a widget itself.

@@ -1,0 +1,250 @@
+// The web remote in a real browser: Debian's chromium, headless, driven by
+// chromedriver over WebDriver, against the real panel on the virtual unit.
+// The operator chooses a motion on the page, starts it, sees the run on the
+// page, and stops it with the page's STOP while the unit is silent. The
+// browser may reach 127.0.0.1 only: everything else goes to a dead proxy.
+#include "remote/controls.hpp"
+#include "remote/http_remote.hpp"
+#include "tests/reliability/panel_run.hpp"
+#include "tests/support/packets.hpp"
+#include "tests/support/panel_fixture.hpp"
+#include "tests/support/unit_fixture.hpp"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+using namespace test_support;
+namespace pk = test_support::packet;
+
+namespace {
+
+const QString kElement = QStringLiteral("element-6066-11e4-a52e-4f735466cecf"); // the W3C element key
+
+quint16 free_port()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// A WebDriver client; it keeps the event loop running while it waits, since
+// the server the browser talks to lives in this thread.
+class WebDriver {
+public:
+    explicit WebDriver(quint16 port) : m_base(QStringLiteral("http://127.0.0.1:%1").arg(port))
+    {
+        m_network.setProxy(QNetworkProxy::NoProxy);
+    }
+
+    QJsonValue call(const QByteArray &verb, const QString &path, const QJsonObject &body = {}, int timeout_ms = 20000)
+    {
+        QNetworkRequest request(QUrl(m_base + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        QNetworkReply *reply = verb == "GET" ? m_network.get(request)
+                                             : m_network.sendCustomRequest(request, verb, QJsonDocument(body).toJson());
+        const QDeadlineTimer deadline(timeout_ms);
+        while (!reply->isFinished() && !deadline.hasExpired())
+            QTest::qWait(5);
+        const QByteArray answer = reply->isFinished() ? reply->readAll() : QByteArray();
+        m_last_ok = reply->isFinished() && reply->error() == QNetworkReply::NoError;
+        reply->abort();
+        reply->deleteLater();
+        return QJsonDocument::fromJson(answer).object().value(QStringLiteral("value"));
+    }
+    bool ok() const { return m_last_ok; }
+
+    bool start(const QStringList &arguments)
+    {
+        const QJsonObject options {{QStringLiteral("binary"), QStringLiteral("/usr/bin/chromium")},
+                                   {QStringLiteral("args"), QJsonArray::fromStringList(arguments)}};
+        const QJsonObject capabilities {
+            {QStringLiteral("alwaysMatch"),
+             QJsonObject {{QStringLiteral("browserName"), QStringLiteral("chrome")},
+                          {QStringLiteral("goog:chromeOptions"), options}}}};
+        const QJsonValue value = call("POST", QStringLiteral("/session"), {{QStringLiteral("capabilities"), capabilities}}, 60000);
+        m_session = value[QLatin1String("sessionId")].toString();
+        return !m_session.isEmpty();
+    }
+    void quit()
+    {
+        if (!m_session.isEmpty())
+            call("DELETE", QStringLiteral("/session/%1").arg(m_session));
+        m_session.clear();
+    }
+
+    void open(const QString &url) { call("POST", here(QStringLiteral("/url")), {{QStringLiteral("url"), url}}); }
+    QString find(const QString &css)
+    {
+        const QJsonValue value = call("POST", here(QStringLiteral("/element")),
+                                      {{QStringLiteral("using"), QStringLiteral("css selector")}, {QStringLiteral("value"), css}});
+        return value[kElement].toString();
+    }
+    // Waits until the element is there.
+    QString wait_for(const QString &css, int timeout_ms = 10000)
+    {
+        const QDeadlineTimer deadline(timeout_ms);
+        QString id;
+        while ((id = find(css)).isEmpty() && !deadline.hasExpired())
+            QTest::qWait(20);
+        return id;
+    }
+    bool click(const QString &css)
+    {
+        const QString id = wait_for(css);
+        call("POST", here(QStringLiteral("/element/%1/click").arg(id)));
+        return !id.isEmpty() && ok();
+    }
+    QString attribute(const QString &css, const QString &name)
+    {
+        const QString id = find(css);
+        return call("GET", here(QStringLiteral("/element/%1/attribute/%2").arg(id, name))).toString();
+    }
+    QByteArray screenshot() { return QByteArray::fromBase64(call("GET", here(QStringLiteral("/screenshot"))).toString().toLatin1()); }
+
+private:
+    QString here(const QString &path) const { return QStringLiteral("/session/%1%2").arg(m_session, path); }
+
+    QString m_base;
+    QString m_session;
+    QNetworkAccessManager m_network;
+    bool m_last_ok = false;
+};
+
+QStringList browser_arguments(const QString &profile)
+{
+    QStringList arguments {QStringLiteral("--headless=new"),
+                           QStringLiteral("--disable-gpu"),
+                           QStringLiteral("--window-size=430,1100"),
+                           QStringLiteral("--user-data-dir=") + profile,
+                           QStringLiteral("--no-first-run"),
+                           QStringLiteral("--no-default-browser-check"),
+                           QStringLiteral("--disable-background-networking"),
+                           QStringLiteral("--disable-component-update"),
+                           QStringLiteral("--disable-sync"),
+                           QStringLiteral("--disable-default-apps"),
+                           QStringLiteral("--disable-extensions"),
+                           QStringLiteral("--disable-domain-reliability"),
+                           QStringLiteral("--disable-client-side-phishing-detection"),
+                           QStringLiteral("--no-pings"),
+                           QStringLiteral("--metrics-recording-only"),
+                           QStringLiteral("--disable-features=Translate,OptimizationHints,MediaRouter,AutofillServerCommunication"),
+                           // Anything not on loopback goes to a proxy that is not there
+                           // (loopback itself always bypasses a proxy).
+                           QStringLiteral("--proxy-server=127.0.0.1:9")};
+    if (::geteuid() == 0)
+        arguments << QStringLiteral("--no-sandbox"); // chromium refuses to run as root with its sandbox
+    return arguments;
+}
+
+} // namespace
+
+class TestRemoteBrowser : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void chooseStartWatchStop()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("chromedriver")).isEmpty() || !QFile::exists(QStringLiteral("/usr/bin/chromium")))
+            QFAIL("chromium and chromium-driver are not installed (tools/install-deps installs them)");
+
+        UnitOnPty fixture(sim::Timing::Instant);
+        std::unique_ptr<ui::Form1> form = load_panel();
+        QVERIFY(fixture.unit().waitForQuiet(30ms, 10s));
+        remote::Controls controls(form->session());
+        remote::HttpRemote server(controls, QByteArray());
+        QString error;
+        QVERIFY2(server.listen_on(QHostAddress::LocalHost, 0, error), qPrintable(error));
+
+        QTemporaryDir profile;
+        QProcess driver;
+        const quint16 driver_port = free_port();
+        driver.setProcessChannelMode(QProcess::MergedChannels);
+        driver.start(QStringLiteral("chromedriver"), {QStringLiteral("--port=%1").arg(driver_port)});
+        QVERIFY(driver.waitForStarted());
+        WebDriver browser(driver_port);
+        // The browser goes with its session, also when a check fails.
+        const auto ending = qScopeGuard([&] {
+            browser.quit();
+            driver.terminate();
+            driver.waitForFinished(5000);
+        });
+        const QDeadlineTimer ready(10000);
+        while (!(browser.call("GET", QStringLiteral("/status"), {}, 1000)[QLatin1String("ready")].toBool()) && !ready.hasExpired())
+            QTest::qWait(50);
+        QVERIFY2(browser.start(browser_arguments(profile.path())), driver.readAll().constData());
+
+        browser.open(QStringLiteral("http://127.0.0.1:%1/").arg(server.port()));
+        QVERIFY(!browser.wait_for(QStringLiteral("[data-motion=\"22\"]")).isEmpty());
+        QTRY_VERIFY(browser.attribute(QStringLiteral("[data-motion=\"8\"]"), QStringLiteral("class")).contains(QStringLiteral("chosen")));
+
+        // Choose a motion on the page: the panel follows.
+        QVERIFY(browser.click(QStringLiteral("[data-motion=\"12\"]")));
+        QTRY_COMPARE(form->session().state().motion_no, std::int16_t(12));
+        QTRY_VERIFY(browser.attribute(QStringLiteral("[data-motion=\"12\"]"), QStringLiteral("class")).contains(QStringLiteral("chosen")));
+        QVERIFY(browser.click(QStringLiteral("[data-line=\"b3\"]")));
+        QTRY_COMPARE(form->session().state().line_b_no, std::int16_t(3));
+
+        // What a whole run of it sends, clicked on the panel.
+        fixture.clear();
+        QTest::mouseClick(form->cmd_start, Qt::LeftButton);
+        const Packets reference = fixture.settledPackets(60);
+        QCOMPARE(reference.size(), 69);
+
+        // Start on the page; the unit falls silent; the page shows the run;
+        // STOP on the page ends it.
+        fixture.clear();
+        fixture.unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 5, .packets = 0, .bytes = {}});
+        bool pressed = false;
+        QString runningOnPage;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (pressed || fixture.unit().packetCount() < 5 || !form->session().state().running)
+                return;
+            poll.stop();
+            pressed = true;
+            QTest::qWait(200);
+            const QDeadlineTimer shown(5000);
+            while ((runningOnPage = browser.attribute(QStringLiteral("body"), QStringLiteral("data-running"))) != QLatin1String("true")
+                   && !shown.hasExpired())
+                QTest::qWait(20);
+            QFile::remove(QStringLiteral("web-remote.png"));
+            QFile shot(QStringLiteral("web-remote.png"));
+            if (shot.open(QIODevice::WriteOnly))
+                shot.write(browser.screenshot());
+            browser.click(QStringLiteral("[data-action=\"stop\"]"));
+        });
+        poll.start(10);
+        QVERIFY(browser.click(QStringLiteral("[data-action=\"start\"]")));
+        QTRY_VERIFY_WITH_TIMEOUT(pressed && !form->session().state().running, 30000);
+        poll.stop();
+        QCOMPARE(runningOnPage, QStringLiteral("true"));
+        QCOMPARE(readable(fixture.settledPackets(60)), readable(reference.first(5) << pk::transition(2)));
+        QVERIFY2(reliability::end_of_run_mismatch(*form).isEmpty(), qPrintable(reliability::end_of_run_mismatch(*form)));
+        QTRY_COMPARE(browser.attribute(QStringLiteral("body"), QStringLiteral("data-running")), QStringLiteral("false"));
+        QTRY_VERIFY(browser.attribute(QStringLiteral("[data-action=\"standby\"]"), QStringLiteral("class")).contains(QStringLiteral("next")));
+
+        form->close();
+    }
+};
+
+QTEST_MAIN(TestRemoteBrowser)
+#include "test_remote_browser.moc"

@@ -1,0 +1,256 @@
+// The remote drives the real panel: offscreen, on the virtual unit behind a
+// pty. Every API call and OSC message puts on the line exactly what its click
+// does and leaves the window as the click would; where the button is
+// disabled (during a run) the request is refused and nothing goes out; STOP
+// from either ends a run on a unit that has gone silent.
+#include "remote/controls.hpp"
+#include "remote/http_remote.hpp"
+#include "remote/osc_remote.hpp"
+#include "tests/reliability/panel_run.hpp"
+#include "tests/remote/remote_client.hpp"
+#include "tests/support/packets.hpp"
+#include "tests/support/panel_fixture.hpp"
+#include "tests/support/unit_fixture.hpp"
+#include "ui/widgets.hpp"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <functional>
+#include <memory>
+
+using namespace std::chrono_literals;
+using namespace test_support;
+using namespace test_remote;
+namespace pk = test_support::packet;
+
+namespace {
+
+constexpr int kMotion = 10; // a rotation: each packet answered before the next
+
+using Click = std::function<void(ui::Form1 &)>;
+
+// What one action leaves behind: the line, the session's state, the window.
+struct Effect {
+    QStringList packets;
+    QByteArray state;
+    reliability::PanelState panel;
+    QString label3;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Click)
+
+class TestRemotePanel : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<UnitOnPty> m_fixture;
+    std::unique_ptr<ui::Form1> m_form;
+    std::unique_ptr<remote::Controls> m_controls;
+    std::unique_ptr<remote::HttpRemote> m_http;
+    std::unique_ptr<remote::OscRemote> m_osc;
+
+    sim::VirtualUnit &unit() { return m_fixture->unit(); }
+    quint16 httpPort() const { return m_http->port(); }
+    quint16 oscPort() const { return m_osc->port(); }
+
+    QByteArray stateNow() const
+    {
+        return QJsonDocument(remote::state_json(m_form->session().state())).toJson(QJsonDocument::Compact);
+    }
+
+    Effect effectOf(const std::function<void()> &action)
+    {
+        m_fixture->clear();
+        action();
+        // A run the remote started comes from a queued call: wait for its end.
+        QTest::qWait(20);
+        for (int i = 0; i < 2000 && m_form->session().state().running; ++i)
+            QTest::qWait(10);
+        return {readable(m_fixture->settledPackets(60)), stateNow(), reliability::panel_state(*m_form),
+                m_form->Label3->text()};
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_fixture = std::make_unique<UnitOnPty>(sim::Timing::Instant);
+        m_form = load_panel();
+        QVERIFY(unit().waitForQuiet(30ms, 10s));
+        m_controls = std::make_unique<remote::Controls>(m_form->session());
+        m_http = std::make_unique<remote::HttpRemote>(*m_controls, QByteArray());
+        QString error;
+        QVERIFY2(m_http->listen_on(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        m_osc = std::make_unique<remote::OscRemote>(*m_controls, QList<QHostAddress> {});
+        QVERIFY2(m_osc->listen_on(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        QTest::mouseClick(m_form->Command2[kMotion], Qt::LeftButton);
+    }
+
+    void cleanup()
+    {
+        m_osc.reset();
+        m_http.reset();
+        m_controls.reset();
+        if (m_form)
+            m_form->close();
+        m_form.reset();
+        m_fixture.reset();
+    }
+
+    // Each action three times on the same panel: clicked, by HTTP, by OSC.
+    // Every action here leaves the panel where the next one starts from the
+    // same state, so the three effects must be equal.
+    void requestDoesWhatTheClickDoes_data()
+    {
+        QTest::addColumn<Click>("click");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("osc");
+        QTest::addColumn<QVariantList>("args");
+        const auto press = [](QPushButton *ui::Form1::*button) {
+            return Click([button](ui::Form1 &f) { QTest::mouseClick(f.*button, Qt::LeftButton); });
+        };
+        QTest::newRow("standby") << press(&ui::Form1::Command1) << QByteArray("/api/standby") << 200
+                                 << "/kinewipe/standby" << QVariantList {};
+        QTest::newRow("LINE A 3") << press(&ui::Form1::cmd_lin_a_3) << QByteArray("/api/line/a/3") << 200
+                                  << "/kinewipe/line/a" << QVariantList {3};
+        QTest::newRow("LINE B 1") << press(&ui::Form1::cmd_lin_b_1) << QByteArray("/api/line/b/1") << 200
+                                  << "/kinewipe/line/b" << QVariantList {1};
+        QTest::newRow("motion 12")
+            << Click([](ui::Form1 &f) { QTest::mouseClick(f.Command2[12], Qt::LeftButton); })
+            << QByteArray("/api/motion/12") << 200 << "/kinewipe/motion" << QVariantList {12};
+        QTest::newRow("rotation shape 15") << Click([](ui::Form1 &f) { f.HScroll5->setValue(15); })
+                                           << QByteArray("/api/scroll/rotation_shape/15") << 200
+                                           << "/kinewipe/scroll/rotation_shape" << QVariantList {15.0};
+        QTest::newRow("random size 60") << Click([](ui::Form1 &f) { f.HScroll1->setValue(60); })
+                                        << QByteArray("/api/scroll/random_size/60") << 200
+                                        << "/kinewipe/scroll/random_size" << QVariantList {60};
+        QTest::newRow("start, a whole run") << press(&ui::Form1::cmd_start) << QByteArray("/api/start") << 202
+                                            << "/kinewipe/start" << QVariantList {};
+        QTest::newRow("STOP while idle") << press(&ui::Form1::cmd_inf) << QByteArray("/api/stop") << 200
+                                         << "/kinewipe/stop" << QVariantList {1};
+    }
+    void requestDoesWhatTheClickDoes()
+    {
+        QFETCH(Click, click);
+        QFETCH(QByteArray, path);
+        QFETCH(int, status);
+        QFETCH(QString, osc);
+        QFETCH(QVariantList, args);
+
+        const Effect clicked = effectOf([&] { click(*m_form); });
+        HttpAnswer answer;
+        const Effect requested = effectOf([&] { answer = http(httpPort(), "POST", path); });
+        QCOMPARE(answer.status, status);
+        OscClient client;
+        const Effect sent = effectOf([&] {
+            client.send(oscPort(), osc, args);
+            QTest::qWait(50); // the datagram is served by the event loop
+        });
+        QCOMPARE(client.take(0, 0).size(), 0); // no error came back
+
+        for (const Effect *other : {&requested, &sent}) {
+            QCOMPARE(other->packets, clicked.packets);
+            QCOMPARE(other->state, clicked.state);
+            QVERIFY2(other->panel == clicked.panel,
+                     qPrintable(reliability::describe(clicked.panel) + QStringLiteral("\n  remote: ")
+                                + reliability::describe(other->panel)));
+            QCOMPARE(other->label3, clicked.label3);
+        }
+        // 200 answers carry the state after the request; 202 the state before the run.
+        if (status == 200)
+            QCOMPARE(QJsonDocument::fromJson(answer.body).toJson(QJsonDocument::Compact), clicked.state);
+    }
+
+    // A run on a silent unit, started from the remote: what its disabled
+    // buttons stand for is refused, the event stream shows the run, and STOP
+    // from HTTP or OSC ends it with its closing packet.
+    void refusedDuringARunThenStop_data()
+    {
+        QTest::addColumn<bool>("byOsc");
+        QTest::newRow("STOP by HTTP") << false;
+        QTest::newRow("STOP by OSC") << true;
+    }
+    void refusedDuringARunThenStop()
+    {
+        QFETCH(bool, byOsc);
+        const Effect reference = effectOf([&] { QTest::mouseClick(m_form->cmd_start, Qt::LeftButton); });
+        QCOMPARE(reference.packets.size(), 69);
+
+        QWebSocket events;
+        QStringList seen;
+        connect(&events, &QWebSocket::textMessageReceived, this, [&](const QString &text) { seen << text; });
+        events.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/api/events").arg(httpPort())));
+        QTRY_COMPARE(seen.size(), 1); // the state at once
+        QCOMPARE(seen.first().toUtf8(), stateNow());
+
+        m_fixture->clear();
+        unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 5, .packets = 0, .bytes = {}});
+        OscClient client;
+        QList<int> refusals;
+        QList<OscMessage> oscErrors;
+        quint64 packetsBeforeRefusals = 0, packetsAfterRefusals = 0;
+        bool stopped = false;
+        QTimer poll;
+        QElapsedTimer quiet;
+        quiet.start();
+        quint64 last = 0;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (unit().packetCount() != last) {
+                last = unit().packetCount();
+                quiet.restart();
+            }
+            if (stopped || last < 5 || quiet.elapsed() < 200)
+                return;
+            poll.stop();
+            stopped = true;
+            packetsBeforeRefusals = unit().packetCount();
+            for (const QByteArray path : {"/api/start", "/api/standby", "/api/motion/3", "/api/scroll/random_size/50"})
+                refusals << http(httpPort(), "POST", path).status;
+            client.send(oscPort(), QStringLiteral("/kinewipe/start"));
+            client.send(oscPort(), QStringLiteral("/kinewipe/motion"), {3});
+            oscErrors = client.take(2);
+            QTest::qWait(50);
+            packetsAfterRefusals = unit().packetCount();
+            if (byOsc)
+                client.send(oscPort(), QStringLiteral("/kinewipe/stop"));
+            else
+                refusals << http(httpPort(), "POST", "/api/stop").status;
+        });
+        poll.start(10);
+        // The run may begin while this client still reads its answer.
+        const HttpAnswer started = http(httpPort(), "POST", "/api/start");
+        QCOMPARE(started.status, 202);
+        QCOMPARE(QJsonDocument::fromJson(started.body)[QLatin1String("running")].toBool(), false); // answered before the run
+        QTRY_VERIFY_WITH_TIMEOUT(stopped && !m_form->session().state().running, 20000);
+
+        QCOMPARE(refusals.mid(0, 4), (QList<int> {409, 409, 409, 409}));
+        if (!byOsc)
+            QCOMPARE(refusals.value(4), 200);
+        QCOMPARE(oscErrors.size(), 2);
+        for (const OscMessage &error : oscErrors) {
+            QCOMPARE(error.path, QStringLiteral("/kinewipe/error"));
+            QVERIFY2(error.args.value(0).toString().contains(QStringLiteral("disabled")), qPrintable(error.args.value(0).toString()));
+        }
+        QCOMPARE(packetsAfterRefusals, packetsBeforeRefusals); // nothing went out for them
+        const QStringList expected = reference.packets.mid(0, 5) << readable({pk::transition(2)});
+        QCOMPARE(readable(m_fixture->settledPackets(60)), expected);
+        QVERIFY2(reliability::end_of_run_mismatch(*m_form).isEmpty(), qPrintable(reliability::end_of_run_mismatch(*m_form)));
+        QCOMPARE(m_form->session().state().motion_no, std::int16_t(kMotion)); // the refused choice did not happen
+
+        // The stream showed the run begin and end.
+        QTRY_VERIFY(!seen.isEmpty() && !QJsonDocument::fromJson(seen.last().toUtf8())[QLatin1String("running")].toBool());
+        bool sawRunning = false;
+        for (const QString &text : seen)
+            sawRunning = sawRunning || QJsonDocument::fromJson(text.toUtf8())[QLatin1String("running")].toBool();
+        QVERIFY(sawRunning);
+    }
+};
+
+QTEST_MAIN(TestRemotePanel)
+#include "test_remote_panel.moc"
