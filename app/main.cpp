@@ -10,7 +10,6 @@
 #include "ui/fonts.hpp"
 #include "ui/form1.hpp"
 #include "ui/port_settings.hpp"
-#include "ui/translations/language.hpp"
 #include "version.hpp"
 
 #include <QApplication>

@@ -6,8 +6,10 @@
 
 #include "ui/fonts.hpp"
 #include "ui/language_menu.hpp"
+#include "ui/panel_menu.hpp"
 #include "ui/form1.hpp"
 #include "ui/manual/form2.hpp"
+#include "ui/port_settings.hpp"
 #include "ui/translations/language.hpp"
 #include "ui/widgets.hpp"
 
@@ -306,6 +308,18 @@ void TestUiLanguage::languageMenuSwitchesAndRemembers()
     japanese->trigger();
     QCOMPARE(form.Command1->text(), QStringLiteral("スタンバイ"));
     QCOMPARE(ui::remembered_language(), ui::Language::ja);
+
+    // The panel's own context menu carries them, the language in use ticked.
+    form.panel_menu().popup(form.mapToGlobal(QPoint(10, 10)));
+    QMenu *panel = form.panel_menu().menu();
+    QVERIFY(panel);
+    auto *panel_english = panel->findChild<QAction *>(QStringLiteral("language_en"));
+    QVERIFY(panel_english);
+    QVERIFY(panel->findChild<QAction *>(QStringLiteral("language_ja"))->isChecked());
+    panel->close();
+    panel_english->trigger();
+    QCOMPARE(form.cmd_start->text(), QStringLiteral("Start"));
+    QCOMPARE(ui::remembered_language(), ui::Language::en);
 }
 
 QTEST_MAIN(TestUiLanguage)

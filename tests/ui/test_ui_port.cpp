@@ -210,7 +210,7 @@ void TestUiPort::choosingAPortRunsStandbyOnIt()
             {m_unit->devicePath(), m_unit->devicePath(), QString()},
         };
     });
-    right_click(*m_form, m_form->Image3);
+    right_click(*m_form, m_form->findChild<QWidget *>(QStringLiteral("Image3")));
     QTRY_VERIFY(open_menu());
     QMenu *menu = open_menu();
     const QStringList items = texts(menu);
@@ -232,7 +232,7 @@ void TestUiPort::choosingAPortRunsStandbyOnIt()
 
     // Next time the new port is the ticked one.
     menu->close();
-    right_click(*m_form, m_form->Image3);
+    right_click(*m_form, m_form->findChild<QWidget *>(QStringLiteral("Image3")));
     QTRY_VERIFY(open_menu());
     QVERIFY(action_starting(open_menu(), other.devicePath())->isChecked());
     QVERIFY(!action_starting(open_menu(), m_unit->devicePath())->isChecked());
@@ -241,7 +241,7 @@ void TestUiPort::choosingAPortRunsStandbyOnIt()
 void TestUiPort::otherPort()
 {
     UnitOnPty other;
-    right_click(*m_form, m_form->Image3);
+    right_click(*m_form, m_form->findChild<QWidget *>(QStringLiteral("Image3")));
     QTRY_VERIFY(open_menu());
     action_starting(open_menu(), QStringLiteral("Other…"))->trigger();
     QInputDialog *dialog = m_form->panel_menu().other_port_dialog();
@@ -258,7 +258,7 @@ void TestUiPort::otherPort()
 
 void TestUiPort::about()
 {
-    right_click(*m_form, m_form->Image3);
+    right_click(*m_form, m_form->findChild<QWidget *>(QStringLiteral("Image3")));
     QTRY_VERIFY(open_menu());
     action_starting(open_menu(), QStringLiteral("About Kinewipe"))->trigger();
     QDialog *box = m_form->panel_menu().about_box();

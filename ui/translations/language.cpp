@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QSettings>
 #include <QTranslator>
 
 #include <memory>
@@ -10,7 +9,6 @@
 namespace ui {
 namespace {
 
-constexpr auto kSettingsKey = "ui/language";
 constexpr auto kEnglishTranslation = ":/i18n/kinewipe_en.qm";
 
 Language s_current = Language::ja;
@@ -19,13 +17,6 @@ std::unique_ptr<QTranslator> &installed_translator()
 {
     static std::unique_ptr<QTranslator> translator;
     return translator;
-}
-
-// The configuration file the panel keeps between runs.
-QSettings configuration()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("kinewipe"),
-                     QStringLiteral("kinewipe"));
 }
 
 } // namespace
@@ -43,23 +34,6 @@ std::optional<Language> language_from_code(const QString &code)
     if (lower == QLatin1String("en"))
         return Language::en;
     return std::nullopt;
-}
-
-Language remembered_language()
-{
-    return language_from_code(configuration().value(QLatin1String(kSettingsKey)).toString()).value_or(Language::ja);
-}
-
-void remember_language(Language language)
-{
-    QSettings settings = configuration();
-    settings.setValue(QLatin1String(kSettingsKey), language_code(language));
-    settings.sync();
-}
-
-Language language_for_run(std::optional<Language> from_command_line)
-{
-    return from_command_line ? *from_command_line : remembered_language();
 }
 
 bool use_language(Language language)
