@@ -174,6 +174,8 @@ private Q_SLOTS:
     void japaneseDrawsAsBefore();
     void switchingLanguageKeepsWhatTheWindowShows();
     void languageMenuSwitchesAndRemembers();
+    void panelMenuInEachLanguage_data();
+    void panelMenuInEachLanguage();
 };
 
 void TestUiLanguage::captionsFit_data()
@@ -320,6 +322,36 @@ void TestUiLanguage::languageMenuSwitchesAndRemembers()
     panel_english->trigger();
     QCOMPARE(form.cmd_start->text(), QStringLiteral("Start"));
     QCOMPARE(ui::remembered_language(), ui::Language::en);
+}
+
+void TestUiLanguage::panelMenuInEachLanguage_data()
+{
+    QTest::addColumn<ui::Language>("language");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("ja") << ui::Language::ja
+                        << QStringList {QStringLiteral("シリアルポート"), QStringLiteral("その他…"),
+                                        QStringLiteral("言語 / Language"), QStringLiteral("Kinewipe について…")};
+    QTest::newRow("en") << ui::Language::en
+                        << QStringList {QStringLiteral("Serial port"), QStringLiteral("Other…"),
+                                        QStringLiteral("Language / 言語"), QStringLiteral("About Kinewipe…")};
+}
+
+// The menu's texts written in English are Japanese in the Japanese panel.
+void TestUiLanguage::panelMenuInEachLanguage()
+{
+    QFETCH(ui::Language, language);
+    QFETCH(QStringList, entries);
+    QVERIFY(ui::use_language(language));
+    ui::Form1 form;
+    form.panel_menu().popup(form.mapToGlobal(QPoint(10, 10)));
+    QMenu *menu = form.panel_menu().menu();
+    QVERIFY(menu);
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << (action->menu() ? action->menu()->title() : action->text());
+    menu->close();
+    for (const QString &entry : entries)
+        QVERIFY2(texts.contains(entry), qPrintable(texts.join(u'|')));
 }
 
 QTEST_MAIN(TestUiLanguage)

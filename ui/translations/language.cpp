@@ -9,7 +9,12 @@
 namespace ui {
 namespace {
 
-constexpr auto kEnglishTranslation = ":/i18n/kinewipe_en.qm";
+// Each language's translation. Japanese is the sources' language: its file
+// holds the Japanese of the few texts written in English and leaves the rest.
+QString translation_file(Language language)
+{
+    return language == Language::en ? QStringLiteral(":/i18n/kinewipe_en.qm") : QStringLiteral(":/i18n/kinewipe_ja.qm");
+}
 
 Language s_current = Language::ja;
 
@@ -39,17 +44,13 @@ std::optional<Language> language_from_code(const QString &code)
 bool use_language(Language language)
 {
     std::unique_ptr<QTranslator> &installed = installed_translator();
-    std::unique_ptr<QTranslator> next;
-    if (language == Language::en) {
-        next = std::make_unique<QTranslator>();
-        if (!next->load(QLatin1String(kEnglishTranslation)))
-            return false;
-    }
+    auto next = std::make_unique<QTranslator>();
+    if (!next->load(translation_file(language)))
+        return false;
     if (installed)
         QCoreApplication::removeTranslator(installed.get());
     installed = std::move(next);
-    if (installed)
-        QCoreApplication::installTranslator(installed.get());
+    QCoreApplication::installTranslator(installed.get());
     // The windows hear of it through posted events; let them change now, so
     // that what follows sees every caption in the new language.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);

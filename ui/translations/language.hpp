@@ -1,7 +1,7 @@
 #pragma once
 // The panel's language. Japanese is the panel's own and the default whatever
 // the desktop's locale; English comes from the translation compiled into the
-// program. The choice made in the panel is remembered with the other
+// program, as does the Japanese of the few texts written in English. The choice made in the panel is remembered with the other
 // settings (ui/port_settings.hpp).
 
 #include <QString>
