@@ -244,12 +244,19 @@ void TestUiSessionStartup::stateAfterStartUp()
     QVERIFY2(std::abs(offset.x()) <= frame.width() / 2 + 1 && std::abs(offset.y()) <= frame.height() / 2 + 1,
              qPrintable(QStringLiteral("off centre by %1, %2").arg(offset.x()).arg(offset.y())));
 
-    // No message anywhere: the panel is the only window.
+    // No message while the port opens; a port that cannot be opened brings
+    // one notice beside the panel.
     QWidgetList shown;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible())
+        if (w->isVisible() && w != m_form.get())
             shown.append(w);
-    QCOMPARE(shown, QWidgetList {m_form.get()});
+    if (device == QLatin1String("missing")) {
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.front()->windowTitle().startsWith(QLatin1String("Kinewipe")),
+                 qPrintable(shown.front()->windowTitle()));
+    } else {
+        QCOMPARE(shown, QWidgetList {});
+    }
 
     // Nothing was awaited: a silent line still got all of start-up.
     if (pty)
