@@ -30,7 +30,7 @@ int main(int argc, char **argv)
                                       QStringLiteral("path"), QStringLiteral(KINEWIPE_BENCH_APP));
     const QCommandLineOption bare(QStringLiteral("bare"), QStringLiteral("The bare Qt Widgets program to start."),
                                   QStringLiteral("path"), QStringLiteral(KINEWIPE_BENCH_BARE));
-    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Measure only figure <n> (1 to 5)."),
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Measure only figure <n> (1 to 7)."),
                                   QStringLiteral("n"));
     parser.addOptions({output, kinewipe, bare, only});
     parser.process(application);
@@ -72,6 +72,14 @@ int main(int argc, char **argv)
         progress("5. start-up (about 6 s)");
         const auto start = bench::start_up({parser.value(kinewipe), parser.value(bare)});
         rows.insert(rows.end(), start.begin(), start.end());
+    }
+    if (wanted(6)) {
+        progress("6. remote STOP latency (about 15 s)");
+        rows.push_back(bench::remote_stop_latency());
+    }
+    if (wanted(7)) {
+        progress("7. per-step time through ser2net");
+        rows.push_back(bench::ser2net_step_overhead());
     }
     serial::stop_flag = 1;
 
