@@ -17,6 +17,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <cmath>
 #include <thread>
 #include <unistd.h>
 
@@ -30,6 +31,9 @@ constexpr int kRotationMotion = 10;
 constexpr std::chrono::microseconds kPhaseStep {5'000};
 
 enum class Way { click, http, osc };
+
+// A difference with its sign: +12, −7.
+QString difference(double us) { return (us < 0 ? QStringLiteral("−") : QStringLiteral("+")) + fixed(std::abs(us), 0); }
 
 // A plain client socket to 127.0.0.1:port, connected before the trial.
 int client_socket(int type, quint16 port)
@@ -159,7 +163,7 @@ Row remote_stop_latency()
     return {figure,
             QStringLiteral("HTTP %1 µs, OSC %2 µs").arg(fixed(http, 0), fixed(osc, 0)),
             QStringLiteral("%1 µs (click on STOP!)").arg(fixed(click, 0)),
-            QStringLiteral("+%1 / +%2 µs").arg(fixed(http - click, 0), fixed(osc - click, 0)),
+            QStringLiteral("%1 / %2 µs").arg(difference(http - click), difference(osc - click)),
             QStringLiteral("≤ click + 1 ms"),
             notes};
 }
@@ -189,7 +193,7 @@ Row ser2net_step_overhead()
     return {figure,
             QStringLiteral("tcp:// %1 µs, rfc2217:// %2 µs").arg(fixed(r, 0), fixed(t, 0)),
             QStringLiteral("%1 µs (the same unit's pty)").arg(fixed(l, 0)),
-            QStringLiteral("+%1 / +%2 µs").arg(fixed(r - l, 0), fixed(t - l, 0)),
+            QStringLiteral("%1 / %2 µs").arg(difference(r - l), difference(t - l)),
             QStringLiteral("-"),
             {QStringLiteral("Motion 10 on an instant virtual unit (no wire, no fields), %1 steps a run: from the unit "
                             "writing a step's last reply byte to the next step's first byte arriving, that is the "
