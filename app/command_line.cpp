@@ -1,9 +1,48 @@
 #include "app/command_line.hpp"
+#include "version.hpp"
+
+#include "platform/serial_ports.hpp"
 
 #include <QCommandLineParser>
-#include <QSerialPortInfo>
 
 namespace app {
+
+namespace {
+
+QString dashed(const QString &name)
+{
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
+// What the parser found wrong, worded as GNU tools word it.
+QString parse_error(const QCommandLineParser &parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString &name = unknown.first();
+        return name.size() == 1 ? QStringLiteral("invalid option -- '%1'").arg(name)
+                                : QStringLiteral("unrecognized option '%1'").arg(dashed(name));
+    }
+    // Qt says "Missing value after '--port'." or "Unexpected value after '--simulate'."
+    const QString text = parser.errorText();
+    const qsizetype open = text.indexOf(QLatin1Char('\''));
+    const qsizetype close = text.lastIndexOf(QLatin1Char('\''));
+    if (open >= 0 && close > open) {
+        const QString option = text.mid(open + 1, close - open - 1);
+        if (text.startsWith(QLatin1String("Missing value")))
+            return QStringLiteral("option '%1' requires an argument").arg(option);
+        if (text.startsWith(QLatin1String("Unexpected value")))
+            return QStringLiteral("option '%1' doesn't allow an argument").arg(option);
+    }
+    QString message = text;
+    if (message.endsWith(QLatin1Char('.')))
+        message.chop(1);
+    if (!message.isEmpty())
+        message[0] = message[0].toLower();
+    return message;
+}
+
+} // namespace
 
 ParseResult parse_command_line(const QStringList &arguments)
 {
@@ -40,19 +79,23 @@ ParseResult parse_command_line(const QStringList &arguments)
     const QCommandLineOption osc_allow_option(
         QStringLiteral("osc-allow"), QStringLiteral("Hear OSC from ADDR (repeat, or separate with commas); needed off loopback."),
         QStringLiteral("ADDR"));
+    const QCommandLineOption lang_option(
+        QStringLiteral("lang"),
+        QStringLiteral("The panel's language for this run: ja (Japanese, the default) or en (English)."),
+        QStringLiteral("LANG"));
     parser.addOptions({port_option, list_option, simulate_option, demo_option, out_option, remote_option, token_option,
-                       osc_option, osc_allow_option});
+                       osc_option, osc_allow_option, lang_option});
 
     // Without an application object Qt cannot name the program itself.
     const QString usage = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("kinewipe"));
     ParseResult result;
     const auto fail = [&](const QString &message) {
         result.exit_code = 2;
-        result.error = QStringLiteral("kinewipe: %1\n%2").arg(message, usage);
+        result.error = QStringLiteral("kinewipe: %1\nTry 'kinewipe --help' for more information.\n").arg(message);
         return result;
     };
     if (!parser.parse(arguments))
-        return fail(parser.errorText());
+        return fail(parse_error(parser));
     if (parser.isSet(help_option) || parser.isSet(QStringLiteral("help-all"))) {
         result.output = usage;
         return result;
@@ -83,6 +126,8 @@ ParseResult parse_command_line(const QStringList &arguments)
         if (!options.simulate)
             return fail(QStringLiteral("--demo runs on the virtual unit; add --simulate"));
         options.out_dir = parser.value(out_option);
+        if (options.out_dir.isEmpty())
+            return fail(QStringLiteral("--out needs a folder, for example --out pics"));
     } else if (parser.isSet(out_option)) {
         return fail(QStringLiteral("--out goes with --demo"));
     }
@@ -91,26 +136,27 @@ ParseResult parse_command_line(const QStringList &arguments)
     options.osc = parser.value(osc_option);
     for (const QString &value : parser.values(osc_allow_option))
         options.osc_allow += value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (parser.isSet(lang_option)) {
+        options.language = ui::language_from_code(parser.value(lang_option));
+        if (!options.language)
+            return fail(QStringLiteral("--lang needs ja or en, not '%1'").arg(parser.value(lang_option)));
+    }
     result.options = options;
     return result;
 }
 
 QString list_serial_ports()
 {
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    if (ports.isEmpty())
+    const std::vector<platform::KnownPort> ports = platform::known_serial_ports();
+    if (ports.empty())
         return QStringLiteral("No serial ports found.\n");
     QString text;
-    for (const QSerialPortInfo &port : ports) {
-        QString ids;
-        if (port.hasVendorIdentifier() && port.hasProductIdentifier())
-            ids = QStringLiteral("  USB %1:%2")
-                      .arg(port.vendorIdentifier(), 4, 16, QLatin1Char('0'))
-                      .arg(port.productIdentifier(), 4, 16, QLatin1Char('0'));
-        text += QStringLiteral("%1  %2  %3%4\n")
-                    .arg(port.systemLocation(),
-                         port.description().isEmpty() ? QStringLiteral("-") : port.description(),
-                         port.manufacturer().isEmpty() ? QStringLiteral("-") : port.manufacturer(), ids);
+    for (const platform::KnownPort &port : ports) {
+        text += port.path;
+        if (port.device != port.path)
+            text += QStringLiteral(" -> ") + port.device;
+        text += QStringLiteral("  ") + (port.description.isEmpty() ? QStringLiteral("-") : port.description)
+                + QLatin1Char('\n');
     }
     return text;
 }

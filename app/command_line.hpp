@@ -2,6 +2,8 @@
 // The command line of the panel. With no option the program behaves as the
 // panel always has: it drives the unit on COM1.
 
+#include "ui/translations/language.hpp"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,13 +21,14 @@ struct Options {
     QString remote_token;   // --remote-token: what requests must carry
     QString osc;            // --osc [ADDR:]PORT
     QStringList osc_allow;  // --osc-allow: senders heard on an address other than loopback
+    std::optional<ui::Language> language; // --lang, for this run; none: the remembered one
 };
 
 struct ParseResult {
     std::optional<Options> options; // empty when the program should exit now
     int exit_code = 0;
     QString output;      // for stdout (help, version)
-    QString error;       // for stderr (one line, then the usage)
+    QString error;       // for stderr (what is wrong, then where to read more)
 };
 
 // Parses the arguments (argv[0] first) without needing an application object.

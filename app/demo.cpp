@@ -16,6 +16,14 @@ constexpr int kStripFrames = 12;
 
 } // namespace
 
+bool make_out_dir(const QString &out_dir)
+{
+    if (QDir().mkpath(out_dir))
+        return true;
+    std::fprintf(stderr, "kinewipe: cannot create the folder '%s' for the pictures\n", qPrintable(out_dir));
+    return false;
+}
+
 int run_demo(ui::Form1 &form, sim::VirtualUnit &unit, int motion, const QString &out_dir)
 {
     unit.waitForQuiet(std::chrono::milliseconds(100), std::chrono::seconds(5)); // start-up answered
@@ -23,6 +31,8 @@ int run_demo(ui::Form1 &form, sim::VirtualUnit &unit, int motion, const QString 
 
     form.Command2[size_t(motion)]->click();
     form.cmd_start->click(); // returns once the run and its settle are over
+    if (!form.isVisible())
+        return 1; // closed during the run: no pictures of half a run
     unit.waitForQuiet(std::chrono::milliseconds(100), std::chrono::seconds(10));
 
     const std::vector<sim::LogEntry> log = unit.log();
@@ -33,10 +43,8 @@ int run_demo(ui::Form1 &form, sim::VirtualUnit &unit, int motion, const QString 
         reply_bytes += entry.reply.size();
     }
 
-    if (!QDir().mkpath(out_dir)) {
-        std::fprintf(stderr, "kinewipe: cannot create %s\n", qPrintable(out_dir));
+    if (!make_out_dir(out_dir)) // made before the run; gone since?
         return 1;
-    }
     const QString panel_path = QDir(out_dir).filePath(QStringLiteral("panel.png"));
     const QString strip_path = QDir(out_dir).filePath(QStringLiteral("wipe-%1.png").arg(motion));
     if (!form.grab().save(panel_path) || !sim::renderStrip(sim::framesAcross(log, kStripFrames)).save(strip_path)) {

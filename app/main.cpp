@@ -1,6 +1,7 @@
 // Kinewipe: the control panel for the XV-D1000's motion wipes.
 #include "app/command_line.hpp"
 #include "app/demo.hpp"
+#include "app/quit_on_signals.hpp"
 #include "assets/pictures.hpp"
 #include "platform/serial_driver.hpp"
 #include "remote/remote.hpp"
@@ -8,12 +9,19 @@
 #include "sim/virtual_unit.hpp"
 #include "ui/fonts.hpp"
 #include "ui/form1.hpp"
+#include "ui/port_settings.hpp"
+#include "ui/translations/language.hpp"
+#include "version.hpp"
 
 #include <QApplication>
 #include <QScreen>
 
 #include <cstdio>
 #include <memory>
+
+#ifdef KINEWIPE_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -49,6 +57,26 @@ bool has_display()
 #endif
 }
 
+// Qt aborts as well when DISPLAY names no X server, or is empty. Where Qt
+// would use X, ask the server first: why it cannot be used, empty if it can.
+QString unusable_display()
+{
+#ifdef KINEWIPE_HAVE_XCB
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!(platform.isEmpty() || platform.startsWith("xcb")) || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return {};
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty())
+        return QStringLiteral("DISPLAY is empty");
+    xcb_connection_t *connection = xcb_connect(display.constData(), nullptr);
+    const int error = xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    if (error != 0)
+        return QStringLiteral("%1: no X server answers there").arg(QString::fromLocal8Bit(display));
+#endif
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -66,21 +94,37 @@ int main(int argc, char **argv)
         return parsed.exit_code;
     }
     const app::Options &options = *parsed.options;
-    if (!options.port.isEmpty())
-        platform::set_device_for(QStringLiteral("COM1"), options.port);
+    // --port for this run only, else the port chosen last from the menu, else COM1.
+    const QString port = !options.port.isEmpty() ? options.port : ui::remembered_port();
+    if (!port.isEmpty())
+        platform::set_device_for(QStringLiteral("COM1"), port);
 
-    if (options.demo_motion != 0 && !has_display())
+    if (options.demo_motion != 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen"); // the demo only writes pictures
+        // Where they go is checked before the run, not after it.
+        if (!app::make_out_dir(options.out_dir))
+            return 1;
+    }
     if (!has_display()) {
         std::fputs("kinewipe: no display to show the panel on (DISPLAY and WAYLAND_DISPLAY are unset); "
                    "start it from a desktop session, or see --help for the headless --demo\n",
                    stderr);
         return 1;
     }
+    if (const QString why = unusable_display(); !why.isEmpty()) {
+        std::fprintf(stderr,
+                     "kinewipe: cannot open the display (%s); start it from a desktop session, "
+                     "or see --help for the headless --demo\n",
+                     qPrintable(why));
+        return 1;
+    }
     QApplication application(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("kinewipe"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kinewipe.kinewipe"));
     QApplication::setWindowIcon(assets::program_icon());
     ui::install_font_substitutes();
+    ui::say_if_no_gothic_face();
+    if (!ui::use_language(ui::language_for_run(options.language)))
+        std::fputs("kinewipe: the English translation cannot be loaded; the panel stays Japanese\n", stderr);
     // The panel's closing ends the program, whatever other window is open.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -96,6 +140,7 @@ int main(int argc, char **argv)
     }
 
     ui::Form1 form;
+    app::quit_on_signals(form);
     remote::Remote remote(form.session());
     const QString remote_problem = remote.start(remote::merged(
         remote::read_config(), {.http = options.remote, .token = options.remote_token, .osc = options.osc, .osc_allow = options.osc_allow}));
@@ -116,9 +161,11 @@ int main(int argc, char **argv)
     form.Form_Load();
     if (preview)
         place_side_by_side(form, *preview);
+    // Ended by a signal: the conventional 128 + its number, once the port is closed.
+    const auto exit_code = [](int code) { return app::quit_signal() != 0 ? 128 + app::quit_signal() : code; };
     if (options.demo_motion != 0)
-        return app::run_demo(form, *unit, options.demo_motion, options.out_dir);
+        return exit_code(app::run_demo(form, *unit, options.demo_motion, options.out_dir));
     if (unloaded) // closed while it was starting up
-        return 0;
-    return application.exec();
+        return exit_code(0);
+    return exit_code(application.exec());
 }

@@ -45,7 +45,7 @@ Row idle_wait()
     serial::send_hex(unit::catalogue::pattern[15]);
     const Usage before = usage_now();
     stop.start(kWaitMs);
-    serial::read_reply(kReplyBytes);
+    serial::read_reply(reply_bytes);
     const Usage after = usage_now();
 
     // The reference: the same wait polled without ever sleeping, which keeps

@@ -82,7 +82,7 @@ std::vector<Step> one_packet_steps(int packets)
 
 Time reply_done(const std::vector<sim::TimedByte> &schedule, int last_packet)
 {
-    const std::size_t index = std::size_t(kReplyBytes) * std::size_t(last_packet + 1) - 1;
+    const std::size_t index = std::size_t(reply_bytes) * std::size_t(last_packet + 1) - 1;
     if (schedule.empty())
         return Time::max();
     return index < schedule.size() ? schedule[index].due : Time::max();
@@ -111,7 +111,7 @@ Time ideal_duration(sim::Timing timing, QByteArrayView bytes, const std::vector<
 
 Time reply_sent(const Recording &run, const std::vector<sim::TimedByte> &schedule, int last_packet)
 {
-    const std::size_t index = std::size_t(kReplyBytes) * std::size_t(last_packet + 1) - 1;
+    const std::size_t index = std::size_t(reply_bytes) * std::size_t(last_packet + 1) - 1;
     if (index < run.sent.size())
         return run.sent[index];
     return reply_done(schedule, last_packet);
@@ -149,57 +149,6 @@ void collect_reply_delays(sim::Timing timing, const Recording &run, const std::v
     }
 }
 
-RawPort::RawPort(const QString &path)
-{
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (m_fd < 0)
-        return;
-    termios tio {};
-    ::tcgetattr(m_fd, &tio);
-    ::cfmakeraw(&tio);
-    ::cfsetspeed(&tio, B9600);
-    // Reads block until at least one byte is there, or half a second passes
-    // without one, so that a silent far end cannot hang the benchmark.
-    tio.c_cc[VMIN] = 0;
-    tio.c_cc[VTIME] = 5;
-    ::tcsetattr(m_fd, TCSANOW, &tio);
-}
-
-RawPort::~RawPort()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-bool RawPort::writeAll(QByteArrayView bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(m_fd, bytes.data() + done, std::size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-QByteArray RawPort::readExactly(qsizetype count, std::chrono::milliseconds timeout)
-{
-    QByteArray bytes;
-    char buffer[256];
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (bytes.size() < count && std::chrono::steady_clock::now() < deadline) {
-        const ssize_t n = ::read(m_fd, buffer, std::size_t(std::min<qsizetype>(sizeof buffer, count - bytes.size())));
-        if (n < 0 && errno != EINTR)
-            break;
-        if (n > 0)
-            bytes.append(buffer, n);
-    }
-    return bytes;
-}
-
 Recording replay(sim::VirtualUnit &unit, RawPort &port, QByteArrayView bytes, const std::vector<Step> &steps)
 {
     using Clock = std::chrono::steady_clock;
@@ -214,8 +163,8 @@ Recording replay(sim::VirtualUnit &unit, RawPort &port, QByteArrayView bytes, co
     for (const Step &step : steps) {
         const Packet &head = packets[std::size_t(step.first_packet)];
         const Packet &tail = packets[std::size_t(step.first_packet + step.packets - 1)];
-        port.writeAll(bytes.sliced(head.first, tail.first + tail.size - head.first));
-        port.readExactly(kReplyBytes * step.packets);
+        port.send(bytes.sliced(head.first, tail.first + tail.size - head.first));
+        port.read(reply_bytes * step.packets, 5000);
         read_at.push_back(std::chrono::duration_cast<Time>(Clock::now() - unit_start));
     }
     return {unit.received(), unit.receivedTimes(), read_at, unit.sentTimes()};

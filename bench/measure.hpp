@@ -4,6 +4,8 @@
 // and a plain blocking serial loop to compare the program against.
 
 #include "sim/engine.hpp"
+#include "tests/support/raw_line.hpp"
+#include "unit/catalogue.hpp"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -50,7 +52,7 @@ struct Step {
 };
 
 // Reply bytes per packet (an acknowledgement and a completion).
-inline constexpr int kReplyBytes = 6;
+using unit::catalogue::reply_bytes;
 
 // The steps of a run recorded on a paced unit: a packet starts a new step
 // when it arrived only after every reply to the packets before it had been
@@ -102,22 +104,9 @@ void collect_gaps(sim::Timing timing, const Recording &run, const std::vector<St
 void collect_reply_delays(sim::Timing timing, const Recording &run, const std::vector<Step> &steps,
                           std::vector<double> &delays);
 
-// The serial device opened the plain way: raw, blocking, one write per call.
-class RawPort {
-public:
-    explicit RawPort(const QString &path);
-    ~RawPort();
-    RawPort(const RawPort &) = delete;
-    RawPort &operator=(const RawPort &) = delete;
-
-    bool isOpen() const { return m_fd >= 0; }
-    bool writeAll(QByteArrayView bytes);
-    // Blocks until `count` bytes have been read, or the timeout has passed.
-    QByteArray readExactly(qsizetype count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
-
-private:
-    int m_fd = -1;
-};
+// The serial device opened the plain way: raw, reads that block in read(),
+// one write per call.
+using RawPort = test_support::RawLine;
 
 // The plain controller: each step in one write(), then a blocking read() of
 // its replies, on `port`, which leads to `unit`. What the unit received, and

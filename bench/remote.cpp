@@ -1,4 +1,4 @@
-// Figures 6 and 7: STOP from the remote (HTTP and OSC) against the click on
+// Figures 7 and 8: STOP from the remote (HTTP and OSC) against the click on
 // STOP!, and what a serial server in the way (ser2net) costs each step.
 #include "bench/figures.hpp"
 #include "bench/stop_probe.hpp"
@@ -138,7 +138,7 @@ std::vector<double> step_gaps(sim::VirtualUnit &unit, const QString &port)
 
 Row remote_stop_latency()
 {
-    const QString figure = QStringLiteral("6. Remote STOP latency: median / max");
+    const QString figure = QStringLiteral("7. Remote STOP latency: median / max");
     sim::VirtualUnit unit(sim::Options {.timing = sim::Timing::Unit});
     if (!unit.start())
         return {figure, unit.errorString(), {}, {}, {}, {}};
@@ -170,7 +170,7 @@ Row remote_stop_latency()
 
 Row ser2net_step_overhead()
 {
-    const QString figure = QStringLiteral("7. Per-step time through ser2net: median");
+    const QString figure = QStringLiteral("8. Per-step time through ser2net: median");
     sim::VirtualUnit unit(sim::Options {.timing = sim::Timing::Instant});
     if (!unit.start())
         return {figure, unit.errorString(), {}, {}, {}, {}};

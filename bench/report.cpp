@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QSysInfo>
-#include <QtGlobal>
 
 #include <cmath>
 #include <sched.h>

@@ -23,7 +23,7 @@ Row step_overhead(const std::vector<Step> &rotation_steps)
     if (!ours.start() || !theirs.start())
         return {figure, ours.errorString() + theirs.errorString(), {}, {}, {}, {}};
     connect_to(ours);
-    RawPort port(theirs.devicePath());
+    RawPort port(theirs.devicePath(), RawPort::Reads::Blocking);
     if (!port.isOpen())
         return {figure, {}, QStringLiteral("cannot open %1").arg(theirs.devicePath()), {}, {}, {}};
 

@@ -125,7 +125,7 @@ PanelLatencies panel_trials(sim::VirtualUnit &unit, QString &problem)
 // thread, writes the closing packet in one write() on a plain blocking port.
 std::vector<double> plain_trials(sim::VirtualUnit &unit)
 {
-    RawPort port(unit.devicePath());
+    RawPort port(unit.devicePath(), RawPort::Reads::Blocking);
     int wake[2];
     if (!port.isOpen() || ::pipe2(wake, O_CLOEXEC) != 0)
         return {};
@@ -134,8 +134,8 @@ std::vector<double> plain_trials(sim::VirtualUnit &unit)
     std::thread writer([&] {
         char c;
         while (::read(wake[0], &c, 1) == 1 && c == 1) {
-            port.writeAll(closing);
-            port.readExactly(kReplyBytes);
+            port.send(closing);
+            port.read(reply_bytes, 5000);
         }
     });
     std::vector<double> latencies;

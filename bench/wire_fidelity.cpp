@@ -174,8 +174,8 @@ Fidelity wire_fidelity()
             return result;
         }
     }
-    RawPort unit_port(unit_plain.devicePath());
-    RawPort wire_port(wire_plain.devicePath());
+    RawPort unit_port(unit_plain.devicePath(), RawPort::Reads::Blocking);
+    RawPort wire_port(wire_plain.devicePath(), RawPort::Reads::Blocking);
     constexpr std::array kMotions {10, 16};
     std::array<Comparison, 2> paced;
     for (int repeat = 0; repeat < kRepeats; ++repeat) {

@@ -17,7 +17,7 @@ void wipe_pinp()
     unit::send_code_41(0x40, 0x03, 0x03);
     unit::set_position(41, -39);
     unit::set_level(212);
-    serial::read_reply(2 * kReplyBytes);
+    serial::read_reply(2 * reply_bytes);
 }
 
 } // namespace motion

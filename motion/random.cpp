@@ -32,7 +32,7 @@ void wipe_random(std::int16_t p, std::int16_t s, std::int16_t h)
     unit::select_pattern(p);
     unit::set_modifier(1);
     for (;;) {
-        std::int16_t count = kReplyBytes;
+        std::int16_t count = reply_bytes;
         ++step;
         if (step % h == 0) {
             x = random_place();
@@ -40,11 +40,11 @@ void wipe_random(std::int16_t p, std::int16_t s, std::int16_t h)
         }
         if (step == kSteps) {
             unit::set_position(0, 0);
-            serial::read_reply(kReplyBytes);
+            serial::read_reply(reply_bytes);
             break;
         }
         unit::set_position(x, y); // also when the place has not changed
-        count += kReplyBytes;
+        count += reply_bytes;
         unit::set_level(std::int16_t(255 - s));
         if (serial::stop_flag == 1)
             break;

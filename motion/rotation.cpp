@@ -78,9 +78,9 @@ void wipe_rotate(std::int16_t p, std::int16_t k, std::int16_t s)
     angle = std::int16_t(angle + shape.delta);
     Centre c = centre_at(shape, angle, radius);
     unit::set_position(c.x, c.y);
-    serial::read_reply(kReplyBytes);
+    serial::read_reply(reply_bytes);
     unit::set_level(std::int16_t(255 - s)); // the only level of the run
-    serial::read_reply(kReplyBytes);
+    serial::read_reply(reply_bytes);
 
     for (;;) {
         angle = std::int16_t(angle + shape.delta);
@@ -89,7 +89,7 @@ void wipe_rotate(std::int16_t p, std::int16_t k, std::int16_t s)
         if (radius < 0)
             break; // the radius is used up
         unit::set_position(c.x, c.y);
-        serial::read_reply(kReplyBytes);
+        serial::read_reply(reply_bytes);
         if (serial::stop_flag == 1)
             break;
     }

@@ -31,7 +31,7 @@ void wipe_sp_cross()
         const Point &point = kPoints[std::size_t(b % 4)];
         set_position(point.x, point.y);
         set_level(62);
-        read_reply(2 * kReplyBytes);
+        read_reply(2 * reply_bytes);
         if (a > 28)
             break;
     }
@@ -65,7 +65,7 @@ void wipe_sp_accel()
             offset = 15;
         }
         set_level(std::int16_t((255 - s) - offset)); // clamped to 0 by set_level
-        read_reply(kReplyBytes);
+        read_reply(reply_bytes);
         if (s == 255)
             break;
     }
@@ -79,7 +79,7 @@ void wipe_sp_cycle()
     const auto flash = [](std::int16_t pattern) {
         select_pattern(pattern);
         set_level(kLevel);
-        read_reply(kReplyBytes);
+        read_reply(reply_bytes);
     };
     select_pattern(20);
     set_modifier(0);
@@ -101,7 +101,7 @@ void wipe_sp_flip()
         for (const std::int16_t pattern : {16, 29}) {
             select_pattern(pattern);
             set_level(std::int16_t(255 - i));
-            read_reply(kReplyBytes);
+            read_reply(reply_bytes);
         }
     }
     close_special();
@@ -113,17 +113,17 @@ void wipe_sp_flash()
     select_pattern(25);
     set_modifier(1);
     set_level(64);
-    read_reply(kReplyBytes);
+    read_reply(reply_bytes);
     for (std::int16_t i = 1; i <= 16; ++i) {
         set_modifier(i % 2);
         set_level(64);
-        read_reply(kReplyBytes);
+        read_reply(reply_bytes);
     }
     select_pattern(27);
     set_modifier(1);
     for (std::int16_t i = 128; i >= 5; i -= 16) {
         set_level(i);
-        read_reply(kReplyBytes);
+        read_reply(reply_bytes);
     }
     wipe_system(28, 1, 1);
     close_special();

@@ -3,7 +3,6 @@
 #include "serial/command_text.hpp"
 #include "unit/operations.hpp"
 
-#include <cfenv>
 #include <cmath>
 
 namespace motion {
@@ -12,7 +11,7 @@ void close_special()
 {
     unit::set_level(0);
     unit::select_pattern(0);
-    serial::read_reply(kReplyBytes);
+    serial::read_reply(reply_bytes);
 }
 
 std::int16_t round_half_even(double value)

@@ -7,8 +7,8 @@
 
 namespace motion {
 
-// Reply bytes per packet.
-inline constexpr std::int16_t kReplyBytes = unit::catalogue::reply_bytes;
+// Reply bytes per packet, as the catalogue states them.
+using unit::catalogue::reply_bytes;
 
 // How every Special motion ends: LINE B only, then the end-of-wipe packet.
 void close_special();

@@ -12,9 +12,9 @@ void wipe_system(std::int16_t p, std::int16_t d, std::int16_t r)
     unit::select_pattern(p);
     unit::set_modifier(r);
     unit::set_level(255);
-    serial::read_reply(kReplyBytes);
+    serial::read_reply(reply_bytes);
     unit::send_transition(d);
-    serial::read_reply(kReplyBytes);
+    serial::read_reply(reply_bytes);
 }
 
 } // namespace motion

@@ -1,16 +1,9 @@
 #include "platform/clock.hpp"
 
-#include <QTime>
-
 #include <chrono>
 #include <thread>
 
 namespace platform {
-
-float time_of_day()
-{
-    return static_cast<float>(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
-}
 
 double monotonic_seconds()
 {

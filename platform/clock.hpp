@@ -2,9 +2,6 @@
 
 namespace platform {
 
-// Seconds since local midnight, with fractions; falls back to 0 at midnight.
-float time_of_day();
-
 // Seconds on a clock that never goes back (for measuring waits).
 double monotonic_seconds();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace platform {
 
@@ -9,5 +10,9 @@ double uniform_random();
 
 // Restarts the sequence; the same seed gives the same numbers.
 void seed_random(std::uint64_t seed);
+
+// Replaces the generator behind uniform_random, so that a test can choose the
+// numbers; an empty function puts the generator back.
+void set_random_source(std::function<double()> source);
 
 } // namespace platform

@@ -1,18 +1,27 @@
 #include "platform/serial_driver.hpp"
 
+#include "platform/serial_ports.hpp"
 #include "platform/tcp_port.hpp"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSerialPort>
 
+#include <cerrno>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #ifdef Q_OS_UNIX
-#include <grp.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
@@ -24,6 +33,19 @@ struct Device {
     int transmit_queue = 0;
     bool lost = false;
     std::unique_ptr<QSerialPort> port;
+    int lock_fd = -1; // holds our flock on the device while it is open
+
+    Device() = default;
+    Device(const Device &) = delete;
+    Device &operator=(const Device &) = delete;
+    ~Device()
+    {
+        port.reset();
+#ifdef Q_OS_UNIX
+        if (lock_fd >= 0)
+            ::close(lock_fd);
+#endif
+    }
 };
 
 std::vector<std::unique_ptr<Device>> g_devices; // the index is the id
@@ -69,29 +91,131 @@ QString default_device_for(const QString &name)
 #endif
 }
 
-#ifdef Q_OS_UNIX
-QString group_of(const struct stat &info)
+// A path as the user can read it in one line: as it is when it holds only
+// printable characters, otherwise quoted with its control characters escaped.
+QString printable(const QString &path)
 {
-    if (const struct group *g = ::getgrgid(info.st_gid))
-        return QString::fromLocal8Bit(g->gr_name);
-    return QStringLiteral("dialout");
+    bool plain = !path.isEmpty();
+    for (const QChar c : path)
+        plain = plain && c.isPrint() && c != QLatin1Char(' ') && c != QLatin1Char('\'') && c != QLatin1Char('\\');
+    if (plain)
+        return path;
+    QString quoted = QStringLiteral("'");
+    for (const QChar c : path) {
+        if (c == QLatin1Char('\n'))
+            quoted += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            quoted += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\'') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\') + c;
+        else if (!c.isPrint() && c != QLatin1Char(' '))
+            quoted += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            quoted += c;
+    }
+    return quoted + QLatin1Char('\'');
 }
 
-// Refuses what is not a character device before Qt gets a chance to write to it.
+// The device a port name stands for, as the open will see it: a bare name
+// such as "ttyUSB0" lives in /dev, as Qt takes it.
+QString system_location(const QString &name)
+{
+#ifdef Q_OS_UNIX
+    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1String("./")) || name.startsWith(QLatin1String("../")))
+        return name;
+    return QStringLiteral("/dev/") + name;
+#else
+    return name;
+#endif
+}
+
+#ifdef Q_OS_UNIX
+// The terminal the program runs in: its controlling terminal and any
+// terminal on its standard streams.
+bool is_own_terminal(dev_t device)
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        struct stat info {};
+        if (::isatty(fd) && ::fstat(fd, &info) == 0 && info.st_rdev == device)
+            return true;
+    }
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // After "pid (name) ": state, ppid, pgrp, session, tty_nr.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 5)
+        return false;
+    const unsigned tty = fields[4].toUInt();
+    return tty != 0 && makedev((tty >> 8) & 0xfff, (tty & 0xff) | ((tty >> 12) & 0xfff00)) == device;
+}
+
+// Terminals that are never the unit's line: writing VISCA packets there would
+// garble a user's screen or open a new pseudo-terminal.
+const char *terminal_that_is_not_a_port(dev_t device)
+{
+    const unsigned major_number = major(device);
+    const unsigned minor_number = minor(device);
+    if (major_number == 5 && minor_number == 0)
+        return "the terminal this program runs in (/dev/tty)";
+    if (major_number == 5 && minor_number == 1)
+        return "the system console";
+    if (major_number == 5 && minor_number == 2)
+        return "the pseudo-terminal multiplexer";
+    if (major_number == 4 && minor_number < 64) // 64 and up are the ttyS ports
+        return "a virtual console";
+    if (is_own_terminal(device))
+        return "the terminal this program runs in";
+    return nullptr;
+}
+
+// Refuses what is not a serial device before Qt gets a chance to write to it.
 int refuse_non_serial(const QString &path)
 {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return 0; // a missing device is reported by the open itself
-    if (S_ISCHR(info.st_mode))
-        return 0;
+    if (S_ISCHR(info.st_mode)) {
+        const char *terminal = terminal_that_is_not_a_port(info.st_rdev);
+        if (!terminal)
+            return 0;
+        g_last_open_failure = QStringLiteral("%1 is %2, not a serial port; not opening it "
+                                             "(kinewipe --list-ports shows the serial ports)")
+                                  .arg(printable(path), QLatin1String(terminal));
+        return IE_BADID;
+    }
     const char *what = S_ISDIR(info.st_mode) ? "a folder" : S_ISREG(info.st_mode) ? "a regular file" : "not a device";
     g_last_open_failure = QStringLiteral("%1 is %2, not a serial device; not opening it "
                                          "(kinewipe --list-ports shows the serial ports)")
-                              .arg(path, QLatin1String(what));
+                              .arg(printable(path), QLatin1String(what));
     return IE_BADID;
 }
+
+// Serial tools and other Kinewipes hold a device with flock(); Qt's lock file
+// is seen only by programs that use Qt's. Takes the same lock on a descriptor
+// of our own: -2 when another holder has it, else the descriptor (or -1 when
+// the device cannot be opened, which Qt's open then explains).
+constexpr int kLockedElsewhere = -2;
+int lock_device(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return errno == EWOULDBLOCK ? kLockedElsewhere : -1;
+    }
+    return fd;
+}
 #endif
+
+QString busy_message(const QString &path)
+{
+    return QStringLiteral("cannot open %1: the device is busy (another program holds it; close that "
+                          "program, then press スタンバイ)")
+        .arg(printable(path));
+}
 
 // Turns a failed open into a code and a line that says what to do about it.
 int explain_open_failure(const QString &path, const QSerialPort &port)
@@ -101,28 +225,25 @@ int explain_open_failure(const QString &path, const QSerialPort &port)
         g_last_open_failure = QStringLiteral("cannot open %1: no such device "
                                              "(kinewipe --list-ports shows the serial ports; "
                                              "choose one with --port)")
-                                  .arg(path);
+                                  .arg(printable(path));
         return IE_BADID;
     case QSerialPort::PermissionError: {
 #ifdef Q_OS_UNIX
         // Qt reports both a lack of rights and a device held elsewhere this way.
         const QByteArray native = QFile::encodeName(path);
         struct stat info {};
-        if (::access(native.constData(), R_OK | W_OK) != 0 && ::stat(native.constData(), &info) == 0) {
-            g_last_open_failure = QStringLiteral("cannot open %1: permission denied (add your user to "
-                                                 "the group '%2' with `sudo usermod -aG %2 $USER`, "
-                                                 "then log in again)")
-                                      .arg(path, group_of(info));
+        if (::faccessat(AT_FDCWD, native.constData(), R_OK | W_OK, AT_EACCESS) != 0
+            && ::stat(native.constData(), &info) == 0) {
+            g_last_open_failure =
+                QStringLiteral("cannot open %1: permission denied (%2)").arg(printable(path), permission_remedy(path));
             return IE_ACCESS;
         }
 #endif
-        g_last_open_failure = QStringLiteral("cannot open %1: the device is busy (another program "
-                                             "holds it; close that program, then press スタンバイ)")
-                                  .arg(path);
+        g_last_open_failure = busy_message(path);
         return IE_OPEN;
     }
     default:
-        g_last_open_failure = QStringLiteral("cannot open %1: %2").arg(path, port.errorString());
+        g_last_open_failure = QStringLiteral("cannot open %1: %2").arg(printable(path), port.errorString());
         return IE_HARDWARE;
     }
 }
@@ -144,9 +265,25 @@ void watch_for_loss(Device *dev)
         else
             say(QStringLiteral("lost the connection to %1 (unplugged, or the far end hung up); "
                                "press スタンバイ to open it again")
-                    .arg(dev->path));
+                    .arg(printable(dev->path)));
         QMetaObject::invokeMethod(port, [port] { port->close(); }, Qt::QueuedConnection);
     });
+}
+
+// Hands the queued bytes to the kernel now, without waiting, when it can take
+// some. A far end that does not read leaves the kernel's buffer full; writing
+// then would fail with EAGAIN, which Qt reports as a write error, and that is
+// no hang-up. The bytes stay queued, and Qt's write notifier sends them once
+// the line takes bytes again.
+void flush_when_writable(QSerialPort *port)
+{
+#ifdef Q_OS_UNIX
+    pollfd ready {int(port->handle()), POLLOUT, 0};
+    if (::poll(&ready, 1, 0) == 1 && ready.revents != 0) // writable, or gone: the write says which
+        port->flush();
+#else
+    port->flush();
+#endif
 }
 
 QSerialPort *open_port_of(int id)
@@ -181,13 +318,15 @@ void set_loss_listener(std::function<void(const QString &path)> listener)
 int open_comm(const QString &name, int receive_queue, int transmit_queue)
 {
     g_last_open_failure.clear();
-    const QString path = device_for(name);
-    if (network::is_network_port(path)) {
-        const int id = network::open(path, receive_queue, transmit_queue, g_last_open_failure);
+    const QString device_name = device_for(name);
+    if (network::is_network_port(device_name)) {
+        const int id = network::open(device_name, receive_queue, transmit_queue, g_last_open_failure);
         if (id < 0)
             say(g_last_open_failure);
         return id;
     }
+    // Resolved once: the check, the open and every message name the same device.
+    const QString path = system_location(device_name);
 #ifdef Q_OS_UNIX
     if (const int refused = refuse_non_serial(path); refused < 0) {
         say(g_last_open_failure);
@@ -195,10 +334,21 @@ int open_comm(const QString &name, int receive_queue, int transmit_queue)
     }
 #endif
     auto dev = std::make_unique<Device>();
+#ifdef Q_OS_UNIX
+    dev->lock_fd = lock_device(path);
+    if (dev->lock_fd == kLockedElsewhere) {
+        g_last_open_failure = busy_message(path);
+        say(g_last_open_failure);
+        return IE_OPEN;
+    }
+#endif
     dev->path = path;
     dev->transmit_queue = transmit_queue;
     dev->port = std::make_unique<QSerialPort>();
-    dev->port->setPortName(path);
+    // Opened, and so locked, by the device a link points at: two names for one
+    // device share one lock, and a long link's name cannot make the lock's too long.
+    const QString target = QFileInfo(path).canonicalFilePath();
+    dev->port->setPortName(target.isEmpty() ? path : target);
     dev->port->setReadBufferSize(receive_queue);
     if (!dev->port->open(QIODevice::ReadWrite)) {
         const int code = explain_open_failure(path, *dev->port);
@@ -311,8 +461,28 @@ int write_comm(int id, const char *buffer, int size)
     if (port->bytesToWrite() + size > dev->transmit_queue)
         return 0; // the transmit queue is full: the bytes are lost
     const qint64 queued = port->write(buffer, size);
-    port->flush(); // hands the bytes to the kernel now, without waiting
+    flush_when_writable(port);
     return int(queued);
+}
+
+int receive_queue_length(int id)
+{
+    QSerialPort *port = open_port_of(id);
+    if (!port)
+        return IE_NOPEN;
+    qint64 waiting = port->bytesAvailable();
+#ifdef Q_OS_UNIX
+    int in_kernel = 0;
+    if (::ioctl(int(port->handle()), FIONREAD, &in_kernel) == 0)
+        waiting += in_kernel;
+#endif
+    return int(std::min<qint64>(waiting, INT_MAX));
+}
+
+int transmit_queue_length(int id)
+{
+    QSerialPort *port = open_port_of(id);
+    return port ? int(port->bytesToWrite()) : IE_NOPEN;
 }
 
 int close_comm(int id)

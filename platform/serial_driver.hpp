@@ -40,9 +40,15 @@ int set_comm_state(const CommState &state);
 // Moves at most `size` waiting bytes into `buffer`: the count (0 when none is
 // waiting), or a negative code.
 int read_comm(int id, char *buffer, int size);
-// Queues `size` bytes for sending: the count queued, or a negative code.
+// Queues `size` bytes for sending: the count queued, or a negative code. A
+// far end that does not read fills the transmit queue; that is no error, the
+// bytes wait there until the line takes them again.
 int write_comm(int id, const char *buffer, int size);
 int close_comm(int id);
+// How many received bytes wait to be read, and how many queued bytes wait to
+// be sent (the driver's queue counts), or a negative code.
+int receive_queue_length(int id);
+int transmit_queue_length(int id);
 
 // Which device stands for a comm port name. By default "COM1" is COM1 on
 // Windows and /dev/ttyS0 on Linux; the command line may name another one.

@@ -4,6 +4,8 @@
 #include "platform/events.hpp"
 #include "serial/link.hpp"
 
+#include <algorithm>
+
 namespace serial {
 
 std::int16_t stop_flag = 0;
@@ -86,7 +88,10 @@ std::string read_reply(std::int16_t wanted)
 
 void drain_input()
 {
-    while (read_byte() != -1) {
+    // What was waiting when the drain began, at least a receive queue's worth,
+    // and no more: a far end that never stops sending cannot hold it.
+    const int limit = std::max(waiting_bytes(), kReceiveQueue);
+    for (int n = 0; n < limit && read_byte() != -1; ++n) {
     }
 }
 

@@ -27,7 +27,8 @@ void send_hex(std::string_view text);
 // waits, so handlers run nested inside it.
 std::string read_reply(std::int16_t wanted);
 
-// Reads and discards bytes until none is waiting. Processes no events.
+// Reads and discards bytes until none is waiting, or until it has read all
+// that was waiting when it began. Processes no events.
 void drain_input();
 
 // Waits a little over half a second, without processing events, then drains.

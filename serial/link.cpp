@@ -2,24 +2,31 @@
 
 #include "platform/serial_driver.hpp"
 
+#include <algorithm>
+
 namespace serial {
 namespace {
 
 constexpr const char *kDeviceName = "COM1";
-constexpr int kReceiveQueue = 2000;
-constexpr int kTransmitQueue = 1000;
 constexpr const char *kModeText = "COM1:9600,N,8,1";
+// A VISCA packet is at most 16 bytes and ends with 0xFF.
+constexpr int kLongestPacket = 16;
+constexpr std::int16_t kTerminator = 0xFF;
 
 // The driver's id of the open device; negative while nothing is open (or
 // after a failed open, the driver's code).
 std::int16_t port_id = platform::IE_NOPEN;
 char read_buf[1];
+bool at_packet_start = true;
+bool dropping_packet = false;
 
 } // namespace
 
 std::int16_t open_port()
 {
     port_id = std::int16_t(platform::open_comm(QString::fromLatin1(kDeviceName), kReceiveQueue, kTransmitQueue));
+    at_packet_start = true;
+    dropping_packet = false;
     if (port_id < 0)
         return port_id;
     // Read the device's settings first so that everything the mode text does
@@ -47,8 +54,20 @@ std::int16_t read_byte()
 
 std::int16_t write_byte(std::int16_t value)
 {
+    if (at_packet_start) {
+        const int queued = platform::transmit_queue_length(port_id);
+        dropping_packet = queued >= 0 && queued + kLongestPacket > kTransmitQueue;
+    }
+    at_packet_start = value == kTerminator;
+    if (dropping_packet)
+        return 0;
     const char buffer[1] = {static_cast<char>(value)};
     return std::int16_t(platform::write_comm(port_id, buffer, 1));
+}
+
+int waiting_bytes()
+{
+    return std::max(platform::receive_queue_length(port_id), 0);
 }
 
 } // namespace serial

@@ -6,6 +6,11 @@
 
 namespace serial {
 
+// The driver's queues: what it holds of the unit's replies between polls, and
+// of the bytes not yet on the wire.
+inline constexpr int kReceiveQueue = 2000;
+inline constexpr int kTransmitQueue = 1000;
+
 // Opens "COM1" and applies the line settings: 0, or the driver's negative code
 // when the device could not be opened.
 std::int16_t open_port();
@@ -17,6 +22,13 @@ void close_port();
 std::int16_t read_byte();
 
 // Queues one byte (0 to 255) for sending: the driver's answer, 1 when queued.
+// A packet goes to the driver whole or not at all: when the transmit queue has
+// no room for a whole one (the far end has stopped reading), it is dropped from
+// its first byte to its 0xFF terminator, and 0 is returned for each of them.
 std::int16_t write_byte(std::int16_t value);
+
+// How many received bytes are waiting, as the driver counts them (0 when the
+// port is not open).
+int waiting_bytes();
 
 } // namespace serial

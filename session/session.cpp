@@ -83,8 +83,12 @@ Session::Session(const State &initial, QObject *parent) : QObject(parent), m_sta
     });
 }
 
+// The port goes with the session that opened it, so that its loss is never
+// told to a session that comes after.
 Session::~Session()
 {
+    if (m_state.port_state == PortState::open || m_state.port_state == PortState::lost)
+        serial::close_port();
     if (g_listening == this) {
         g_listening = nullptr;
         platform::set_loss_listener({});
@@ -276,6 +280,8 @@ bool Session::start()
     set_enabled(Control::start, true);
     set_enabled(Control::pattern, true);
     m_state.running = false;
+    if (m_state.port_state == PortState::lost)
+        m_state.port_problem = loss_line(); // STOP! is behind the operator now
     notify();
     return true;
 }
@@ -347,13 +353,18 @@ void Session::close_port()
 // opens it again, which a waiting run leaves disabled until STOP.
 void Session::port_lost(const QString &path)
 {
-    const QString what = m_state.running ? QStringLiteral("press STOP!, then スタンバイ to open it again")
-                                         : QStringLiteral("press スタンバイ to open it again");
     m_state.port_state = PortState::lost;
-    m_state.port_problem =
-        QStringLiteral("lost the connection to %1 (unplugged, or the far end hung up); %2").arg(path, what);
+    m_lost_device = path;
+    m_state.port_problem = loss_line();
     say(m_state.port_problem);
     notify();
+}
+
+QString Session::loss_line() const
+{
+    const QString what = m_state.running ? QStringLiteral("press STOP!, then スタンバイ to open it again")
+                                         : QStringLiteral("press スタンバイ to open it again");
+    return QStringLiteral("lost the connection to %1 (unplugged, or the far end hung up); %2").arg(m_lost_device, what);
 }
 
 } // namespace session

@@ -103,8 +103,10 @@ private:
     void open_port();
     void close_port();
     void port_lost(const QString &path);
+    QString loss_line() const;
 
     State m_state;
+    QString m_lost_device;
     // A LINE click waiting for its replies, per run depth (0 idle, 1 inside a
     // run), and the latest click of each row that came meanwhile. Clicks made
     // while such a wait is open take effect once it ends instead of nesting a

@@ -8,9 +8,9 @@ namespace sim {
 
 namespace {
 
-// Enough for hours of motions; older entries go first.
-constexpr size_t kMaxLogEntries = 100'000;
-constexpr qsizetype kMaxReceivedBytes = 4 * 1024 * 1024;
+// Enough for a quarter of an hour of motions; older entries go first.
+constexpr size_t kMaxLogEntries = 20'000;
+constexpr qsizetype kMaxReceivedBytes = 256 * 1024;
 
 constexpr std::array<std::pair<Fault::Kind, const char *>, 8> kFaultNames {{
     {Fault::Kind::None, "none"},
@@ -85,8 +85,9 @@ QString formatLogEntry(const LogEntry &entry)
     return line;
 }
 
-UnitEngine::UnitEngine(Timing timing)
+UnitEngine::UnitEngine(Timing timing, bool strictBuffer)
     : m_timing(timing)
+    , m_strictBuffer(strictBuffer)
     , m_lineIn(timing != Timing::Instant)
     , m_lineOut(timing != Timing::Instant)
     , m_fields(timing == Timing::Unit)
@@ -95,10 +96,28 @@ UnitEngine::UnitEngine(Timing timing)
 
 void UnitEngine::receive(Time arrival, QByteArrayView bytes)
 {
+    m_noiseReason.clear();
+    qsizetype lost = 0;
     for (char c : bytes) {
+        if (qsizetype(m_incoming.size()) >= kInputBufferBytes) {
+            ++lost;
+            continue;
+        }
         m_incoming.push_back({m_lineIn.carry(arrival), quint8(c)});
         m_received.append(c);
         m_receivedTimes.push_back(arrival);
+    }
+    if (lost > 0) {
+        m_overflowBytes += lost;
+        const QString text = QStringLiteral("receive buffer full: %1 bytes lost").arg(m_overflowBytes);
+        if (LogEntry *e = m_overflowEntry ? entry(m_overflowEntry) : nullptr) {
+            e->text = text;
+            ++m_changes;
+        } else {
+            m_overflowEntry = addEntry(arrival, bytes.first(std::min<qsizetype>(bytes.size(), visca::kMaxPacket)).toByteArray(),
+                                       text, false)
+                                  .serial;
+        }
     }
     if (m_received.size() > kMaxReceivedBytes) {
         const qsizetype drop = m_received.size() - kMaxReceivedBytes / 2;
@@ -122,8 +141,32 @@ void UnitEngine::advance(Time now)
         }
         const TimedByte byte = m_incoming.front();
         m_incoming.pop_front();
+        m_unheard = m_unheardBytes > 0;
+        if (m_unheard)
+            --m_unheardBytes;
+        if (m_incoming.empty()) {
+            // The buffer has room again: a later overflow is news.
+            m_overflowEntry = 0;
+            m_overflowBytes = 0;
+        }
         if (const auto piece = m_splitter.push(byte.value))
             handlePiece(byte.due, *piece);
+    }
+}
+
+void UnitEngine::receiveNoise(Time arrival, qsizetype count, const QString &why)
+{
+    // Framing errors: whatever packet was coming in is gone.
+    m_splitter = {};
+    if (why != m_noiseReason || !entry(m_noiseEntry)) {
+        m_noiseReason = why;
+        m_noiseBytes = 0;
+        m_noiseEntry = addEntry(arrival, {}, {}, false).serial;
+    }
+    m_noiseBytes += count;
+    if (LogEntry *e = entry(m_noiseEntry)) {
+        e->text = QStringLiteral("%1: %2 bytes heard as noise, nothing answered").arg(why).arg(m_noiseBytes);
+        ++m_changes;
     }
 }
 
@@ -161,6 +204,7 @@ bool UnitEngine::idle() const
 void UnitEngine::dropPending()
 {
     m_incoming.clear();
+    m_unheardBytes = 0;
     m_outgoing.clear();
     m_splitter = {};
     // Commands already in are still carried out; only their answers are lost.
@@ -171,6 +215,20 @@ void UnitEngine::dropPending()
         execute(execution);
     }
     m_outgoing.clear();
+}
+
+void UnitEngine::discardOutput()
+{
+    m_unheardBytes = m_incoming.size();
+    m_outgoing.clear();
+    for (Execution &execution : m_executions)
+        execution.reply.clear();
+}
+
+void UnitEngine::resetOutstanding()
+{
+    m_maxOutstanding = m_executions.size();
+    m_overBuffer = 0;
 }
 
 std::vector<LogEntry> UnitEngine::logSince(quint64 serial) const
@@ -230,7 +288,7 @@ LogEntry &UnitEngine::addEntry(Time t, const QByteArray &bytes, QString text, bo
 
 LogEntry *UnitEngine::entry(quint64 serial)
 {
-    if (m_log.empty() || serial < m_log.front().serial || serial > m_log.back().serial)
+    if (serial == 0 || m_log.empty() || serial < m_log.front().serial || serial > m_log.back().serial)
         return nullptr;
     return &m_log[size_t(serial - m_log.front().serial)];
 }
@@ -245,7 +303,8 @@ void UnitEngine::handlePiece(Time t, const visca::FrameSplitter::Piece &piece)
     case Kind::TooLong: {
         ++m_packets;
         LogEntry &e = addEntry(t, piece.bytes, QStringLiteral("message length error sent"), true);
-        e.reply = visca::lengthError();
+        if (!m_unheard)
+            e.reply = visca::lengthError(m_state.address);
         send(t, e.reply);
         return;
     }
@@ -255,15 +314,90 @@ void UnitEngine::handlePiece(Time t, const visca::FrameSplitter::Piece &piece)
     }
 }
 
+std::optional<int> UnitEngine::takeSocket()
+{
+    // Each queued command holds a socket until it has been carried out.
+    std::array<std::optional<size_t>, visca::kSockets> last {};
+    for (size_t i = 0; i < m_executions.size(); ++i)
+        last[size_t(m_executions[i].socket - 1)] = i;
+    for (int socket = 1; socket <= visca::kSockets; ++socket) {
+        if (!last[size_t(socket - 1)])
+            return socket;
+    }
+    ++m_overBuffer;
+    if (m_strictBuffer || m_executions.size() >= kMaxQueuedCommands)
+        return std::nullopt;
+    // Both busy: it waits behind the socket that comes free first.
+    return last[0] < last[1] ? 1 : 2;
+}
+
+int UnitEngine::cancel(int socket, Time t)
+{
+    const auto it = std::find_if(m_executions.begin(), m_executions.end(),
+                                 [socket](const Execution &e) { return e.socket == socket; });
+    if (it == m_executions.end())
+        return 0;
+    const quint64 serial = it->serial;
+    m_executions.erase(it);
+    m_fields.rewind(m_executions.empty() ? std::nullopt : std::optional<Time>(m_executions.back().at), t);
+    if (LogEntry *e = entry(serial))
+        e->text += QStringLiteral(" (cancelled)");
+    return 1;
+}
+
+int UnitEngine::clearBuffer(Time t)
+{
+    const int count = int(m_executions.size());
+    for (const Execution &execution : m_executions) {
+        if (LogEntry *e = entry(execution.serial))
+            e->text += QStringLiteral(" (cleared)");
+    }
+    m_executions.clear();
+    m_fields.rewind(std::nullopt, t);
+    return count;
+}
+
 void UnitEngine::handlePacket(Time t, const QByteArray &packet)
 {
+    using Kind = visca::Command::Kind;
     ++m_packets;
-    const visca::Command command = visca::decode(packet);
-    visca::ReplyPlan plan = visca::replyFor(command);
-    const quint64 serial = m_nextSerial;
-    addEntry(t, packet, visca::describe(command), true);
-
+    const int address = m_state.address;
+    const visca::Command command = visca::decode(packet, address);
     const auto kind = faultFor(++m_packetsSinceFault);
+    // Under these faults the unit does nothing with what it got.
+    const bool heard = !kind || (*kind != Fault::Kind::Silence && *kind != Fault::Kind::HangUp
+                                 && *kind != Fault::Kind::ErrorReplies);
+    visca::ReplyPlan plan;
+    QString text = visca::describe(command);
+    std::optional<int> socket;
+    if (command.usesSocket()) {
+        socket = takeSocket();
+        if (socket) {
+            plan = visca::replyFor(command, address, *socket);
+        } else {
+            plan = {visca::bufferFull(address), {}, false};
+            text += QStringLiteral(": buffer full");
+        }
+    } else if (command.kind == Kind::Cancel) {
+        const bool found = heard && command.value >= 1 && command.value <= visca::kSockets && cancel(command.value, t) > 0;
+        plan = {found ? visca::cancelled(command.value, address) : visca::noSocket(command.value, address), {}, false};
+        text += found ? QStringLiteral(": cancelled") : QStringLiteral(": no command there");
+    } else {
+        plan = visca::replyFor(command, address);
+        if (heard && command.kind == Kind::InterfaceClear) {
+            // Clears the buffer at once, whatever is running: what it clears gets no completion.
+            if (const int cleared = clearBuffer(t))
+                text += QStringLiteral(": %1 commands cleared").arg(cleared);
+        }
+        // Answered and carried out at once, also while both sockets are busy.
+        if (heard && (command.kind == Kind::AddressSet || command.kind == Kind::InterfaceClear)) {
+            visca::apply(command, m_state, t, m_timing != Timing::Instant);
+            ++m_changes;
+        }
+    }
+    const quint64 serial = m_nextSerial;
+    addEntry(t, packet, text, true);
+
     if (kind) {
         const QByteArray whole = plan.onReceipt + plan.onExecution;
         // The last part of the answer that is sent at all.
@@ -282,7 +416,7 @@ void UnitEngine::handlePacket(Time t, const QByteArray &packet)
             plan.onReceipt.prepend(m_fault.bytes.isEmpty() ? defaultGarbage() : m_fault.bytes);
             break;
         case Fault::Kind::ErrorReplies:
-            plan = {visca::syntaxError(), {}, false};
+            plan = {visca::syntaxError(address), {}, false};
             break;
         case Fault::Kind::ShortReplies:
             plan.onReceipt = whole.first(std::min<qsizetype>(kShortReplyBytes, whole.size()));
@@ -297,14 +431,21 @@ void UnitEngine::handlePacket(Time t, const QByteArray &packet)
         }
     }
 
+    if (m_unheard) {
+        // Its sender has closed the line: the command runs, its answers go nowhere.
+        plan.onReceipt.clear();
+        plan.onExecution.clear();
+    }
     if (LogEntry *e = entry(serial)) {
         e->reply = plan.onReceipt + plan.onExecution;
         if (kind)
             e->fault = faultName(*kind);
     }
     send(t, plan.onReceipt);
-    if (plan.executes)
-        m_executions.push_back({m_fields.execute(t), command, plan.onExecution, serial});
+    if (plan.executes) {
+        m_executions.push_back({m_fields.execute(t), command, plan.onExecution, serial, socket.value_or(1)});
+        m_maxOutstanding = std::max(m_maxOutstanding, m_executions.size());
+    }
 }
 
 void UnitEngine::execute(const Execution &execution)
@@ -318,13 +459,17 @@ void UnitEngine::execute(const Execution &execution)
 
 void UnitEngine::send(Time ready, const QByteArray &bytes)
 {
+    // A transmit buffer that cannot take the whole message drops it whole.
+    if (qsizetype(m_outgoing.size()) + bytes.size() > kOutputBufferBytes)
+        return;
     for (char c : bytes)
         m_outgoing.push_back({m_lineOut.carry(ready), quint8(c)});
 }
 
-std::vector<TimedByte> replySchedule(Timing timing, QByteArrayView bytes, std::span<const Time> arrivals)
+std::vector<TimedByte> replySchedule(Timing timing, QByteArrayView bytes, std::span<const Time> arrivals,
+                                     bool strictBuffer)
 {
-    UnitEngine engine(timing);
+    UnitEngine engine(timing, strictBuffer);
     std::vector<TimedByte> out;
     const qsizetype n = std::min<qsizetype>(bytes.size(), qsizetype(arrivals.size()));
     for (qsizetype i = 0; i < n; ++i) {

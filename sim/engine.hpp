@@ -63,14 +63,29 @@ struct TimedByte {
     bool operator==(const TimedByte &) const = default;
 };
 
+// The unit's receive buffer, its queue of commands and its transmit buffer.
+// The real unit's sizes are not documented; these are assumed, large enough
+// for anything the panel sends and small enough that a flood cannot grow
+// the unit without bound.
+inline constexpr qsizetype kInputBufferBytes = 512;
+inline constexpr size_t kMaxQueuedCommands = 256;
+inline constexpr qsizetype kOutputBufferBytes = 256 * 1024;
+
 class UnitEngine {
 public:
-    explicit UnitEngine(Timing timing = Timing::Instant);
+    // `strictBuffer`: a command that arrives while both sockets are busy is
+    // refused (buffer full) as VISCA says, instead of waiting its turn.
+    explicit UnitEngine(Timing timing = Timing::Instant, bool strictBuffer = false);
 
     Timing timing() const { return m_timing; }
+    bool strictBuffer() const { return m_strictBuffer; }
 
-    // Bytes that appeared on the line at `arrival`.
+    // Bytes that appeared on the line at `arrival`. What does not fit the
+    // receive buffer is lost, as on a real receiver, and logged once.
     void receive(Time arrival, QByteArrayView bytes);
+    // Bytes that arrived on a line set up wrongly: the unit hears noise. The
+    // log says why, once for each new reason.
+    void receiveNoise(Time arrival, qsizetype count, const QString &why);
     // Handles every packet and command that is due at or before `now`.
     void advance(Time now);
     // Reply bytes due at or before `now`, in order, taken off the line.
@@ -80,6 +95,19 @@ public:
     bool idle() const;
     // The line was cut: bytes still on their way in or out are lost.
     void dropPending();
+    // The one who sent everything received so far has gone: every answer not
+    // yet taken, those of the commands still to be carried out and those of
+    // the bytes still coming in are lost. The commands still run.
+    void discardOutput();
+
+    // Commands taken in and not yet carried out (or refused, or cancelled).
+    size_t outstanding() const { return m_executions.size(); }
+    // The most there were at once since the last resetOutstanding(), and how
+    // many commands came while both sockets were busy (refused with
+    // `strictBuffer`, queued without).
+    size_t maxOutstanding() const { return m_maxOutstanding; }
+    quint64 overBuffer() const { return m_overBuffer; }
+    void resetOutstanding();
 
     UnitState state(Time now) const { return m_state.at(now); }
 
@@ -104,10 +132,15 @@ private:
         visca::Command command;
         QByteArray reply;
         quint64 serial;
+        int socket;
     };
 
     void handlePiece(Time t, const visca::FrameSplitter::Piece &piece);
     void handlePacket(Time t, const QByteArray &packet);
+    // The socket a new command takes, or nothing if it is refused.
+    std::optional<int> takeSocket();
+    int cancel(int socket, Time t);
+    int clearBuffer(Time t);
     void execute(const Execution &execution);
     void send(Time ready, const QByteArray &bytes);
     LogEntry &addEntry(Time t, const QByteArray &bytes, QString text, bool packet);
@@ -115,6 +148,7 @@ private:
     std::optional<Fault::Kind> faultFor(quint64 packetIndex) const;
 
     Timing m_timing;
+    bool m_strictBuffer;
     WireLine m_lineIn;
     WireLine m_lineOut;
     FieldClock m_fields;
@@ -131,6 +165,15 @@ private:
     QByteArray m_received;
     std::vector<Time> m_receivedTimes;
     quint64 m_changes = 0;
+    size_t m_maxOutstanding = 0;
+    quint64 m_overBuffer = 0;
+    quint64 m_overflowEntry = 0; // the log entry of the receive buffer's overflow, while it lasts
+    qsizetype m_overflowBytes = 0;
+    size_t m_unheardBytes = 0; // at the front of m_incoming: their answers are lost
+    bool m_unheard = false;    // the piece being handled came from them
+    QString m_noiseReason;
+    quint64 m_noiseEntry = 0;
+    qsizetype m_noiseBytes = 0;
 
     Fault m_fault;
     quint64 m_packetsSinceFault = 0;
@@ -140,6 +183,7 @@ private:
 // The unit's own schedule for a byte stream: given the bytes a controller
 // sent and when each appeared on the line, every reply byte and when it is
 // due. Benchmarks compare a real run against it.
-std::vector<TimedByte> replySchedule(Timing timing, QByteArrayView bytes, std::span<const Time> arrivals);
+std::vector<TimedByte> replySchedule(Timing timing, QByteArrayView bytes, std::span<const Time> arrivals,
+                                     bool strictBuffer = false);
 
 } // namespace sim

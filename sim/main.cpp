@@ -5,21 +5,24 @@
 #include "sim/virtual_unit.hpp"
 
 #include <QApplication>
-
-#include <string_view>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTextStream>
 
 #include <csignal>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+constexpr const char *kProgram = "kinewipe-unit";
 
 int g_signalPipe[2] = {-1, -1};
 
@@ -52,68 +55,136 @@ bool catchSignals(QCoreApplication &app)
 
 void fail(const QString &message)
 {
-    std::fprintf(stderr, "kinewipe-unit: %s\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s: %s\n", kProgram, message.toLocal8Bit().constData());
+}
+
+// A mistake on the command line: one line and where to look, exit 2.
+int usageError(const QString &message)
+{
+    fail(message);
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+    return 2;
+}
+
+// Qt's messages while the display is opened are held back: if it cannot be
+// opened, one line of ours says so instead of Qt's abort.
+QStringList g_held;
+
+void holdWhileOpening(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg) {
+        const QByteArray display = qgetenv("DISPLAY");
+        std::fprintf(stderr, "%s: cannot open the display%s for the preview; --headless runs without it\n", kProgram,
+                     display.isEmpty() ? "" : (" \"" + display + "\"").constData());
+        std::_Exit(1);
+    }
+    g_held << qFormatLogMessage(type, context, message);
+}
+
+// Whether the log can be written, without creating or emptying it.
+QString logProblem(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists()) {
+        if (info.isDir())
+            return QStringLiteral("cannot write %1: it is a folder").arg(path);
+        return info.isWritable() ? QString() : QStringLiteral("cannot write %1: permission denied").arg(path);
+    }
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir())
+        return QStringLiteral("cannot write %1: no such folder").arg(path);
+    return ::access(QFile::encodeName(folder.absoluteFilePath()).constData(), W_OK | X_OK) == 0
+               ? QString()
+               : QStringLiteral("cannot write %1: permission denied").arg(path);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // The kind of application has to be known before the arguments are parsed;
-    // help and version need no display either.
-    bool headless = false;
-    bool windowless = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg(argv[i]);
-        headless = headless || arg == "--headless";
-        windowless = windowless || arg == "--help" || arg == "-h" || arg == "--help-all" || arg == "--version"
-                     || arg == "-v";
-    }
-    std::unique_ptr<QCoreApplication> app;
-    if (headless || windowless)
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    else
-        app = std::make_unique<QApplication>(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("kinewipe-unit"));
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A virtual XV-D1000 effects unit on a pseudo-terminal."));
-    parser.addHelpOption();
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit."));
+    const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("Show the version and exit."));
     const QCommandLineOption headlessOption(QStringLiteral("headless"), QStringLiteral("Run without the preview window."));
     const QCommandLineOption timingOption(QStringLiteral("timing"),
                                           QStringLiteral("How fast the unit answers: instant, wire or unit."),
                                           QStringLiteral("timing"), QStringLiteral("unit"));
+    const QCommandLineOption strictOption(QStringLiteral("strict-buffer"),
+                                          QStringLiteral("Refuse a command that arrives while both sockets are busy "
+                                                         "(90 60 03 FF), instead of queueing it."));
     const QCommandLineOption linkOption(QStringLiteral("link"),
                                         QStringLiteral("Make PATH a symlink to the device (only replaces a link of a unit)."),
                                         QStringLiteral("PATH"));
     const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Write the packet log to FILE."),
                                        QStringLiteral("FILE"));
-    parser.addOptions({headlessOption, timingOption, linkOption, logOption});
-    parser.process(*app);
-    if (!parser.positionalArguments().isEmpty()) {
-        fail(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
-        return 2;
-    }
+    parser.addOptions({helpOption, versionOption, headlessOption, timingOption, strictOption, linkOption, logOption});
 
+    // Everything is checked before a display is needed or a file is touched.
+    QStringList arguments {QString::fromLatin1(kProgram)};
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(helpOption)) {
+        // The usage line names the program, not the path it was started by.
+        int fakeArgc = 1;
+        char name[] = "kinewipe-unit";
+        char *fakeArgv[] = {name, nullptr};
+        QCoreApplication app(fakeArgc, fakeArgv);
+        std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        std::printf("%s %s\n", kProgram, KINEWIPE_VERSION);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
     const auto timing = sim::timingFromName(parser.value(timingOption));
-    if (!timing) {
-        fail(QStringLiteral("unknown timing \"%1\" (instant, wire or unit)").arg(parser.value(timingOption)));
-        return 2;
-    }
-
-    QFile logFile;
+    if (!timing)
+        return usageError(QStringLiteral("unknown timing '%1' (instant, wire or unit)").arg(parser.value(timingOption)));
+    const bool headless = parser.isSet(headlessOption);
+    const QString logPath = parser.value(logOption);
     if (parser.isSet(logOption)) {
-        logFile.setFileName(parser.value(logOption));
-        if (!logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            fail(QStringLiteral("cannot write %1: %2").arg(logFile.fileName(), logFile.errorString()));
+        if (logPath.isEmpty())
+            return usageError(QStringLiteral("--log needs a file name"));
+        if (const QString problem = logProblem(logPath); !problem.isEmpty()) {
+            fail(problem);
             return 1;
         }
     }
+    if (parser.isSet(linkOption) && parser.value(linkOption).isEmpty())
+        return usageError(QStringLiteral("--link needs a path"));
 
-    sim::VirtualUnit unit({.timing = *timing, .link = parser.value(linkOption)});
+    std::unique_ptr<QCoreApplication> app;
+    if (headless) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        const QtMessageHandler previous = qInstallMessageHandler(holdWhileOpening);
+        app = std::make_unique<QApplication>(argc, argv);
+        qInstallMessageHandler(previous);
+        for (const QString &message : std::as_const(g_held))
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        g_held.clear();
+    }
+    QCoreApplication::setApplicationName(QString::fromLatin1(kProgram));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KINEWIPE_VERSION));
+
+    sim::VirtualUnit unit(
+        {.timing = *timing, .link = parser.value(linkOption), .strictBuffer = parser.isSet(strictOption)});
     if (!unit.start()) {
         fail(unit.errorString());
         return 1;
+    }
+    // The log is emptied only once the unit runs.
+    QFile logFile;
+    if (!logPath.isEmpty()) {
+        logFile.setFileName(logPath);
+        if (!logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            fail(QStringLiteral("cannot write %1: %2").arg(logPath, logFile.errorString()));
+            return 1;
+        }
     }
     if (!catchSignals(*app)) {
         fail(QStringLiteral("cannot catch signals"));
@@ -141,7 +212,8 @@ int main(int argc, char **argv)
     std::unique_ptr<sim::PreviewWindow> window;
     if (!headless) {
         window = std::make_unique<sim::PreviewWindow>(unit);
-        window->resize(1100, 700);
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            window->placeInside(screen->availableGeometry());
         window->show();
     }
     const int result = app->exec();

@@ -18,22 +18,25 @@ namespace {
 
 constexpr int kFrameIntervalMs = 33;
 constexpr int kLogLines = 5000;
+constexpr int kTextIntervalMs = 250;
 
 } // namespace
 
-// The output picture, scaled to fit and kept at 4:3.
+// The output picture, kept at 4:3 and drawn at the size it is shown at, so
+// that no frame has to be scaled on its way to the screen.
 class OutputView : public QWidget {
 public:
     explicit OutputView(QWidget *parent)
         : QWidget(parent)
     {
-        setMinimumSize(kOutputSize / 2);
+        setMinimumSize(kOutputSize / 4);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
-    void setImage(QImage image)
+    void setState(const UnitState &state)
     {
-        m_image = std::move(image);
+        m_state = state;
         update();
     }
 
@@ -43,17 +46,22 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), Qt::black);
-        if (m_image.isNull())
-            return;
-        const QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
+        const QSize fitted = kOutputSize.scaled(size(), Qt::KeepAspectRatio);
         const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(target, m_image);
+        // The black bars only; the picture covers the rest.
+        const QRegion bars = QRegion(rect()) - QRegion(target);
+        for (const QRect &r : bars)
+            p.fillRect(r, Qt::black);
+        if (fitted.isEmpty())
+            return;
+        const qreal ratio = devicePixelRatioF();
+        QImage picture = renderOutput(m_state, (QSizeF(fitted) * ratio).toSize());
+        picture.setDevicePixelRatio(ratio);
+        p.drawImage(target.topLeft(), picture);
     }
 
 private:
-    QImage m_image;
+    UnitState m_state;
 };
 
 PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)
@@ -74,7 +82,7 @@ PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)
     m_log->setFont(fixed);
     m_log->setMaximumBlockCount(kLogLines);
     m_log->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_log->setMinimumHeight(160);
+    m_log->setMinimumHeight(60);
     auto *note = new QLabel(approximationNote(), this);
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #806000;"));
@@ -94,6 +102,17 @@ PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)
     connect(m_frameTimer, &QTimer::timeout, this, &PreviewWindow::refresh);
     connect(&m_unit, &VirtualUnit::changed, this, &PreviewWindow::onUnitChanged);
     refresh();
+}
+
+void PreviewWindow::placeInside(const QRect &available, QSize wanted)
+{
+    // Room left for a window manager's frame.
+    const QSize room = (available.size() * 0.9).expandedTo(minimumSizeHint());
+    const QSize size = wanted.boundedTo(room);
+    QRect geometry(QPoint(), size);
+    geometry.moveCenter(available.center());
+    geometry.moveTopLeft(QPoint(std::max(geometry.left(), available.left()), std::max(geometry.top(), available.top())));
+    setGeometry(geometry);
 }
 
 bool PreviewWindow::isAnimating() const
@@ -131,9 +150,17 @@ void PreviewWindow::refresh()
         QString device = connected ? m_unit.devicePath() : QStringLiteral("(line cut)");
         if (!m_unit.linkPath().isEmpty())
             device += QStringLiteral("  ←  %1").arg(m_unit.linkPath());
-        m_device->setText(QStringLiteral("Device: %1\nTiming: %2").arg(device, timingName(m_unit.timing())));
-        m_state->setText(state.describe());
-        m_view->setImage(renderOutput(state));
+        const QString deviceText = QStringLiteral("Device: %1\nTiming: %2").arg(device, timingName(m_unit.timing()));
+        if (m_device->text() != deviceText)
+            m_device->setText(deviceText);
+        // New words make the window lay itself out again, which costs more
+        // than the picture: a few times a second while the level runs, and
+        // whenever it comes to rest.
+        if (!state.transitionRunning() || !m_textShown.isValid() || m_textShown.elapsed() >= kTextIntervalMs) {
+            m_state->setText(state.describe());
+            m_textShown.start();
+        }
+        m_view->setState(state);
         m_shown = state;
     }
     if (!entries.empty()) {

@@ -2,6 +2,7 @@
 // A window onto a virtual unit: its output picture, live while it changes,
 // its state in words and a scrolling log of the packets it has received.
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "sim/unit_state.hpp"
@@ -22,6 +23,10 @@ class PreviewWindow : public QWidget {
 public:
     explicit PreviewWindow(VirtualUnit &unit, QWidget *parent = nullptr);
 
+    // Sized to `wanted`, or less where the free area of the screen is
+    // smaller (a high scale factor), and centred in it.
+    void placeInside(const QRect &available, QSize wanted = {1100, 700});
+
     // True while the picture is being redrawn about 30 times a second.
     bool isAnimating() const;
     QString stateText() const;
@@ -38,6 +43,7 @@ private:
     QPlainTextEdit *m_log;
     QTimer *m_frameTimer;
     std::optional<UnitState> m_shown;
+    QElapsedTimer m_textShown;
     quint64 m_nextSerial = 1;
     bool m_connected = false;
 };

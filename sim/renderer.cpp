@@ -315,28 +315,129 @@ float frameMaximum(Shape shape, QSize size)
     return best > 0 ? best : 1;
 }
 
-// Which pixels show LINE B.
-std::vector<bool> lineBMask(const UnitState &state, QSize size, bool reversed)
+// Shapes measured from the frame rather than from the centre: the centre does
+// not move them.
+bool followsTheCentre(Shape shape)
+{
+    switch (shape) {
+    case Shape::WipeFromLeft:
+    case Shape::WipeFromTop:
+    case Shape::DiagonalFromTopLeft:
+    case Shape::DiagonalFromTopRight:
+    case Shape::CornerTopLeft:
+    case Shape::CornerTopRight:
+    case Shape::CornerBottomRight:
+    case Shape::CornerBottomLeft:
+    case Shape::FourCorners:
+    case Shape::FromEdges:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// A shape computed once for a frame size: for every point of a field twice
+// the frame's size, the level step from which the pattern covers it. A frame
+// is then a window into the field, moved by the centre, compared with the
+// level: no trigonometry per pixel and frame.
+//
+// The pattern covers a point when its value d is below max · t / 255 (t =
+// 255 − level), that is when t > 255 · d / max; with u = ⌊255 · d / max⌋
+// (255 at most) that is exactly t > u, and for the reversed form, which
+// covers d ≥ max · (255 − t) / 255, exactly u ≥ 255 − t.
+struct ShapeField {
+    Shape shape;
+    QSize size;
+    int margin = 0; // field pixels beyond the frame on each side
+    int width = 0;
+    std::vector<quint8> steps;
+};
+
+ShapeField makeField(Shape shape, QSize size)
 {
     const int w = size.width();
     const int h = size.height();
     const float half = h / 2.0f;
     const float aspect = float(w) / float(h);
-    const Shape shape = patternByNumber(state.pattern)->shape;
-    const float travel = float(255 - std::clamp(state.level, 0, 255)) / 255.0f;
-    const float limit = frameMaximum(shape, size) * (reversed ? 1 - travel : travel);
-    // Centre ±63 reaches the frame's edges; positive y is up.
-    const float cx = state.centreX / 63.0f * aspect;
-    const float cy = -state.centreY / 63.0f;
-
-    std::vector<bool> mask(size_t(w) * size_t(h));
-    for (int py = 0; py < h; ++py) {
-        const float y = (py + 0.5f - h / 2.0f) / half;
-        for (int px = 0; px < w; ++px) {
-            const float x = (px + 0.5f - w / 2.0f) / half;
-            const float d = shapeValue(shape, x - cx, y - cy, x, y, aspect);
-            mask[size_t(py) * size_t(w) + size_t(px)] = reversed ? d >= limit : d < limit;
+    const float maximum = frameMaximum(shape, size);
+    ShapeField field {shape, size, 0, 0, {}};
+    // A centre of ±63 moves the shape by half the frame.
+    field.margin = followsTheCentre(shape) ? std::max(w, h) / 2 + 1 : 0;
+    field.width = w + 2 * field.margin;
+    const int height = h + 2 * field.margin;
+    field.steps.resize(size_t(field.width) * size_t(height));
+    for (int fy = 0; fy < height; ++fy) {
+        const float y = (fy - field.margin + 0.5f - h / 2.0f) / half;
+        for (int fx = 0; fx < field.width; ++fx) {
+            const float x = (fx - field.margin + 0.5f - w / 2.0f) / half;
+            const float d = shapeValue(shape, x, y, x, y, aspect);
+            const float k = std::clamp(255.0f * d / maximum, 0.0f, 255.0f);
+            field.steps[size_t(fy) * size_t(field.width) + size_t(fx)] = quint8(k);
         }
+    }
+    return field;
+}
+
+const ShapeField &fieldFor(Shape shape, QSize size)
+{
+    // Enough for every pattern a motion uses; each is 1.2 MB at 640×480.
+    constexpr size_t kKept = 8;
+    thread_local std::vector<ShapeField> cache; // most recently used last
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->shape == shape && it->size == size) {
+            std::rotate(it, it + 1, cache.end());
+            return cache.back();
+        }
+    }
+    if (cache.size() >= kKept)
+        cache.erase(cache.begin());
+    cache.push_back(makeField(shape, size));
+    return cache.back();
+}
+
+// The field as seen through the frame for one state: for each frame row the
+// row of steps under it, and which steps show LINE B at the state's level.
+struct MaskView {
+    const ShapeField *field = nullptr;
+    int ox = 0;
+    int oy = 0;
+    std::array<quint8, 256> covered {};
+
+    const quint8 *row(int py) const
+    {
+        return field->steps.data() + size_t(py - oy + field->margin) * size_t(field->width) + size_t(field->margin - ox);
+    }
+};
+
+MaskView maskView(const UnitState &state, QSize size, bool reversed)
+{
+    const float half = size.height() / 2.0f;
+    const float aspect = float(size.width()) / float(size.height());
+    MaskView view;
+    view.field = &fieldFor(patternByNumber(state.pattern)->shape, size);
+    const int margin = view.field->margin;
+    // Centre ±63 reaches the frame's edges; positive y is up. Moved by whole pixels.
+    if (margin > 0) {
+        view.ox = std::clamp(int(std::lround(state.centreX / 63.0f * aspect * half)), -margin, margin);
+        view.oy = std::clamp(int(std::lround(-state.centreY / 63.0f * half)), -margin, margin);
+    }
+    const int travel = 255 - std::clamp(state.level, 0, 255);
+    for (int u = 0; u < 256; ++u)
+        view.covered[size_t(u)] = reversed ? u >= 255 - travel : travel > u;
+    return view;
+}
+
+// Which pixels show LINE B, one byte a pixel.
+std::vector<quint8> lineBMask(const UnitState &state, QSize size, bool reversed)
+{
+    const MaskView view = maskView(state, size, reversed);
+    const int w = size.width();
+    std::vector<quint8> mask(size_t(w) * size_t(size.height()));
+    for (int py = 0; py < size.height(); ++py) {
+        const quint8 *steps = view.row(py);
+        quint8 *out = mask.data() + size_t(py) * size_t(w);
+        for (int px = 0; px < w; ++px)
+            out[px] = view.covered[steps[px]];
     }
     return mask;
 }
@@ -386,7 +487,7 @@ QImage renderOutput(const UnitState &state, QSize size)
 
     if (state.pictureInPicture()) {
         // LINE B shrunk into the pattern's box.
-        const std::vector<bool> mask = lineBMask(state, size, false);
+        const std::vector<quint8> mask = lineBMask(state, size, false);
         int left = size.width(), top = size.height(), right = -1, bottom = -1;
         for (int py = 0; py < size.height(); ++py) {
             for (int px = 0; px < size.width(); ++px) {
@@ -407,15 +508,15 @@ QImage renderOutput(const UnitState &state, QSize size)
         return out;
     }
 
-    const std::vector<bool> mask = lineBMask(state, size, state.modifier);
+    const MaskView view = maskView(state, size, state.modifier);
     QImage out(size, QImage::Format_RGB32);
     for (int py = 0; py < size.height(); ++py) {
         const auto *ra = reinterpret_cast<const QRgb *>(a.constScanLine(py));
         const auto *rb = reinterpret_cast<const QRgb *>(b.constScanLine(py));
         auto *ro = reinterpret_cast<QRgb *>(out.scanLine(py));
-        const size_t row = size_t(py) * size_t(size.width());
+        const quint8 *steps = view.row(py);
         for (int px = 0; px < size.width(); ++px)
-            ro[px] = mask[row + size_t(px)] ? rb[px] : ra[px];
+            ro[px] = view.covered[steps[px]] ? rb[px] : ra[px];
     }
     return out;
 }
@@ -423,7 +524,10 @@ QImage renderOutput(const UnitState &state, QSize size)
 QString approximationNote()
 {
     return QStringLiteral("The shapes are approximations of the unit's patterns; only the rectangle, star, heart, "
-                          "diamond, circle, turned square, grid and vertical stripes follow the panel's pictures.");
+                          "diamond, circle, turned square, grid and vertical stripes follow the panel's pictures. "
+                          "The unit's command buffer is modelled with two sockets, as VISCA gives it; how deep the "
+                          "real one is behind them is not documented: commands that arrive while both are busy wait "
+                          "their turn here (kinewipe-unit --strict-buffer refuses them with 90 60 03 FF instead).");
 }
 
 std::vector<Frame> framesAcross(const std::vector<LogEntry> &log, int count)

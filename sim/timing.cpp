@@ -67,4 +67,14 @@ Time FieldClock::execute(Time arrived)
     return Time {index * field};
 }
 
+void FieldClock::rewind(std::optional<Time> lastKept, Time now)
+{
+    if (!m_perField)
+        return;
+    const std::int64_t field = kFieldTime.count();
+    const std::int64_t keep = lastKept ? lastKept->count() / field : now.count() / field;
+    if (m_lastField && keep < *m_lastField)
+        m_lastField = keep;
+}
+
 } // namespace sim

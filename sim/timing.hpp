@@ -56,6 +56,9 @@ class FieldClock {
 public:
     explicit FieldClock(bool perField) : m_perField(perField) { }
     Time execute(Time arrived);
+    // Commands were taken out of the queue: the next one may run in the field
+    // after `lastKept` (the last one still queued), or after `now` if none is.
+    void rewind(std::optional<Time> lastKept, Time now);
 
 private:
     bool m_perField;

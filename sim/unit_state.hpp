@@ -40,6 +40,7 @@ struct UnitState {
     int centreX = 0;         // -63..63
     int centreY = 0;         // -63..63, positive upwards
     bool addressSet = false;
+    int address = 1;         // the unit's address on the line, 1..7
     int interfaceClears = 0;
     QByteArray setup00;      // value bytes of the last item-0x00 packet, empty if none
     QByteArray setup40;      // same for item 0x40

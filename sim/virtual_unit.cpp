@@ -1,6 +1,7 @@
 #include "sim/virtual_unit.hpp"
 
 #include <QFile>
+#include <QStringList>
 
 #include <cerrno>
 #include <climits>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -45,6 +48,14 @@ bool exists(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+// Reply send times kept for the benchmarks; older ones go first.
+constexpr size_t kMaxSentTimes = 256 * 1024;
+
+QString lockPathFor(const QString &link)
+{
+    return link + QStringLiteral(".lock");
+}
+
 timespec toTimespec(Time t)
 {
     const auto ns = std::max<std::int64_t>(0, t.count());
@@ -56,7 +67,7 @@ timespec toTimespec(Time t)
 VirtualUnit::VirtualUnit(Options options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
-    , m_engine(m_options.timing)
+    , m_engine(m_options.timing, m_options.strictBuffer)
     , m_start(Clock::now())
 {
 }
@@ -150,17 +161,126 @@ bool VirtualUnit::openDevice()
     m_devicePath = QString::fromLocal8Bit(name);
     m_connected = true;
     m_unwritten.clear();
+    watchOpeners();
     return true;
+}
+
+void VirtualUnit::watchOpeners()
+{
+    // A real line opens empty: what a program left unread is not there for
+    // the next one. Our own slave was opened before the watch, so it is not counted.
+    closeFd(m_watch);
+    m_openers = 0;
+    m_watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_watch >= 0
+        && ::inotify_add_watch(m_watch, QFile::encodeName(m_devicePath).constData(),
+                               IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)
+               < 0)
+        closeFd(m_watch);
+}
+
+QString VirtualUnit::lineProblemLocked() const
+{
+    termios tio {};
+    if (::tcgetattr(m_slave, &tio) != 0)
+        return {};
+    QStringList wrong;
+    const speed_t in = ::cfgetispeed(&tio);
+    const speed_t out = ::cfgetospeed(&tio);
+    const auto baud = [](speed_t s) {
+        constexpr std::pair<speed_t, int> kSpeeds[] = {{B0, 0},         {B1200, 1200},     {B2400, 2400},
+                                                       {B4800, 4800},   {B9600, 9600},     {B19200, 19200},
+                                                       {B38400, 38400}, {B57600, 57600},   {B115200, 115200},
+                                                       {B230400, 230400}};
+        for (const auto &[value, rate] : kSpeeds) {
+            if (value == s)
+                return QString::number(rate);
+        }
+        return QStringLiteral("an odd rate");
+    };
+    const int bits = (tio.c_cflag & CSIZE) == CS8 ? 8 : (tio.c_cflag & CSIZE) == CS7 ? 7 : (tio.c_cflag & CSIZE) == CS6 ? 6 : 5;
+    const QChar parity = !(tio.c_cflag & PARENB) ? QLatin1Char('N') : (tio.c_cflag & PARODD) ? QLatin1Char('O') : QLatin1Char('E');
+    const int stops = (tio.c_cflag & CSTOPB) ? 2 : 1;
+    const QString frame = QStringLiteral("%1%2%3").arg(bits).arg(parity).arg(stops);
+    const bool wireOk = in == B9600 && out == B9600 && frame == QLatin1StringView("8N1");
+    // Settings that change bytes on the way, or hold them back.
+    if (tio.c_lflag & ICANON)
+        wrong << QStringLiteral("line editing");
+    if (tio.c_lflag & (ECHO | ECHONL))
+        wrong << QStringLiteral("echo");
+    if (tio.c_lflag & (ISIG | IEXTEN))
+        wrong << QStringLiteral("control characters");
+    if (tio.c_iflag & (ISTRIP | INLCR | IGNCR | ICRNL | IXON | PARMRK))
+        wrong << QStringLiteral("input translation");
+    if (tio.c_oflag & OPOST)
+        wrong << QStringLiteral("output processing");
+    if (wireOk && wrong.isEmpty())
+        return {};
+    QString why = QStringLiteral("line set to %1 %2").arg(in == out ? baud(in) : baud(out) + QLatin1Char('/') + baud(in), frame);
+    if (!wrong.isEmpty())
+        why += QStringLiteral(", not raw (%1)").arg(wrong.join(QStringLiteral(", ")));
+    return why + QStringLiteral(", not 9600 8N1 raw");
 }
 
 void VirtualUnit::closeDevice()
 {
     std::lock_guard lock(m_mutex);
+    closeFd(m_watch);
     closeFd(m_master);
     closeFd(m_slave);
     m_connected = false;
     m_unwritten.clear();
     m_engine.dropPending();
+}
+
+bool VirtualUnit::takeLock()
+{
+    if (m_lock >= 0)
+        return true;
+    const QByteArray path = QFile::encodeName(lockPathFor(m_options.link));
+    // A lock file can be removed by the unit that held it just after we
+    // opened it: then the lock we took is on a file nobody else sees. Retry.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            m_error = QStringLiteral("cannot lock %1: %2").arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        QByteArray record(256, '\0');
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const ssize_t n = ::pread(fd, record.data(), size_t(record.size()), 0);
+            const QByteArray pid = n > 0 ? record.first(n).split('\n').value(0) : QByteArray();
+            m_error = QStringLiteral("%1 is in use by another virtual unit%2")
+                          .arg(m_options.link, pid.isEmpty() ? QString() : QStringLiteral(" (pid %1)").arg(QString::fromLatin1(pid)));
+            ::close(fd);
+            return false;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) != 0 || ::stat(path.constData(), &named) != 0 || held.st_ino != named.st_ino
+            || held.st_dev != named.st_dev) {
+            ::close(fd);
+            continue;
+        }
+        // Whatever it says was written by a unit that is no longer running.
+        const ssize_t n = ::pread(fd, record.data(), size_t(record.size()), 0);
+        const QList<QByteArray> fields = n > 0 ? record.first(n).split('\n') : QList<QByteArray>();
+        m_recordedDevice = fields.size() > 1 ? QFile::decodeName(fields[1]) : QString();
+        m_lock = fd;
+        return true;
+    }
+    m_error = QStringLiteral("cannot lock %1: it keeps changing").arg(QFile::decodeName(path));
+    return false;
+}
+
+void VirtualUnit::releaseLock()
+{
+    if (m_lock < 0)
+        return;
+    // Removed while still held, so that nobody takes a lock on a file about to go.
+    ::unlink(QFile::encodeName(lockPathFor(m_options.link)).constData());
+    closeFd(m_lock);
+    m_recordedDevice.clear();
 }
 
 bool VirtualUnit::makeLink()
@@ -169,41 +289,73 @@ bool VirtualUnit::makeLink()
     if (link.isEmpty())
         return true;
     const QByteArray linkName = QFile::encodeName(link);
-    const QByteArray target = QFile::encodeName(devicePath());
+    const QString device = devicePath();
+    const QByteArray target = QFile::encodeName(device);
+    // The lock first: whoever holds it alone decides about the link.
+    if (!takeLock())
+        return false;
     struct stat st {};
-    if (::lstat(linkName.constData(), &st) == 0) {
+    const bool present = ::lstat(linkName.constData(), &st) == 0;
+    if (present) {
         const auto current = readLink(link);
-        const bool staleUnitLink = current && current->startsWith(QLatin1StringView("/dev/pts/")) && !exists(link);
-        if (!S_ISLNK(st.st_mode) || !current || !(*current == m_linkTarget || staleUnitLink)) {
+        // A link of ours, one the last holder of the lock recorded, or a
+        // dangling one to a pty (left before lock files were written).
+        const bool ours = current && (*current == m_linkTarget || (!m_recordedDevice.isEmpty() && *current == m_recordedDevice));
+        const bool stale = current && current->startsWith(QLatin1StringView("/dev/pts/")) && !exists(link);
+        if (!S_ISLNK(st.st_mode) || !current || !(ours || stale)) {
             m_error = QStringLiteral("refusing to replace %1: it is not a link left by a virtual unit").arg(link);
+            releaseLock();
             return false;
         }
-        if (*current == devicePath()) {
-            m_linkTarget = devicePath();
-            return true;
-        }
     }
-    // Made beside it and renamed over it, so the path never goes missing.
-    const QByteArray temporary = linkName + ".new-" + QByteArray::number(::getpid());
-    ::unlink(temporary.constData());
-    if (::symlink(target.constData(), temporary.constData()) != 0
-        || ::rename(temporary.constData(), linkName.constData()) != 0) {
-        m_error = systemError("link");
+    const auto record = [&] {
+        const QByteArray text = QByteArray::number(::getpid()) + '\n' + target + '\n';
+        if (::ftruncate(m_lock, 0) != 0 || ::pwrite(m_lock, text.constData(), size_t(text.size()), 0) != text.size())
+            return false;
+        m_recordedDevice = device;
+        m_linkTarget = device;
+        return true;
+    };
+    if (present) {
+        if (readLink(link) == device)
+            return record();
+        // We hold the lock: made beside it and renamed over it, so the path never goes missing.
+        const QByteArray temporary = linkName + ".new-" + QByteArray::number(::getpid());
         ::unlink(temporary.constData());
+        if (::symlink(target.constData(), temporary.constData()) != 0
+            || ::rename(temporary.constData(), linkName.constData()) != 0) {
+            m_error = systemError("link");
+            ::unlink(temporary.constData());
+            releaseLock();
+            return false;
+        }
+    } else if (::symlink(target.constData(), linkName.constData()) != 0) {
+        // Someone made it between our look and now.
+        m_error = errno == EEXIST ? QStringLiteral("refusing to replace %1: it appeared while the unit started").arg(link)
+                                  : systemError("link");
+        releaseLock();
         return false;
     }
-    m_linkTarget = devicePath();
+    if (!record()) {
+        m_error = systemError("lock file");
+        ::unlink(linkName.constData());
+        releaseLock();
+        return false;
+    }
     return true;
 }
 
 void VirtualUnit::removeLink()
 {
-    if (m_options.link.isEmpty() || m_linkTarget.isEmpty())
+    if (m_options.link.isEmpty())
         return;
-    const auto current = readLink(m_options.link);
-    if (current && *current == m_linkTarget)
-        ::unlink(QFile::encodeName(m_options.link).constData());
-    m_linkTarget.clear();
+    if (!m_linkTarget.isEmpty()) {
+        const auto current = readLink(m_options.link);
+        if (current && *current == m_linkTarget)
+            ::unlink(QFile::encodeName(m_options.link).constData());
+        m_linkTarget.clear();
+    }
+    releaseLock();
 }
 
 void VirtualUnit::startThread()
@@ -251,15 +403,20 @@ void VirtualUnit::run()
     // Replies are due at exact times; the default 50 µs of timer slack would
     // make every one of them late.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    char buffer[4096];
+    // No more than the receive buffer holds, so that a read never overflows it by itself.
+    char buffer[kInputBufferBytes];
     std::unique_lock lock(m_mutex);
     quint64 reported = m_engine.changes();
     bool lineLost = false;
     while (!m_stopRequested && !lineLost) {
         const Time now = nowLocked();
         m_engine.advance(now);
-        for (const TimedByte &b : m_engine.takeOutput(now))
-            m_unwritten.append(char(b.value));
+        for (const TimedByte &b : m_engine.takeOutput(now)) {
+            // Nobody has the line open: the answer goes out on a wire nobody listens to.
+            // A program that does not read loses what its side cannot hold.
+            if (m_openers > 0 && m_unwritten.size() < kOutputBufferBytes)
+                m_unwritten.append(char(b.value));
+        }
 
         if (m_engine.takeHangUp()) {
             lineLost = true;
@@ -269,6 +426,8 @@ void VirtualUnit::run()
                 m_unwritten.remove(0, n);
                 m_lastActivity = now;
                 m_sentTimes.insert(m_sentTimes.end(), size_t(n), nowLocked());
+                if (m_sentTimes.size() > kMaxSentTimes)
+                    m_sentTimes.erase(m_sentTimes.begin(), m_sentTimes.begin() + std::ptrdiff_t(kMaxSentTimes / 2));
             } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
                 lineLost = true;
             }
@@ -279,9 +438,10 @@ void VirtualUnit::run()
         std::optional<Time> next = m_engine.nextEvent();
         const bool changedNow = m_engine.changes() != reported;
         reported = m_engine.changes();
-        pollfd fds[2] = {
+        pollfd fds[3] = {
             {m_master, short(POLLIN | (m_unwritten.isEmpty() ? 0 : POLLOUT)), 0},
             {m_wakeRead, POLLIN, 0},
+            {m_watch, POLLIN, 0},
         };
         m_activity.notify_all();
         lock.unlock();
@@ -294,15 +454,34 @@ void VirtualUnit::run()
             timeout = toTimespec(*next - now);
             wait = &timeout;
         }
-        const int ready = ::ppoll(fds, 2, wait, nullptr);
+        const int ready = ::ppoll(fds, fds[2].fd >= 0 ? 3 : 2, wait, nullptr);
 
+        // Opens and closes first: a program that closed the line before it
+        // wrote again must not get the answers meant for the one before.
+        std::vector<bool> opens; // in order: true for an open, false for a close
+        if (ready > 0 && fds[2].fd >= 0 && (fds[2].revents & POLLIN)) {
+            alignas(inotify_event) char events[4096];
+            ssize_t n;
+            while ((n = ::read(m_watch, events, sizeof events)) > 0) {
+                for (ssize_t at = 0; at < n;) {
+                    const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+                    if (event->mask & IN_OPEN)
+                        opens.push_back(true);
+                    if (event->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE))
+                        opens.push_back(false);
+                    at += ssize_t(sizeof(inotify_event) + event->len);
+                }
+            }
+        }
         ssize_t got = 0;
         bool gone = false;
-        if (ready > 0 && (fds[0].revents & POLLIN)) {
+        // After an open or a close the line is read once those are taken in.
+        const bool readLine = opens.empty() && ready > 0;
+        if (readLine && (fds[0].revents & POLLIN)) {
             got = ::read(m_master, buffer, sizeof buffer);
             if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
                 gone = true;
-        } else if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        } else if (readLine && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
             gone = true; // would be readable for ever: stop watching it
         }
         if (ready > 0 && (fds[1].revents & POLLIN)) {
@@ -312,9 +491,33 @@ void VirtualUnit::run()
         }
 
         lock.lock();
+        for (const bool open : opens) {
+            if (open) {
+                ++m_openers;
+                continue;
+            }
+            m_openers = std::max(0, m_openers - 1);
+            if (m_openers == 0) {
+                // The last one has gone: what was queued for it goes too, and
+                // so do the answers to what it wrote and the unit has read.
+                // (Bytes it wrote just before it closed, still unread, cannot
+                // be told from the next program's: those are answered.)
+                m_unwritten.clear();
+                m_engine.discardOutput();
+                ::tcflush(m_slave, TCIFLUSH);
+            }
+        }
         if (got > 0) {
             const Time arrived = nowLocked();
-            m_engine.receive(arrived, QByteArrayView(buffer, got));
+            const QString problem = lineProblemLocked();
+            if (problem.isEmpty())
+                m_engine.receive(arrived, QByteArrayView(buffer, got));
+            else
+                m_engine.receiveNoise(arrived, got, problem);
+            // Nobody has the line open: these are the last bytes of the one who
+            // left, on their way through the pty; their answers go with it.
+            if (m_openers == 0)
+                m_engine.discardOutput();
             m_lastActivity = arrived;
         }
         lineLost = gone;
@@ -369,6 +572,30 @@ std::vector<Time> VirtualUnit::sentTimes() const
 {
     std::lock_guard lock(m_mutex);
     return m_sentTimes;
+}
+
+size_t VirtualUnit::maxOutstanding() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_engine.maxOutstanding();
+}
+
+quint64 VirtualUnit::overBuffer() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_engine.overBuffer();
+}
+
+void VirtualUnit::resetOutstanding()
+{
+    std::lock_guard lock(m_mutex);
+    m_engine.resetOutstanding();
+}
+
+int VirtualUnit::openers() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_openers;
 }
 
 quint64 VirtualUnit::packetCount() const

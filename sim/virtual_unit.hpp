@@ -18,10 +18,14 @@ namespace sim {
 
 struct Options {
     Timing timing = Timing::Unit;
-    // A symlink to the device, made at start and removed at the end. Only a
-    // link of ours, or a dangling one left behind by an earlier unit, is
-    // replaced; anything else makes start() fail.
+    // A symlink to the device, made at start and removed at the end, with a
+    // lock file beside it (PATH.lock) that names the unit holding it. Only a
+    // link of ours, one that a unit no longer running recorded, or a dangling
+    // one to a pty is replaced; anything else makes start() fail, and so does
+    // a link another running unit holds.
     QString link {};
+    // Refuse (90 60 03 FF) what arrives while both sockets are busy.
+    bool strictBuffer = false;
 };
 
 class VirtualUnit : public QObject {
@@ -52,6 +56,13 @@ public:
     std::vector<Time> sentTimes() const;
     quint64 packetCount() const;
     void clearLog();
+    // The most commands taken in and not yet carried out, since the last
+    // resetOutstanding(), and how many arrived while both sockets were busy.
+    size_t maxOutstanding() const;
+    quint64 overBuffer() const;
+    void resetOutstanding();
+    // How many programs have the device open now.
+    int openers() const;
     // The unit's clock: time since start().
     Time now() const;
 
@@ -83,7 +94,12 @@ private:
     bool openDevice();
     void closeDevice();
     bool makeLink();
+    bool takeLock();
+    void releaseLock();
     void removeLink();
+    void watchOpeners();
+    // The client's line settings, or why they are not 9600 8N1 raw.
+    QString lineProblemLocked() const;
     void run();
     void startThread();
     void stopThread();
@@ -108,6 +124,10 @@ private:
 
     int m_master = -1;
     int m_slave = -1; // kept open so the master never sees a hang-up
+    int m_watch = -1; // inotify on the device: who opens and closes it
+    int m_openers = 0;
+    int m_lock = -1;
+    QString m_recordedDevice; // what the lock file said before we took it
     int m_wakeRead = -1;
     int m_wakeWrite = -1;
     std::thread m_thread;

@@ -15,9 +15,12 @@ QByteArray bytes(std::initializer_list<quint8> values)
     return out;
 }
 
-constexpr quint8 kHeaderToUnit = 0x81;
 constexpr quint8 kHeaderBroadcast = 0x88;
 constexpr quint8 kCommand = 0x01;
+constexpr quint8 kInquiry = 0x09;
+constexpr quint8 kCancel = 0x20;
+constexpr quint8 kAddressSet = 0x30;
+constexpr int kHighestAddress = 7;
 constexpr quint8 kCategoryInterface = 0x00;
 constexpr quint8 kCategoryVideo = 0x03;
 
@@ -26,14 +29,51 @@ QString lineName(int line)
     return line == 1 ? QStringLiteral("LINE A") : QStringLiteral("LINE B");
 }
 
+quint8 replyHeader(int address)
+{
+    return quint8((address + 8) << 4);
+}
+
+quint8 withSocket(quint8 kind, int socket)
+{
+    return quint8(kind | (socket & 0x0F));
+}
+
 } // namespace
 
-QByteArray ack() { return bytes({0x90, 0x41, 0xFF}); }
-QByteArray completion() { return bytes({0x90, 0x51, 0xFF}); }
-QByteArray syntaxError() { return bytes({0x90, 0x60, 0x02, 0xFF}); }
-QByteArray lengthError() { return bytes({0x90, 0x60, 0x01, 0xFF}); }
-QByteArray interfaceClearDone() { return bytes({0x90, 0x50, 0xFF}); }
-QByteArray addressSetReply() { return bytes({0x88, 0x30, 0x02, 0xFF}); }
+QByteArray ack(int socket, int address) { return bytes({replyHeader(address), withSocket(0x40, socket), 0xFF}); }
+QByteArray completion(int socket, int address) { return bytes({replyHeader(address), withSocket(0x50, socket), 0xFF}); }
+QByteArray syntaxError(int address) { return bytes({replyHeader(address), 0x60, 0x02, 0xFF}); }
+QByteArray lengthError(int address) { return bytes({replyHeader(address), 0x60, 0x01, 0xFF}); }
+QByteArray bufferFull(int address) { return bytes({replyHeader(address), 0x60, 0x03, 0xFF}); }
+QByteArray cancelled(int socket, int address) { return bytes({replyHeader(address), withSocket(0x60, socket), 0x04, 0xFF}); }
+QByteArray noSocket(int socket, int address) { return bytes({replyHeader(address), withSocket(0x60, socket), 0x05, 0xFF}); }
+QByteArray interfaceClearDone(int address) { return bytes({replyHeader(address), 0x50, 0xFF}); }
+QByteArray interfaceClearBroadcast() { return bytes({kHeaderBroadcast, 0x01, 0x00, 0x01, 0xFF}); }
+QByteArray addressSetReply(int address) { return bytes({kHeaderBroadcast, kAddressSet, quint8(address + 1), 0xFF}); }
+
+QByteArray versionReply(int address)
+{
+    const auto high = [](quint16 v) { return quint8(v >> 8); };
+    const auto low = [](quint16 v) { return quint8(v & 0xFF); };
+    return bytes({replyHeader(address), 0x50, high(kVendorId), low(kVendorId), high(kModelId), low(kModelId),
+                  high(kRomVersion), low(kRomVersion), quint8(kSockets), 0xFF});
+}
+
+bool Command::usesSocket() const
+{
+    switch (kind) {
+    case Kind::AddressSet:
+    case Kind::InterfaceClear:
+    case Kind::VersionInquiry:
+    case Kind::Cancel:
+    case Kind::NotForThisUnit:
+    case Kind::Unknown:
+        return false;
+    default:
+        return true;
+    }
+}
 
 std::optional<FrameSplitter::Piece> FrameSplitter::push(quint8 byte)
 {
@@ -87,7 +127,7 @@ int fromSignMagnitude(quint8 byte)
     return (byte & 0x40) ? -magnitude : magnitude;
 }
 
-Command decode(QByteArrayView packet)
+Command decode(QByteArrayView packet, int address)
 {
     using Kind = Command::Kind;
     Command command;
@@ -97,13 +137,27 @@ Command decode(QByteArrayView packet)
         return command;
 
     if (at(0) == kHeaderBroadcast) {
-        if (n == 4 && at(1) == 0x30 && at(2) == 0x01)
+        command.broadcast = true;
+        if (n == 4 && at(1) == kAddressSet && at(2) >= 1 && at(2) <= kHighestAddress) {
             command.kind = Kind::AddressSet;
+            command.value = at(2);
+        } else if (n == 5 && at(1) == kCommand && at(2) == kCategoryInterface && at(3) == 0x01) {
+            command.kind = Kind::InterfaceClear;
+        }
         return command;
     }
-    if (at(0) != kHeaderToUnit) {
+    if (at(0) != quint8(0x80 | address)) {
         command.kind = Kind::NotForThisUnit;
         command.address = at(0) & 0x0F;
+        return command;
+    }
+    if (n == 3 && (at(1) & 0xF0) == kCancel) {
+        command.kind = Kind::Cancel;
+        command.value = at(1) & 0x0F;
+        return command;
+    }
+    if (n == 5 && at(1) == kInquiry && at(2) == kCategoryInterface && at(3) == 0x02) {
+        command.kind = Kind::VersionInquiry;
         return command;
     }
     if (n < 4 || at(1) != kCommand)
@@ -202,9 +256,13 @@ QString describe(const Command &command)
     const auto hex = [](const QByteArray &b) { return QString::fromLatin1(b.toHex(' ').toUpper()); };
     switch (command.kind) {
     case Kind::AddressSet:
-        return QStringLiteral("address set");
+        return QStringLiteral("address set: takes %1").arg(command.value);
     case Kind::InterfaceClear:
-        return QStringLiteral("interface clear");
+        return command.broadcast ? QStringLiteral("interface clear, broadcast") : QStringLiteral("interface clear");
+    case Kind::VersionInquiry:
+        return QStringLiteral("interface inquiry");
+    case Kind::Cancel:
+        return QStringLiteral("cancel socket %1").arg(command.value);
     case Kind::Input:
         return QStringLiteral("%1 input %2").arg(lineName(command.line)).arg(command.value);
     case Kind::LineSetting:
@@ -238,20 +296,24 @@ QString describe(const Command &command)
     return {};
 }
 
-ReplyPlan replyFor(const Command &command)
+ReplyPlan replyFor(const Command &command, int address, int socket)
 {
     using Kind = Command::Kind;
     switch (command.kind) {
     case Kind::AddressSet:
-        return {{}, addressSetReply(), true};
+        return {addressSetReply(command.value), {}, false};
     case Kind::InterfaceClear:
-        return {{}, interfaceClearDone(), true};
+        return {command.broadcast ? interfaceClearBroadcast() : interfaceClearDone(address), {}, false};
+    case Kind::VersionInquiry:
+        return {versionReply(address), {}, false};
+    case Kind::Cancel:
+        return {noSocket(command.value, address), {}, false};
     case Kind::NotForThisUnit:
         return {};
     case Kind::Unknown:
-        return {syntaxError(), {}, false};
+        return {syntaxError(address), {}, false};
     default:
-        return {ack(), completion(), true};
+        return {ack(socket, address), completion(socket, address), true};
     }
 }
 
@@ -262,9 +324,13 @@ void apply(const Command &command, UnitState &state, Time now, bool ownTransitio
     switch (command.kind) {
     case Kind::AddressSet:
         state.addressSet = true;
+        state.address = command.value;
         break;
     case Kind::InterfaceClear:
         ++state.interfaceClears;
+        break;
+    case Kind::VersionInquiry:
+    case Kind::Cancel:
         break;
     case Kind::Input:
         (command.line == 1 ? state.inputA : state.inputB) = command.value;

@@ -1,6 +1,7 @@
 #pragma once
 // The unit's side of VISCA: frames that end at 0xFF, the commands the unit
-// knows, and what it answers. Device 1, socket 1 throughout.
+// knows, and what it answers. Replies come from the unit's address (1 until
+// an address set says otherwise) and name the socket a command took.
 
 #include "sim/timing.hpp"
 #include "sim/unit_state.hpp"
@@ -18,12 +19,30 @@ inline constexpr int kMaxPacket = 16;
 
 inline bool isHeader(quint8 byte) { return byte >= 0x80 && byte <= 0x8F; }
 
-QByteArray ack();                // 90 41 FF
-QByteArray completion();         // 90 51 FF
-QByteArray syntaxError();        // 90 60 02 FF
-QByteArray lengthError();        // 90 60 01 FF
-QByteArray interfaceClearDone(); // 90 50 FF
-QByteArray addressSetReply();    // 88 30 02 FF: the next device would take address 2
+inline constexpr int kDefaultAddress = 1;
+inline constexpr int kSockets = 2;
+
+// What the unit names itself in its answer to the interface inquiry
+// (81 09 00 02 FF). These are the virtual unit's own values, not the
+// XV-D1000's, which are not published.
+inline constexpr quint16 kVendorId = 0x4B57; // "KW"
+inline constexpr quint16 kModelId = 0x1000;
+inline constexpr quint16 kRomVersion = 0x0100;
+
+// Every answer starts with z0, z = the unit's address + 8.
+QByteArray ack(int socket, int address = kDefaultAddress);        // 90 4y FF
+QByteArray completion(int socket, int address = kDefaultAddress); // 90 5y FF
+QByteArray syntaxError(int address = kDefaultAddress);            // 90 60 02 FF
+QByteArray lengthError(int address = kDefaultAddress);            // 90 60 01 FF
+QByteArray bufferFull(int address = kDefaultAddress);             // 90 60 03 FF
+QByteArray cancelled(int socket, int address = kDefaultAddress);  // 90 6y 04 FF
+QByteArray noSocket(int socket, int address = kDefaultAddress);   // 90 6y 05 FF
+QByteArray interfaceClearDone(int address = kDefaultAddress);     // 90 50 FF
+QByteArray interfaceClearBroadcast();                             // 88 01 00 01 FF, passed on
+// 88 30 0(p+1) FF: the next device on the line would take address p + 1.
+QByteArray addressSetReply(int address);
+// 90 50 GG GG HH HH JJ JJ 02 FF: vendor, model, ROM and the number of sockets.
+QByteArray versionReply(int address = kDefaultAddress);
 
 // Cuts the received byte stream into packets. A packet starts with a header
 // byte and ends at 0xFF; bytes outside a packet are skipped up to the next
@@ -50,8 +69,11 @@ private:
 
 struct Command {
     enum class Kind {
-        AddressSet,
-        InterfaceClear,
+        AddressSet,        // value: the address taken
+        InterfaceClear,    // broadcast: the 88 form
+        VersionInquiry,
+        Cancel,            // value: the socket named
+
         Input,
         LineSetting,
         Pattern,
@@ -73,24 +95,33 @@ struct Command {
     int duration = 0;   // level packets: the duration byte
     QByteArray values;  // set-up packets: their value bytes
     int address = 0;    // NotForThisUnit: the device it was meant for
+    bool broadcast = false;
+
+    // Commands that take a socket and are carried out in turn; the others
+    // (address set, interface clear, inquiry, cancel) are answered at once,
+    // also while both sockets are busy.
+    bool usesSocket() const;
 };
 
 // -63..63 from one byte: the low six bits are the magnitude, 0x40 the sign.
 int fromSignMagnitude(quint8 byte);
 
-// Decodes one whole packet (header .. 0xFF).
-Command decode(QByteArrayView packet);
+// Decodes one whole packet (header .. 0xFF) as the unit at `address` hears it.
+Command decode(QByteArrayView packet, int address = kDefaultAddress);
 // The log's words for it: "pattern 15", "level 235", "centre (63, 11)".
 QString describe(const Command &command);
 
 // What the unit answers: the part sent as soon as the packet is in, and the
-// part sent once the command has been carried out.
+// part sent once the command has been carried out. The buffer's answers
+// (buffer full, cancel) depend on what is outstanding: the engine gives them.
 struct ReplyPlan {
     QByteArray onReceipt;
     QByteArray onExecution;
     bool executes = false;
 };
-ReplyPlan replyFor(const Command &command);
+// `address` answers; `socket` is the one a socket command took. The address
+// set answers from the address it takes.
+ReplyPlan replyFor(const Command &command, int address = kDefaultAddress, int socket = 1);
 
 // Carries out a command at `now`. With `ownTransitions` false a level packet
 // with a duration byte jumps straight to its level (instant timing).

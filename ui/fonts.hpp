@@ -14,6 +14,10 @@ QString gothic_family();
 // CJK JP). Safe to call more than once; gothic_font() calls it.
 void install_font_substitutes();
 
+// Says in one line on stderr when neither "ＭＳ ゴシック" nor a stand-in is
+// installed: the panel's labels would show boxes. Needs the application object.
+void say_if_no_gothic_face();
+
 // The panel's Gothic face at a size in points.
 QFont gothic_font(double points, bool bold = false);
 

@@ -1,14 +1,21 @@
 #include "ui/form1.hpp"
 
 #include "platform/screen.hpp"
+#include "ui/accessibility.hpp"
 #include "ui/colours.hpp"
 #include "ui/geometry.hpp"
+#include "ui/panel_menu.hpp"
+#include "ui/port_notice.hpp"
 #include "ui/widgets.hpp"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -31,10 +38,37 @@ Form1::Form1(QWidget *parent) : Form1(*new session::Session, parent)
 
 Form1::Form1(session::Session &session, QWidget *parent) : QWidget(parent, kWindowFlags), m_session(&session)
 {
+    accessibility::expose_window(this);
     build_layout();
+    // Told to the window manager too, so that it offers no resize or maximise.
+    setFixedSize(designed_size());
     bind_events();
+    bind_keys();
     follow_session();
+    set_up_accessibility();
+    describe_controls();
     qApp->installEventFilter(this); // key preview
+
+    m_menu = new PanelMenu(*this, session);
+    m_notice = new PortNotice(*this, session, *m_menu);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        if (!click_bound_at(at))
+            m_menu->popup(mapToGlobal(at));
+    });
+}
+
+// Whether the control under `at` (window pixels) takes clicks: the buttons,
+// the scroll bars, the Label1 captions and the motion pictures.
+bool Form1::click_bound_at(QPoint at) const
+{
+    const QWidget *under = childAt(at);
+    if (!under)
+        return false;
+    if (qobject_cast<const QAbstractButton *>(under) || qobject_cast<const QScrollBar *>(under)
+        || qobject_cast<const ClickLabel *>(under))
+        return true;
+    return std::find(Image2.begin(), Image2.end(), under) != Image2.end();
 }
 
 Form1::~Form1() = default;
@@ -110,7 +144,7 @@ void Form1::follow_session()
         put_line_marker_beside(Label1[output == session::Output::a ? 0 : 17]);
     });
     connect(s, &session::Session::run_frame_lit, this, [this](bool lit) {
-        Shape7->setFillColor(lit ? colour::yellow : colour::light_grey);
+        Shape7->setFillColour(lit ? colour::yellow : colour::light_grey);
     });
     connect(s, &session::Session::blinking_changed, this, [this](bool on) {
         if (on)
@@ -212,21 +246,21 @@ void Form1::Timer1_Timer()
 {
     if (m_blink_phase == 1) {
         m_blink_phase = 0;
-        Shape4->setFillColor(colour::yellow);
+        Shape4->setFillColour(colour::yellow);
     } else {
         m_blink_phase = 1;
-        Shape4->setFillColor(colour::red);
+        Shape4->setFillColour(colour::red);
     }
     const bool standby_next = m_session->state().standby_next;
     const QColor &next_step = m_blink_phase == 0 ? colour::red : colour::yellow;
     if (standby_next)
-        Shape8->setFillColor(next_step);
+        Shape8->setFillColour(next_step);
     if (!standby_next)
-        Shape7->setFillColor(next_step);
+        Shape7->setFillColour(next_step);
     if (!standby_next)
-        Shape8->setFillColor(colour::light_grey);
+        Shape8->setFillColour(colour::light_grey);
     else
-        Shape7->setFillColor(colour::light_grey);
+        Shape7->setFillColour(colour::light_grey);
 }
 
 } // namespace ui

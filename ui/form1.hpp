@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -18,8 +19,9 @@ class QTimer;
 namespace ui {
 
 class ClickLabel;
-class Line;
+class PanelMenu;
 class Panel;
+class PortNotice;
 class Picture;
 class ScrollBar;
 class Shape;
@@ -41,19 +43,17 @@ public:
     };
     State state() const;
     session::Session &session() const;
+    // The context menu (a right click where no click is bound) and the
+    // notice that shows a port failure.
+    PanelMenu &panel_menu() const { return *m_menu; }
+    PortNotice &port_notice() const { return *m_notice; }
 
+    // The controls the handlers use; each is filled by its row of the layout
+    // (ui/form1_layout.cpp), which also holds every control no handler needs.
     // On the window.
     Panel *Picture1 = nullptr;  // the pattern panel
     Panel *Picture2 = nullptr;  // the LINE panel
-    Panel *Picture3 = nullptr;  // dark rim behind Picture2
-    Panel *Picture4 = nullptr;  // dark rim around Picture5
     QPushButton *Command3 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label4 = nullptr;
-    Shape *Shape3 = nullptr;
-    Shape *Shape9 = nullptr;
-    Picture *Image3 = nullptr;
-    Picture *Image4 = nullptr;
 
     // The standby/start panel, inside Picture4.
     Panel *Picture5 = nullptr;
@@ -70,7 +70,6 @@ public:
     QPushButton *cmd_lin_b_1 = nullptr;
     QPushButton *cmd_lin_b_2 = nullptr;
     QPushButton *cmd_lin_b_3 = nullptr;
-    Picture *Image1 = nullptr;
     Shape *Shape1 = nullptr;
     Shape *Shape2 = nullptr;
     Shape *Shape11 = nullptr;
@@ -79,17 +78,13 @@ public:
     std::array<QPushButton *, 23> Command2{};
     std::array<Picture *, 21> Image2{};
     std::array<ClickLabel *, 21> Label1{};  // elements 0 and 17 are in Picture2
-    std::array<Shape *, 4> Shape5{};
-    std::array<Line *, 3> Line1{};
     ScrollBar *HScroll1 = nullptr;
     ScrollBar *HScroll2 = nullptr;
     ScrollBar *HScroll3 = nullptr;
     ScrollBar *HScroll4 = nullptr;
     ScrollBar *HScroll5 = nullptr;
     QLabel *Label3 = nullptr;
-    QLabel *Label5 = nullptr;
     Shape *Shape4 = nullptr;
-    Shape *Shape6 = nullptr;
 
     QTimer *Timer1 = nullptr;
 
@@ -145,13 +140,19 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build_layout();
     void bind_events();
+    void bind_keys();
+    void set_up_accessibility();
+    void describe_controls();
+    void show_chosen_motion(int n);
+    void show_chosen_line(session::Row row, int n);
+    bool press_key_step(const QKeyEvent &event); // true: the key was the panel's
     void follow_session();
-    void centre_on_screen();
     void choose_input(session::Row row, int n);
     QPushButton *line_button(session::Row row, int n) const;
     void move_line_frame(session::Row row, int n);
@@ -160,12 +161,16 @@ private:
     void show_enabled(session::Control which, bool enabled);
     void show_scroll(session::Scroll which, int value);
     ScrollBar *scroll_bar(session::Scroll which) const;
+    bool click_bound_at(QPoint at) const;
 
     std::unique_ptr<session::Session> m_own_session;
     session::Session *m_session = nullptr;
+    PanelMenu *m_menu = nullptr;
+    PortNotice *m_notice = nullptr;
     std::int16_t m_blink_phase = 0;
     std::int32_t m_saved_width = 0;  // twips, as first shown
     std::int32_t m_saved_height = 0;
+    ScrollBar *m_arrow_target = nullptr; // the scroll bar the arrow keys move
 };
 
 } // namespace ui

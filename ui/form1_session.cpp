@@ -11,7 +11,9 @@
 
 #include "platform/events.hpp"
 #include "platform/screen.hpp"
+#include "ui/frame_centring.hpp"
 #include "ui/geometry.hpp"
+#include "ui/layout.hpp"
 #include "ui/manual/form2.hpp"
 #include "ui/widgets.hpp"
 
@@ -19,47 +21,40 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 
 namespace ui {
 namespace {
 
 constexpr int kEventRoundsBeforeStartUp = 100;
 constexpr int kMarkerOffsetPixels = 3;
+constexpr int kClientWidthTwips = 8124;
+constexpr int kClientHeightTwips = 6060;
 
 } // namespace
 
 QSize Form1::designed_size()
 {
-    return twips_rect(0, 0, 8124, 6060).size();
+    return twips_rect(0, 0, kClientWidthTwips, kClientHeightTwips).size();
 }
 
 // Qt raises no run-time errors here; the steps that can fail (no screen to
 // centre on, a focus move to a disabled button) are each skipped on their own.
 void Form1::Form_Load()
 {
-    centre_on_screen();
+    layout::centre_on_screen(this);
     show();
     // Paint the window before the serial work begins.
     for (int i = 0; i < kEventRoundsBeforeStartUp; ++i)
         platform::process_pending_events();
-    // A window manager tells the frame's size only once the window is shown.
-    centre_on_screen();
+    // A window manager tells the frame's size some time after the first show.
+    centre_now_and_once_framed(*this, [this] { layout::centre_on_screen(this); });
 
-    m_saved_width = platform::pixels_to_twips_x(frameGeometry().width());
-    m_saved_height = platform::pixels_to_twips_y(frameGeometry().height());
+    // The size to keep is the designed client area: measured now, the frame
+    // might not be there yet.
+    m_saved_width = kClientWidthTwips;
+    m_saved_height = kClientHeightTwips;
     m_session->start_up();
-}
-
-// Centres the window, frame included, on the screen.
-void Form1::centre_on_screen()
-{
-    if (platform::screen_width_twips() <= 0)
-        return; // no screen to centre on
-    const int outer_width = platform::pixels_to_twips_x(frameGeometry().width());
-    const int outer_height = platform::pixels_to_twips_y(frameGeometry().height());
-    const int top = platform::screen_height_twips() / 2 - outer_height / 2;
-    const int left = platform::screen_width_twips() / 2 - outer_width / 2;
-    move(platform::twips_to_pixels_x(left), platform::twips_to_pixels_y(top));
 }
 
 // The standby sequence: the session reopens the port and sends the inputs and
@@ -76,18 +71,16 @@ void Form1::Label1_Click(int /*index*/)
     m_session->run_standby();
 }
 
-// The window keeps the size it had when first shown. A size reported before
-// that size was stored (while the window is first shown) goes back to the
-// designed size; a minimised window is left alone.
+// The client area keeps its saved size. A size reported before that size was
+// stored (while the window is first shown) goes back to the designed size; a
+// minimised window is left alone.
 void Form1::Form_Resize()
 {
     if (isMinimized())
         return;
-    QSize wanted = designed_size();
-    if (m_saved_width > 0 && m_saved_height > 0) {
-        const QSize frame = frameGeometry().size() - size();
-        wanted = QSize(platform::twips_to_pixels_x(m_saved_width), platform::twips_to_pixels_y(m_saved_height)) - frame;
-    }
+    const QSize wanted = m_saved_width > 0 && m_saved_height > 0
+                             ? twips_rect(0, 0, m_saved_width, m_saved_height).size()
+                             : designed_size();
     if (size() != wanted)
         resize(wanted);
 }
@@ -186,6 +179,8 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         if (widget && widget->window() == this && first_stop) {
             const auto *key = static_cast<QKeyEvent *>(event);
             Form_KeyDown(key->key(), key->modifiers());
+            if (press_key_step(*key))
+                return true; // the panel's key: the focused button never sees it
         }
     }
     return QWidget::eventFilter(watched, event);

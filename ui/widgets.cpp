@@ -8,9 +8,21 @@
 namespace ui {
 namespace {
 
-bool releases_over(const QWidget *widget, const QMouseEvent *event)
+// A click is a left press and a left release over the widget; both halves
+// are taken, so nothing behind it sees them.
+void take_press(bool &pressed, QMouseEvent *event)
 {
-    return event->button() == Qt::LeftButton && widget->rect().contains(event->position().toPoint());
+    pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+bool release_completes_click(bool &pressed, const QWidget *widget, QMouseEvent *event)
+{
+    const bool click = pressed && event->button() == Qt::LeftButton
+                       && widget->rect().contains(event->position().toPoint());
+    pressed = false;
+    event->accept();
+    return click;
 }
 
 } // namespace
@@ -22,7 +34,7 @@ Shape::Shape(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void Shape::setFillColor(const QColor &colour)
+void Shape::setFillColour(const QColor &colour)
 {
     if (colour == m_fill)
         return;
@@ -30,7 +42,7 @@ void Shape::setFillColor(const QColor &colour)
     update();
 }
 
-void Shape::setOutlineColor(const QColor &colour)
+void Shape::setOutlineColour(const QColor &colour)
 {
     m_outline = colour;
     update();
@@ -64,7 +76,7 @@ void Line::setPoints(QPoint from, QPoint to)
     update();
 }
 
-void Line::setColor(const QColor &colour)
+void Line::setColour(const QColor &colour)
 {
     m_colour = colour;
     update();
@@ -112,16 +124,12 @@ void Picture::paintEvent(QPaintEvent *)
 
 void Picture::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
+    take_press(m_pressed, event);
 }
 
 void Picture::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = m_pressed && releases_over(this, event);
-    m_pressed = false;
-    event->accept();
-    if (click)
+    if (release_completes_click(m_pressed, this, event))
         Q_EMIT clicked();
 }
 
@@ -132,16 +140,12 @@ ClickLabel::ClickLabel(QWidget *parent)
 
 void ClickLabel::mousePressEvent(QMouseEvent *event)
 {
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
+    take_press(m_pressed, event);
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = m_pressed && releases_over(this, event);
-    m_pressed = false;
-    event->accept();
-    if (click)
+    if (release_completes_click(m_pressed, this, event))
         Q_EMIT clicked();
 }
 
@@ -154,14 +158,14 @@ Panel::Panel(QWidget *parent)
     setFocusPolicy(Qt::ClickFocus);
 }
 
-void Panel::setFillColor(const QColor &colour)
+void Panel::setFillColour(const QColor &colour)
 {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, colour);
     setPalette(palette);
 }
 
-QColor Panel::fillColor() const
+QColor Panel::fillColour() const
 {
     return palette().color(QPalette::Window);
 }

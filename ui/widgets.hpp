@@ -3,6 +3,8 @@
 // pictures that are only drawn, labels and pictures that take clicks, and
 // panels and scroll bars that report getting the keyboard focus.
 
+#include "ui/colours.hpp"
+
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
@@ -23,19 +25,19 @@ class Shape : public QWidget
 public:
     explicit Shape(QWidget *parent = nullptr);
 
-    void setFillColor(const QColor &colour);
-    QColor fillColor() const { return m_fill; }
+    void setFillColour(const QColor &colour);
+    QColor fillColour() const { return m_fill; }
 
     // An invalid colour draws no outline.
-    void setOutlineColor(const QColor &colour);
-    QColor outlineColor() const { return m_outline; }
+    void setOutlineColour(const QColor &colour);
+    QColor outlineColour() const { return m_outline; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QColor m_fill = Qt::white;
-    QColor m_outline = Qt::black;
+    QColor m_fill = colour::white;
+    QColor m_outline = colour::black;
 };
 
 // A one-pixel line between two points of its container. Clicks pass through.
@@ -51,8 +53,8 @@ public:
     QPoint from() const { return m_from; }
     QPoint to() const { return m_to; }
 
-    void setColor(const QColor &colour);
-    QColor color() const { return m_colour; }
+    void setColour(const QColor &colour);
+    QColor colour() const { return m_colour; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -60,7 +62,7 @@ protected:
 private:
     QPoint m_from;
     QPoint m_to;
-    QColor m_colour = Qt::black;
+    QColor m_colour = colour::black;
 };
 
 // An SVG picture stretched to fill its box, with a text tag. A picture whose
@@ -119,8 +121,8 @@ class Panel : public QFrame
 public:
     explicit Panel(QWidget *parent = nullptr);
 
-    void setFillColor(const QColor &colour);
-    QColor fillColor() const;
+    void setFillColour(const QColor &colour);
+    QColor fillColour() const;
 
 Q_SIGNALS:
     void gotFocus();

@@ -14,8 +14,6 @@ using serial::read_reply;
 using serial::send_hex;
 using serial::write_byte;
 
-constexpr std::int16_t kReplyBytes = cat::reply_bytes;
-
 // Sends one complete text of a table and waits for its reply; a value outside
 // the table sends nothing and waits for nothing.
 template <std::size_t N>
@@ -24,7 +22,7 @@ void send_from_table(const std::array<cat::Text, N> &table, int index)
     if (index < 0 || index >= int(N))
         return;
     send_hex(table[std::size_t(index)]);
-    read_reply(kReplyBytes);
+    read_reply(cat::reply_bytes);
 }
 
 } // namespace
@@ -63,7 +61,7 @@ void set_position(std::int16_t x, std::int16_t y)
 void send_code_40()
 {
     send_hex(cat::code_40);
-    read_reply(kReplyBytes);
+    read_reply(cat::reply_bytes);
 }
 
 void send_code_41(std::int16_t a, std::int16_t b, std::int16_t c)
@@ -73,7 +71,7 @@ void send_code_41(std::int16_t a, std::int16_t b, std::int16_t c)
     write_byte(b);
     write_byte(c);
     write_byte(cat::terminator);
-    read_reply(kReplyBytes);
+    read_reply(cat::reply_bytes);
 }
 
 void send_transition(std::int16_t duration)

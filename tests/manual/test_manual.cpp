@@ -217,10 +217,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("twips");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("Command1(3)") << QStringLiteral("Command1_3") << QRect(3192, 4824, 708, 372) << QStringLiteral("後書き");
-        QTest::newRow("Command1(2)") << QStringLiteral("Command1_2") << QRect(2208, 4824, 708, 372) << QStringLiteral("操作");
-        QTest::newRow("Command1(1)") << QStringLiteral("Command1_1") << QRect(1224, 4824, 708, 372) << QStringLiteral("接続");
-        QTest::newRow("Command1(0)") << QStringLiteral("Command1_0") << QRect(168, 4824, 708, 372) << QStringLiteral("前書き");
+        QTest::newRow("Command1(3)") << QStringLiteral("Command1(3)") << QRect(3192, 4824, 708, 372) << QStringLiteral("後書き");
+        QTest::newRow("Command1(2)") << QStringLiteral("Command1(2)") << QRect(2208, 4824, 708, 372) << QStringLiteral("操作");
+        QTest::newRow("Command1(1)") << QStringLiteral("Command1(1)") << QRect(1224, 4824, 708, 372) << QStringLiteral("接続");
+        QTest::newRow("Command1(0)") << QStringLiteral("Command1(0)") << QRect(168, 4824, 708, 372) << QStringLiteral("前書き");
         QTest::newRow("Text1") << QStringLiteral("Text1") << QRect(120, 456, 3780, 4236) << QString();
         QTest::newRow("Label1") << QStringLiteral("Label1") << QRect(120, 72, 3612, 420) << QString();
         // Shape1 is checked where the foreword puts it.

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
+
 using namespace test_support;
 namespace pk = test_support::packet;
 using motion::ScrollValues;
@@ -41,15 +43,26 @@ class TestMotion : public QObject {
     Q_OBJECT
 
     std::unique_ptr<UnitOnPty> m_fixture;
-    StopWatchdog m_watchdog {std::chrono::seconds(20)};
+    // A motion on the instant unit takes well under a second; a wait that
+    // blocks on it is waiting for bytes that no packet asked for.
+    StopWatchdog m_watchdog {std::chrono::seconds(3), [this] { return last_packet(); }};
 
     sim::VirtualUnit &unit() { return m_fixture->unit(); }
+
+    QString last_packet()
+    {
+        const Packets sent = split_packets(unit().received());
+        if (sent.isEmpty())
+            return QStringLiteral("before the first packet");
+        return QStringLiteral("waiting after packet %1 of the run, %2").arg(sent.size()).arg(spaced_hex(sent.last()));
+    }
 
     Packets run(int motion_no, const ScrollValues &values = {})
     {
         m_watchdog.arm();
         motion::wipe_motion(std::int16_t(motion_no), values);
-        m_watchdog.disarm();
+        if (!m_watchdog.disarm())
+            return {};
         return m_fixture->settledPackets();
     }
 
@@ -87,6 +100,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        platform::set_random_source({});
         serial::close_port();
         m_fixture.reset();
     }
@@ -184,24 +198,39 @@ private Q_SLOTS:
     void rotation_data()
     {
         QTest::addColumn<int>("shape");
-        QTest::addColumn<QList<int>>("firstCentres"); // x, y pairs, the level packet aside
-        for (int k = 1; k <= 20; ++k) {
-            QList<int> known;
-            switch (k) {
-            case 10: known = {63, 11, 60, 22, 55, 31, 48, 40}; break;
-            case 4: known = {4, 63}; break;
-            case 20: known = {49, 41, 11, 63}; break;
-            case 18: known = {0, 20}; break;
-            case 19: known = {-11, 0}; break;
-            default: break;
-            }
-            QTest::addRow("shape %d", k) << k << known;
-        }
+        QTest::addColumn<QList<int>>("firstCentres"); // x, y of the first five, the level packet aside
+        QTest::addColumn<QList<int>>("lastCentres");  // x, y of the last two (radius 2 and 1)
+        // Worked by hand from the curves: angle n x 10 degrees (shape 19 from
+        // 90, shape 20 in 40-degree steps), radius 64, 64, 63 ... 1, 3.14 for
+        // pi, halves to even, clamped to -63..63; the 180-degree phase on
+        // shapes 15, 17 and 19.
+        const auto row = [](int k, QList<int> first, QList<int> last) { QTest::addRow("shape %d", k) << k << first << last; };
+        row(1, {63, 1, 60, 2, 55, 3, 48, 4, 39, 5}, {0, 2, 0, 1});
+        row(2, {63, 2, 60, 4, 55, 7, 48, 9, 39, 11}, {0, 2, 0, 1});
+        row(3, {3, 63, 7, 60, 10, 55, 13, 48, 16, 39}, {0, 0, 0, 0});
+        row(4, {4, 63, 9, 60, 13, 55, 17, 48, 21, 39}, {-2, 0, -1, 0});
+        row(5, {63, 6, 60, 11, 55, 16, 48, 21, 39, 26}, {0, -1, 0, -1});
+        row(6, {63, 7, 60, 13, 55, 19, 48, 25, 39, 30}, {0, 1, 0, 0});
+        row(7, {8, 63, 15, 60, 23, 55, 29, 48, 35, 39}, {2, 0, 1, 0});
+        row(8, {9, 63, 18, 60, 26, 55, 33, 48, 39, 39}, {1, 0, 0, 0});
+        row(9, {63, 10, 60, 20, 55, 29, 48, 36, 39, 43}, {0, -1, 0, -1});
+        row(10, {63, 11, 60, 22, 55, 31, 48, 40, 39, 47}, {0, -2, 0, -1});
+        row(11, {63, 12, 60, 24, 55, 34, 48, 43, 39, 50}, {0, -1, 0, 0});
+        row(12, {63, 13, 60, 26, 55, 37, 48, 46, 39, 53}, {0, 1, 0, 1});
+        row(13, {63, 14, 60, 28, 55, 40, 48, 49, 39, 55}, {0, 2, 0, 1});
+        row(14, {-63, 15, 63, 30, -63, 42, 62, 51, -61, 57}, {0, 0, 0, 0});
+        row(15, {63, -1, 60, 1, 55, -2, 48, 2, 39, -3}, {0, 1, 0, 0});
+        row(16, {0, 18, -63, 34, -1, 47, 62, 56, 1, 60}, {2, -2, 0, -1});
+        row(17, {63, 63, 60, -2, 55, -63, 48, 3, 39, 61}, {0, 1, 0, 1});
+        row(18, {0, 20, 0, 38, 0, 51, 0, 59, 0, 61}, {0, 2, 0, 1});
+        row(19, {-11, 0, -22, 0, -31, 0, -40, 0, -47, 0}, {2, 0, 1, 0});
+        row(20, {49, 41, 11, 63, -31, 55, -58, 21, -57, -21}, {2, 1, 0, 1});
     }
     void rotation()
     {
         QFETCH(int, shape);
         QFETCH(QList<int>, firstCentres);
+        QFETCH(QList<int>, lastCentres);
         ScrollValues values;
         values.rotation_shape = std::int16_t(shape);
         values.rotation_size = 20;
@@ -227,8 +256,7 @@ private Q_SLOTS:
         }
         QCOMPARE(centres.size(), 2 * 65);
         QCOMPARE(centres.mid(0, firstCentres.size()), firstCentres);
-        // The radius shrinks to 1: the last centre lies next to the middle.
-        QVERIFY(std::abs(centres[centres.size() - 2]) <= 1 && std::abs(centres.last()) <= 1);
+        QCOMPARE(centres.mid(centres.size() - lastCentres.size()), lastCentres);
     }
 
     void rotationMotionsUseTheirPatterns_data()
@@ -300,6 +328,42 @@ private Q_SLOTS:
         QCOMPARE(sent[80], pk::centre(0, 0));    // the centring step, without a level
         QCOMPARE(sent[81], pk::transition(2));
         QCOMPARE(unit().state().level, 0);
+    }
+
+    // The random source replaced by chosen numbers, its extremes among them:
+    // every place of the run follows from them.
+    void randomPlacesFromChosenNumbers_data()
+    {
+        QTest::addColumn<int>("hold");
+        QTest::newRow("a new place every step") << 1;
+        QTest::newRow("hold 2") << 2;
+        QTest::newRow("hold 5, a draw at step 40") << 5;
+        QTest::newRow("hold 6, five steps at the centre") << 6;
+    }
+    void randomPlacesFromChosenNumbers()
+    {
+        QFETCH(int, hold);
+        const double below_one = std::nextafter(1.0, 0.0);
+        // r, and Int(126 r) - 63 worked from it.
+        const QList<std::pair<double, int>> draws = {{0.0, -63}, {below_one, 62}, {below_one, 62}, {0.0, -63}, {0.5, 0},
+                                                     {0.25, -32}, {0.75, 31},     {0.1, -51},      {0.9, 50}};
+        int calls = 0;
+        platform::set_random_source([&] { return draws[calls++ % draws.size()].first; });
+        ScrollValues values;
+        values.random_size = 100;
+        values.random_hold = std::int16_t(hold);
+        const Packets sent = run(4, values);
+
+        Packets expected {pk::pattern(21), pk::modifier(1)};
+        for (int step = 1; step < 40; ++step) {
+            const int drawn = step / hold; // places drawn so far, x then y each
+            const int x = drawn == 0 ? 0 : draws[(2 * drawn - 2) % draws.size()].second;
+            const int y = drawn == 0 ? 0 : draws[(2 * drawn - 1) % draws.size()].second;
+            expected << pk::centre(x, y) << pk::level(155);
+        }
+        expected << pk::centre(0, 0) << pk::transition(2);
+        QCOMPARE(readable(sent), readable(expected));
+        QCOMPARE(calls, 2 * (40 / hold)); // step 40 draws too when it is a multiple of the hold
     }
 
     void stopInRandomMotionSendsOneMoreStepThenTheClosing()
@@ -386,20 +450,6 @@ private Q_SLOTS:
     {
         serial::stop_flag = 1;
         QCOMPARE(run(17).size(), 2 + 24 + 2);
-    }
-
-    void noReplyIsLeftUnreadAfterARun_data()
-    {
-        QTest::addColumn<int>("motion");
-        for (const int m : {1, 8, 10, 16, 22})
-            QTest::addRow("motion %d", m) << m;
-    }
-    void noReplyIsLeftUnreadAfterARun()
-    {
-        QFETCH(int, motion);
-        run(motion);
-        serial::wait_drain(); // as the start button does after every run
-        QCOMPARE(serial::read_byte(), std::int16_t(-1));
     }
 
     void motionWithoutARowSendsNothing_data()

@@ -1,8 +1,10 @@
 // The serial driver against real pseudo-terminals and real files.
 #include "platform/serial_driver.hpp"
+#include "tests/support/line_faults.hpp"
 #include "tests/support/pty_pair.hpp"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -10,10 +12,13 @@
 
 #include <termios.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace platform;
 using test_support::PtyPair;
+using test_support::fill_line;
 
 // Keeps reading (events run between tries) until something other than "no
 // byte" comes back or two seconds pass.
@@ -144,6 +149,41 @@ private Q_SLOTS:
         close_comm(id);
     }
 
+    // A far end that does not read: the kernel's buffer fills, then the
+    // driver's transmit queue. Neither is a hang-up: the device stays open,
+    // and once the far end reads again every queued byte arrives, in order.
+    void farEndThatDoesNotReadKeepsTheBytesQueued()
+    {
+        PtyPair pty;
+        const qint64 filler = fill_line(pty.slavePath());
+        QVERIFY(filler > 0);
+        set_device_for(QStringLiteral("COM1"), pty.slavePath());
+        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        QVERIFY(id >= 0);
+        QByteArray sent;
+        for (int i = 0; i < 900; ++i) {
+            const char byte = char(i % 251);
+            QCOMPARE(write_comm(id, &byte, 1), 1);
+            sent += byte;
+        }
+        QTest::qWait(50); // the event loop tries the line again, in vain
+        QCOMPARE(transmit_queue_length(id), 900);
+        QCOMPARE(write_comm(id, sent.constData(), 101), 0); // beyond the queue: lost, nothing else
+        char byte = 0;
+        QCOMPARE(read_comm(id, &byte, 1), 0); // still open
+
+        QByteArray arrived;
+        QDeadlineTimer deadline(5000);
+        while (arrived.size() < filler + sent.size() && !deadline.hasExpired()) {
+            arrived += pty.receiveAll(20);
+            QTest::qWait(5); // Qt's write notifier sends the queue as room appears
+        }
+        QCOMPARE(arrived.size(), filler + sent.size());
+        QCOMPARE(arrived.mid(filler), sent);
+        QCOMPARE(transmit_queue_length(id), 0);
+        QCOMPARE(close_comm(id), 0);
+    }
+
     void refusesWhatIsNotACharacterDevice_data()
     {
         QTest::addColumn<bool>("folder");
@@ -172,6 +212,115 @@ private Q_SLOTS:
         }
     }
 
+    // Terminals that are never the unit's line are refused before they are
+    // opened, however they are named: the controlling terminal, the console,
+    // the pseudo-terminal multiplexer and the virtual consoles. A ttyS port
+    // (major 4 from minor 64 on) is not among them.
+    void refusesTerminalsThatAreNotPorts_data()
+    {
+        QTest::addColumn<QString>("port");  // a path, a bare name, or "node M N": a device node made here
+        QTest::addColumn<QString>("named"); // the device the line names
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("the controlling terminal") << "/dev/tty" << "/dev/tty" << true;
+        QTest::newRow("the multiplexer") << "/dev/ptmx" << "/dev/ptmx" << true;
+        QTest::newRow("the multiplexer, bare name") << "ptmx" << "/dev/ptmx" << true;
+        QTest::newRow("the console") << "node 5 1" << "console" << true;
+        QTest::newRow("virtual console 0") << "node 4 0" << "tty0" << true;
+        QTest::newRow("virtual console 12") << "node 4 12" << "tty12" << true;
+        QTest::newRow("a ttyS port") << "node 4 64" << "ttyS0" << false;
+    }
+    void refusesTerminalsThatAreNotPorts()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, named);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        if (port.startsWith(QLatin1String("node "))) {
+            const QStringList numbers = port.split(QLatin1Char(' '));
+            named = dir.filePath(named);
+            port = named;
+            if (::mknod(QFile::encodeName(port).constData(), S_IFCHR | 0600,
+                        makedev(numbers[1].toUInt(), numbers[2].toUInt())) != 0)
+                QSKIP("making device nodes needs CAP_MKNOD");
+        }
+        set_device_for(QStringLiteral("COM1"), port);
+        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        if (id >= 0)
+            close_comm(id);
+        const bool said = last_open_failure().contains(QStringLiteral("not a serial port"));
+        QCOMPARE(said, refused);
+        if (refused) {
+            QCOMPARE(id, IE_BADID);
+            QVERIFY2(last_open_failure().startsWith(named + QStringLiteral(" is ")), qPrintable(last_open_failure()));
+        }
+    }
+
+    // The terminal on the program's own standard input is refused too.
+    void refusesTheTerminalOfItsOwnStandardInput()
+    {
+        PtyPair pty;
+        const int saved = ::dup(STDIN_FILENO);
+        const int slave = ::open(pty.slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+        ::dup2(slave, STDIN_FILENO);
+        ::close(slave);
+        set_device_for(QStringLiteral("COM1"), pty.slavePath());
+        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        ::dup2(saved, STDIN_FILENO);
+        ::close(saved);
+        QCOMPARE(id, IE_BADID);
+        QVERIFY2(last_open_failure().contains(QStringLiteral("the terminal this program runs in")), qPrintable(last_open_failure()));
+        QCOMPARE(pty.receiveAll(50), QByteArray());
+    }
+
+    // A bare name is a device in /dev for the check as for the open, whatever
+    // the current folder holds.
+    void bareNameIsTheDeviceInDev()
+    {
+        QTemporaryDir dir;
+        QFile decoy(dir.filePath(QStringLiteral("null")));
+        QVERIFY(decoy.open(QIODevice::WriteOnly));
+        decoy.close();
+        const QString was = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        set_device_for(QStringLiteral("COM1"), QStringLiteral("null"));
+        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        QDir::setCurrent(was);
+        QCOMPARE(id < 0, true); // /dev/null is no tty
+        QVERIFY2(last_open_failure().startsWith(QStringLiteral("cannot open /dev/null")), qPrintable(last_open_failure()));
+    }
+
+    // A link with a path longer than a file name may be (as deep by-id or
+    // test folders give) to a live device: the device opens, under its own name.
+    void longLinkToALiveDevice()
+    {
+        PtyPair pty;
+        QTemporaryDir dir;
+        QString folder = dir.path();
+        while (folder.size() < 300)
+            folder += QStringLiteral("/a-folder-with-a-long-name-for-the-link");
+        QVERIFY(QDir().mkpath(folder));
+        const QString link = folder + QStringLiteral("/xv-d1000");
+        QVERIFY(QFile::link(pty.slavePath(), link));
+        set_device_for(QStringLiteral("COM1"), link);
+        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        QVERIFY2(id >= 0, qPrintable(last_open_failure()));
+        QCOMPARE(write_comm(id, "\x81", 1), 1);
+        QCOMPARE(pty.receive(1), QByteArray("\x81"));
+        close_comm(id);
+    }
+
+    // A path with a newline stays one line: quoted, the newline escaped.
+    void oddPathStaysOneLine()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("no\nsuch port"));
+        set_device_for(QStringLiteral("COM1"), path);
+        QCOMPARE(open_comm(QStringLiteral("COM1"), 2000, 1000), IE_BADID);
+        const QString line = last_open_failure();
+        QVERIFY2(!line.contains(QLatin1Char('\n')), qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("'%1/no\\nsuch port'").arg(dir.path())), qPrintable(line));
+    }
+
     void missingDeviceSaysWhatToDo()
     {
         set_device_for(QStringLiteral("COM1"), QStringLiteral("/dev/kinewipe-no-such-port"));
@@ -180,23 +329,73 @@ private Q_SLOTS:
         QVERIFY(last_open_failure().contains(QStringLiteral("--list-ports")));
     }
 
-    void deviceHeldByAnotherProgramIsBusy()
+    // Another program holds the device: each way that can be seen makes it
+    // busy. A bare open() leaves no trace on Linux, so the device opens and
+    // works as if nobody else had it.
+    void deviceHeldByAnotherProgram_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("with Qt's lock file") << "qt" << true;
+        QTest::newRow("with flock, as serial tools do") << "flock" << true;
+        QTest::newRow("by another Kinewipe") << "kinewipe" << true;
+        QTest::newRow("with a bare open: not detectable") << "plain" << false;
+    }
+    void deviceHeldByAnotherProgram()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, busy);
         PtyPair pty;
         QProcess holder;
-        holder.start(QStringLiteral(HOLD_PORT), {pty.slavePath()});
+        holder.start(QStringLiteral(HOLD_PORT), {pty.slavePath(), how});
         QVERIFY(holder.waitForReadyRead(5000));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
 
         set_device_for(QStringLiteral("COM1"), pty.slavePath());
-        QCOMPARE(open_comm(QStringLiteral("COM1"), 2000, 1000), IE_OPEN);
-        QVERIFY(last_open_failure().contains(QStringLiteral("busy")));
+        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        if (busy) {
+            QCOMPARE(id, IE_OPEN);
+            QVERIFY(last_open_failure().contains(QStringLiteral("busy")));
+        } else {
+            QVERIFY(id >= 0);
+            QCOMPARE(write_comm(id, "\x81", 1), 1);
+            QCOMPARE(pty.receive(1), QByteArray("\x81"));
+            pty.send(QByteArray("\x90"));
+            char byte = 0;
+            QCOMPARE(read_within(id, &byte), 1);
+            QCOMPARE(byte, '\x90');
+            close_comm(id);
+        }
 
         holder.closeWriteChannel();
         QVERIFY(holder.waitForFinished(5000));
+        const int after = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        QVERIFY(after >= 0);
+        close_comm(after);
+    }
+
+    // The other way round: a program that locks the device as serial tools
+    // do, or another Kinewipe, finds it taken while we have it open.
+    void ourOpenIsSeenByOthers()
+    {
+        PtyPair pty;
+        set_device_for(QStringLiteral("COM1"), pty.slavePath());
         const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
         QVERIFY(id >= 0);
+        for (const QString &how : {QStringLiteral("flock"), QStringLiteral("kinewipe")}) {
+            QProcess other;
+            other.start(QStringLiteral(HOLD_PORT), {pty.slavePath(), how});
+            other.closeWriteChannel(); // a holder that got the device lets go at once
+            QVERIFY(other.waitForFinished(5000));
+            QVERIFY2(other.exitCode() == 1, qPrintable(how));
+        }
         close_comm(id);
+        QProcess after;
+        after.start(QStringLiteral(HOLD_PORT), {pty.slavePath(), QStringLiteral("flock")});
+        QVERIFY(after.waitForReadyRead(5000));
+        QCOMPARE(after.readLine().trimmed(), QByteArray("held")); // the lock went with the close
+        after.closeWriteChannel();
+        QVERIFY(after.waitForFinished(5000));
     }
 
     void hangUpClosesTheDeviceWithoutSpinning()

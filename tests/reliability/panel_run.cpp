@@ -1,7 +1,9 @@
 #include "tests/reliability/panel_run.hpp"
 
 #include "serial/command_text.hpp"
+#include "tests/support/packets.hpp"
 #include "tests/support/panel_fixture.hpp"
+#include "tests/support/stop_watchdog.hpp"
 #include "ui/widgets.hpp"
 
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <tuple>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +52,7 @@ double idle_cpu_share(int ms)
 PanelState panel_state(const ui::Form1 &form)
 {
     PanelState s;
-    s.startFrame = form.Shape7->fillColor();
+    s.startFrame = form.Shape7->fillColour();
     s.lineMarker = form.Shape11->geometry();
     s.lineAFrame = form.Shape1->geometry();
     s.lineBFrame = form.Shape2->geometry();
@@ -59,36 +62,61 @@ PanelState panel_state(const ui::Form1 &form)
     s.blinking = form.Timer1->isActive();
     const QWidget *focus = QApplication::focusWidget();
     s.focus = focus ? focus->objectName() : QStringLiteral("(none)");
-    const ui::Form1::State state = form.state();
-    s.standbyNext = state.standby_next ? 1 : 0;
-    s.lineA = state.line_a_no;
-    s.lineB = state.line_b_no;
-    s.motion = state.motion_no;
+    s.state = form.state();
     return s;
+}
+
+// A faulty run may leave the port lost where a normal one leaves it open;
+// the blink phase goes with the clock.
+bool PanelState::operator==(const PanelState &o) const
+{
+    const auto run_facts = [](const ui::Form1::State &t) {
+        return std::tuple(t.line_a_no, t.line_b_no, t.motion_no, t.standby_next, t.running, t.standby_enabled,
+                          t.start_enabled, t.pattern_enabled, t.output, t.scroll.random_size, t.scroll.system_duration,
+                          t.scroll.random_hold, t.scroll.rotation_size, t.scroll.rotation_shape, t.loading, t.blinking,
+                          t.saved_width, t.saved_height);
+    };
+    return startFrame == o.startFrame && lineMarker == o.lineMarker && lineAFrame == o.lineAFrame
+           && lineBFrame == o.lineBFrame && standbyEnabled == o.standbyEnabled && startEnabled == o.startEnabled
+           && patternPanelEnabled == o.patternPanelEnabled && blinking == o.blinking && focus == o.focus
+           && run_facts(state) == run_facts(o.state);
 }
 
 QString describe(const PanelState &s)
 {
     const auto rect = [](const QRect &r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+    const ui::Form1::State &t = s.state;
     return QStringLiteral("Shape7 %1, Shape11 %2, Shape1 %3, Shape2 %4, Command1 %5, cmd_start %6, Picture1 %7, "
-                          "Timer1 %8, focus %9, standby_next %10, LINE %11/%12, motion %13")
+                          "Timer1 %8, focus %9, standby_next %10, LINE %11/%12, motion %13, running %14, "
+                          "enabled %15/%16/%17, output %18, blinking %19, scroll %20 %21 %22 %23 %24")
         .arg(s.startFrame.name(), rect(s.lineMarker), rect(s.lineAFrame), rect(s.lineBFrame))
         .arg(s.standbyEnabled)
         .arg(s.startEnabled)
         .arg(s.patternPanelEnabled)
         .arg(s.blinking)
         .arg(s.focus)
-        .arg(s.standbyNext)
-        .arg(s.lineA)
-        .arg(s.lineB)
-        .arg(s.motion);
+        .arg(t.standby_next)
+        .arg(t.line_a_no)
+        .arg(t.line_b_no)
+        .arg(t.motion_no)
+        .arg(t.running)
+        .arg(t.standby_enabled)
+        .arg(t.start_enabled)
+        .arg(t.pattern_enabled)
+        .arg(int(t.output))
+        .arg(t.blinking)
+        .arg(t.scroll.random_size)
+        .arg(t.scroll.system_duration)
+        .arg(t.scroll.random_hold)
+        .arg(t.scroll.rotation_size)
+        .arg(t.scroll.rotation_shape);
 }
 
 QString end_of_run_mismatch(const ui::Form1 &form)
 {
     QStringList wrong;
-    if (form.Shape7->fillColor() != QColor(192, 192, 192))
-        wrong << QStringLiteral("Shape7 is %1, not grey").arg(form.Shape7->fillColor().name());
+    if (form.Shape7->fillColour() != QColor(192, 192, 192))
+        wrong << QStringLiteral("Shape7 is %1, not grey").arg(form.Shape7->fillColour().name());
     // Beside "LINE Ｂ": 3 pixels above the label's top.
     if (form.Shape11->y() != form.Label1[17]->y() - 3)
         wrong << QStringLiteral("Shape11 at y %1, LINE B label at %2").arg(form.Shape11->y()).arg(form.Label1[17]->y());
@@ -108,9 +136,15 @@ RunReport run_motion(ui::Form1 &form, const sim::VirtualUnit *unit, const RunOpt
     RunReport report;
     QTimer poll;
     QTimer cpuWindow;
-    QTimer watchdog;
+    // Ends a run that nothing else ends, and fails the test, naming the packet it was stuck on.
+    test_support::StopWatchdog watchdog(std::chrono::milliseconds(options.watchdogMs), [unit] {
+        if (!unit)
+            return QStringLiteral("nothing answers");
+        const auto sent = test_support::split_packets(unit->received());
+        return sent.isEmpty() ? QStringLiteral("nothing sent yet")
+                              : QStringLiteral("after packet %1, %2").arg(sent.size()).arg(test_support::spaced_hex(sent.last()));
+    });
     cpuWindow.setSingleShot(true);
-    watchdog.setSingleShot(true);
 
     const auto packetCount = [unit] { return unit ? unit->packetCount() : 0; };
     // Nothing on its way in or out, and no answer still to come.
@@ -155,19 +189,31 @@ RunReport run_motion(ui::Form1 &form, const sim::VirtualUnit *unit, const RunOpt
         report.stuckCpuShare = (cpu_seconds() - cpu0) / (double(wall.nsecsElapsed()) / 1e9);
         pressStop();
     });
-    QObject::connect(&watchdog, &QTimer::timeout, &form, [&] {
-        report.watchdogFired = true;
-        serial::stop_flag = 1;
-    });
 
     sinceTraffic.start();
     poll.start(10);
-    watchdog.start(options.watchdogMs);
+    watchdog.arm();
     test_support::click(form.cmd_start);
     poll.stop();
     cpuWindow.stop();
-    watchdog.stop();
+    report.watchdogFired = !watchdog.disarm();
     return report;
+}
+
+QList<QByteArray> packets_in(const QByteArray &bytes)
+{
+    QList<QByteArray> packets;
+    QByteArray packet;
+    for (const char byte : bytes) {
+        packet += byte;
+        if (byte == '\xff') {
+            packets << packet;
+            packet.clear();
+        }
+    }
+    if (!packet.isEmpty())
+        packets << packet;
+    return packets;
 }
 
 StderrCapture::StderrCapture()

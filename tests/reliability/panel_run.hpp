@@ -34,12 +34,9 @@ struct PanelState {
     bool patternPanelEnabled = false;
     bool blinking = false;  // Timer1
     QString focus;          // name of the control with the keyboard focus
-    int standbyNext = -1;
-    int lineA = -1;
-    int lineB = -1;
-    int motion = -1;
+    ui::Form1::State state; // compared without the port and the blink phase
 
-    bool operator==(const PanelState &) const = default;
+    bool operator==(const PanelState &other) const;
 };
 
 PanelState panel_state(const ui::Form1 &form);
@@ -74,6 +71,10 @@ struct RunReport {
 // and the timer clicks STOP (or `stopWith`) as the operator would. Without a unit (no device
 // at all) every run is stuck.
 RunReport run_motion(ui::Form1 &form, const sim::VirtualUnit *unit, const RunOptions &options = {});
+
+// VISCA packets as a far end received them, cut at each 0xFF: whole ones,
+// and a last piece without its terminator if a packet was split.
+QList<QByteArray> packets_in(const QByteArray &bytes);
 
 // Everything written to stderr (file descriptor 2) while it lives; passed on
 // to the real stderr at the end so that nothing is lost. Sanitizer reports

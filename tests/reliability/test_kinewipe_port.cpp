@@ -3,6 +3,9 @@
 // idle. Each failure is one line on stderr that names the device, says why
 // and what to do; the program keeps running and spends no CPU meanwhile.
 #include "sim/virtual_unit.hpp"
+#include "tests/support/line_faults.hpp"
+#include "tests/support/packets.hpp"
+#include "tests/support/pty_pair.hpp"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -145,6 +148,28 @@ private Q_SLOTS:
         }
     }
 
+    // A far end that sends without pause from before the program starts: the
+    // start-up's drains end, so every start-up packet goes out, and then the
+    // program sleeps while the flood goes on (the receive queue is full and
+    // nobody reads it) instead of spinning.
+    void floodingFarEndAtStartUp()
+    {
+        test_support::PtyPair farEnd;
+        test_support::Flooder flood(farEnd.masterFd(), std::chrono::seconds(40));
+        Program kinewipe({QStringLiteral("--port"), farEnd.slavePath()});
+        QByteArray received;
+        QElapsedTimer waited;
+        waited.start();
+        while (test_support::split_packets(received).size() < 21 && waited.elapsed() < 20000)
+            received += farEnd.receive(1, 100) + farEnd.receiveAll(20);
+        QVERIFY2(test_support::split_packets(received).size() == 21, qPrintable(kinewipe.stderrText()));
+        QVERIFY(flood.flooding());
+        const double share = kinewipe.cpuShareOver(1000);
+        QVERIFY2(kinewipe.running(), qPrintable(kinewipe.stderrText()));
+        QVERIFY2(flood.flooding(), "the flood ended before the measurement did");
+        QVERIFY2(share < 0.05, qPrintable(QString::number(share)));
+    }
+
     // The cable pulled while the panel waits for the operator: the event loop
     // notices, the device is closed, one line says so, and the program goes on
     // waiting without spinning.
@@ -166,7 +191,8 @@ private Q_SLOTS:
         const QStringList lines = kinewipe.stderrLines(QStringLiteral("lost the connection"));
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains(link), qPrintable(lines.first()));
-        QVERIFY2(lines.first().contains(QStringLiteral("スタンバイ")), qPrintable(lines.first()));
+        QVERIFY2(lines.first().contains(QStringLiteral("press スタンバイ")), qPrintable(lines.first()));
+        QVERIFY2(!lines.first().contains(QStringLiteral("STOP!")), qPrintable(lines.first())); // no run waits
         QCOMPARE(kinewipe.stderrLines(QStringLiteral("kinewipe: ")).size(), 1);
     }
 };

@@ -8,10 +8,13 @@
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
 #include "tests/reliability/panel_run.hpp"
+#include "tests/support/line_faults.hpp"
 #include "tests/support/packets.hpp"
 #include "tests/support/panel_fixture.hpp"
 #include "tests/support/pty_pair.hpp"
+#include "tests/support/stop_watchdog.hpp"
 #include "tests/support/unit_fixture.hpp"
+#include "ui/manual/form2.hpp"
 #include "ui/widgets.hpp"
 
 #include <QApplication>
@@ -25,6 +28,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -57,6 +61,25 @@ bool hang_up_tty(const QString &path)
     const bool done = ::ioctl(fd, TIOCVHANGUP) == 0;
     ::close(fd);
     return done;
+}
+
+// CPU time of the calling thread alone, seconds: a far end played by another
+// thread of the test spins on purpose, the panel's thread must not.
+double thread_cpu_seconds()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double idle_thread_cpu_share(int ms)
+{
+    const double cpu0 = thread_cpu_seconds();
+    QElapsedTimer wall;
+    wall.start();
+    QTest::qWait(ms);
+    return (thread_cpu_seconds() - cpu0) / (double(wall.nsecsElapsed()) / 1e9);
 }
 
 bool can_hang_up_a_tty()
@@ -121,13 +144,10 @@ private Q_SLOTS:
         // The reference: motion 10 straight through the engine, no panel involved.
         UnitOnPty reference;
         QCOMPARE(serial::open_port(), std::int16_t(0));
-        QTimer watchdog; // a run that blocks by mistake fails instead of hanging
-        watchdog.setSingleShot(true);
-        connect(&watchdog, &QTimer::timeout, this, [] { serial::stop_flag = 1; });
-        watchdog.start(20000);
+        StopWatchdog watchdog(std::chrono::seconds(20)); // a run that blocks by mistake fails instead of hanging
+        watchdog.arm();
         motion::wipe_motion(kMotion, motion::ScrollValues {});
-        QVERIFY(watchdog.isActive());
-        watchdog.stop();
+        QVERIFY(watchdog.disarm());
         m_rotation = reference.settledPackets();
         serial::close_port();
         QCOMPARE(m_rotation.size(), 69);
@@ -281,7 +301,8 @@ private Q_SLOTS:
         const QStringList lines = err.lines(kLossLine);
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains(m_link), qPrintable(lines.first()));
-        QVERIFY2(lines.first().contains(QStringLiteral("スタンバイ")), qPrintable(lines.first()));
+        // スタンバイ stays disabled while the run waits: STOP! comes first.
+        QVERIFY2(lines.first().contains(QStringLiteral("press STOP!, then スタンバイ")), qPrintable(lines.first()));
 
         unit().clearFault();
         QVERIFY2(unit().reconnect(), qPrintable(unit().errorString()));
@@ -314,6 +335,80 @@ private Q_SLOTS:
         checkNormalRun();
     }
 
+    // A far end that sends without pause, from before the start on: every
+    // drain ends, so the start-up and スタンバイ return while the flood goes
+    // on; 説明 opens the manual, a run ends (the flood answers every wait),
+    // and between the flood's bytes the panel sleeps instead of spinning.
+    void floodingFarEnd()
+    {
+        PtyPair farEnd;
+        platform::set_device_for(QStringLiteral("COM1"), farEnd.slavePath());
+        Flooder flood(farEnd.masterFd());
+        loadPanel();
+        QVERIFY2(flood.flooding(), "the start-up lasted as long as the flood");
+        QVERIFY(m_form->cmd_start->isEnabled());
+        click(m_form->Command1);
+        QVERIFY2(flood.flooding(), "スタンバイ lasted as long as the flood");
+        QVERIFY(m_form->cmd_start->hasFocus());
+        const RunReport report = run_motion(*m_form, nullptr, {.stuckMs = 250, .faultFrom = 0, .stopAfterFaultTicks = 0,
+                                                               .measureCpuMs = 0, .watchdogMs = 10000});
+        QVERIFY(!report.watchdogFired);
+        QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
+        click(m_form->Command3);
+        QVERIFY(ui::form2() && ui::form2()->isVisible());
+        click(m_form->cmd_inf);
+        QCOMPARE(serial::stop_flag, std::int16_t(1));
+        const double idle = idle_thread_cpu_share(500);
+        QVERIFY2(flood.flooding(), "the run lasted as long as the flood");
+        QVERIFY2(idle < 0.05, qPrintable(QString::number(idle)));
+        ui::form2()->close();
+    }
+
+    // A far end that has stopped reading: the kernel's buffer is full, then
+    // the transmit queue. That is no hang-up: no line about a lost connection,
+    // the port stays open, whole packets are dropped and none is split, and
+    // once the far end reads again スタンバイ reaches it exactly.
+    void farEndThatDoesNotRead()
+    {
+        PtyPair farEnd;
+        platform::set_device_for(QStringLiteral("COM1"), farEnd.slavePath());
+        StderrCapture err;
+        loadPanel();
+        farEnd.receiveAll(); // the start-up's packets
+        const qint64 filler = fill_line(farEnd.slavePath());
+        QVERIFY(filler > 0);
+        // The operator presses スタンバイ and clicks on: each click sends both
+        // inputs, nothing waits (the flag is 1 after standby), until far more
+        // than the queue holds is sent.
+        click(m_form->Command1);
+        for (int i = 0; i < 150; ++i)
+            click(i % 2 ? m_form->cmd_lin_a_2 : m_form->cmd_lin_b_3);
+        QCOMPARE(m_form->state().line_a_no, 2);
+        QCOMPARE(m_form->state().line_b_no, 3);
+        QVERIFY2(err.lines(kLossLine).isEmpty(), qPrintable(err.text()));
+
+        QByteArray arrived;
+        for (QDeadlineTimer deadline(5000); !deadline.hasExpired();) {
+            QTest::qWait(10);
+            const QByteArray more = farEnd.receiveAll(20);
+            arrived += more;
+            if (more.isEmpty() && arrived.size() > filler)
+                break;
+        }
+        QVERIFY(arrived.size() > filler);
+        const QList<QByteArray> packets = packets_in(arrived.mid(filler));
+        // The first ones that fitted the queue, then nothing: none split.
+        const Packets known = standby_packets(1, 2) << pk::input(1, 1) << pk::input(1, 2) << pk::input(2, 3);
+        for (const QByteArray &packet : packets)
+            QVERIFY2(known.contains(packet), packet.toHex(' ').constData());
+        const qint64 queued = arrived.size() - filler;
+        QVERIFY2(queued > 1000 - 16 && queued <= 1000, qPrintable(QString::number(queued)));
+
+        QCOMPARE(err.lines(kLossLine).size(), 0);
+        click(m_form->Command1);
+        QCOMPARE(readable(split_packets(farEnd.receiveAll())), readable(standby_packets(2, 3)));
+    }
+
     // The device cannot be opened when the panel starts: one line on stderr
     // says why, the panel behaves as ever (a run waits until STOP), and a
     // standby once the device is there opens it.
@@ -323,6 +418,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing, a unit plugged in later") << "missing" << "no such device";
         QTest::newRow("held by another program") << "held" << "the device is busy";
+        QTest::newRow("locked by a serial tool (flock)") << "flock" << "the device is busy";
         QTest::newRow("a regular file") << "file" << "is a regular file, not a serial device";
     }
     void deviceUnavailableAtStart()
@@ -330,9 +426,11 @@ private Q_SLOTS:
         QFETCH(QString, cause);
         QFETCH(QString, reason);
         QProcess holder;
-        if (cause == QLatin1String("held")) {
+        const bool held = cause == QLatin1String("held") || cause == QLatin1String("flock");
+        if (held) {
             m_fixture = std::make_unique<UnitOnPty>(sim::Timing::Instant, m_link);
-            holder.start(QStringLiteral(HOLD_PORT), {m_link});
+            // Held under the device's own name while the panel uses the link: one lock for both.
+            holder.start(QStringLiteral(HOLD_PORT), {unit().devicePath(), cause == QLatin1String("flock") ? QStringLiteral("flock") : QStringLiteral("qt")});
             QVERIFY(holder.waitForReadyRead(10000));
             QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
         } else if (cause == QLatin1String("file")) {
@@ -367,7 +465,7 @@ private Q_SLOTS:
             QCOMPARE(file.readAll(), QByteArray("keep"));
             return;
         }
-        if (cause == QLatin1String("held")) {
+        if (held) {
             holder.closeWriteChannel();
             QVERIFY(holder.waitForFinished(10000));
         } else {

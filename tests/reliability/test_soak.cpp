@@ -2,16 +2,21 @@
 // virtual unit that misbehaves at random: before each run a seeded choice of
 // fault, the packet it strikes and how many it touches. STOP is pressed
 // whenever a run is stuck, and the unit is plugged back in after a hang-up.
-// After every run the panel is in its end-of-run state and no reply is left
-// unread; a run without a fault leaves the unit on LINE B.
+// Now and then the run goes to a far end that is no unit at all: one that
+// sends without pause, or one that has stopped reading. After every run the
+// panel is in its end-of-run state and no reply is left unread; a run
+// without a fault leaves the unit on LINE B.
 //
 // KINEWIPE_SOAK_SEED and KINEWIPE_SOAK_ROUNDS choose the seed and the number
 // of rounds (2 by default; `make soak` runs more).
 #include "platform/random.hpp"
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
+#include "platform/serial_driver.hpp"
 #include "tests/reliability/panel_run.hpp"
+#include "tests/support/line_faults.hpp"
 #include "tests/support/panel_fixture.hpp"
+#include "tests/support/pty_pair.hpp"
 #include "tests/support/unit_fixture.hpp"
 
 #include <QPushButton>
@@ -61,6 +66,19 @@ sim::Fault random_fault(std::mt19937_64 &rng)
     return {.kind = kind, .fromPacket = from, .packets = packets, .bytes = {}};
 }
 
+// The far end of a run: the unit (with its own faults), or a hostile one
+// instead, one run in eleven each.
+enum class FarEnd { Unit, Flooding, NotReading };
+
+FarEnd random_far_end(std::mt19937_64 &rng)
+{
+    switch (std::uniform_int_distribution<int>(0, 10)(rng)) {
+    case 0: return FarEnd::Flooding;
+    case 1: return FarEnd::NotReading;
+    default: return FarEnd::Unit;
+    }
+}
+
 QString describe(const sim::Fault &fault)
 {
     if (fault.kind == Kind::None)
@@ -85,6 +103,65 @@ class TestSoak : public QObject {
     int m_runs = 0;
     int m_stops = 0;
     int m_hangUps = 0;
+
+    // A run whose far end is no unit: a flood answers every wait, so the run
+    // goes through and its drains end while the flood goes on; a far end that
+    // has stopped reading holds the run until STOP, and gets whole packets
+    // only, with the port kept open. Then COM1 is the unit again.
+    void runOnAHostileFarEnd(FarEnd farEnd, int round, int motion)
+    {
+        const bool flooding = farEnd == FarEnd::Flooding;
+        const QString where = QStringLiteral("round %1, motion %2, a far end that %3 (seed %4)")
+                                  .arg(round)
+                                  .arg(motion)
+                                  .arg(flooding ? QStringLiteral("floods the line") : QStringLiteral("does not read"))
+                                  .arg(m_seed);
+        ui::Form1 &form = *m_form;
+        PtyPair line;
+        platform::set_device_for(QStringLiteral("COM1"), line.slavePath());
+        std::unique_ptr<Flooder> flood;
+        qint64 filler = 0;
+        StderrCapture err;
+        if (flooding)
+            flood = std::make_unique<Flooder>(line.masterFd(), 30s);
+        click(form.Command1);
+        click(form.Command2[size_t(motion)]);
+        if (!flooding) {
+            line.receiveAll(); // the standby's packets
+            filler = fill_line(line.slavePath());
+            QVERIFY2(filler > 0, qPrintable(where));
+        }
+        RunOptions options;
+        options.watchdogMs = 60000;
+        const RunReport report = run_motion(form, nullptr, options);
+        QVERIFY2(!report.watchdogFired, qPrintable(where));
+        QVERIFY2(end_of_run_mismatch(form).isEmpty(), qPrintable(where + QStringLiteral(": ") + end_of_run_mismatch(form)));
+        QVERIFY2(err.lines(QStringLiteral("lost the connection")).isEmpty(), qPrintable(where + QStringLiteral(": ") + err.text()));
+        if (flooding) {
+            QVERIFY2(flood->flooding(), qPrintable(where + QStringLiteral(": the run lasted as long as the flood")));
+            flood.reset();
+        } else {
+            QVERIFY2(report.pressedStop, qPrintable(where));
+            QByteArray arrived;
+            for (QDeadlineTimer deadline(5000); !deadline.hasExpired();) {
+                QTest::qWait(10);
+                const QByteArray more = line.receiveAll(20);
+                arrived += more;
+                if (more.isEmpty() && arrived.size() > filler)
+                    break;
+            }
+            QVERIFY2(arrived.size() > filler, qPrintable(where + QStringLiteral(": nothing came once the far end read again")));
+            for (const QByteArray &packet : packets_in(arrived.mid(filler)))
+                QVERIFY2(packet.endsWith('\xff') && packet.size() <= 16 && (quint8(packet[0]) & 0xF0) == 0x80,
+                         qPrintable(where + QStringLiteral(": a split packet ") + QString::fromLatin1(packet.toHex(' '))));
+        }
+        // Back to the unit before this far end goes away.
+        platform::set_device_for(QStringLiteral("COM1"), m_fixture->linkPath());
+        click(form.Command1);
+        ++m_runsByFault[flooding ? QStringLiteral("flooding far end") : QStringLiteral("far end not reading")];
+        ++m_runs;
+        m_stops += report.pressedStop ? 1 : 0;
+    }
 
 public:
     // Qt Test gives a test function five minutes; a long soak needs more.
@@ -132,6 +209,12 @@ private Q_SLOTS:
         sim::VirtualUnit &unit = m_fixture->unit();
         ui::Form1 &form = *m_form;
         for (int motion = 1; motion <= kMotions; ++motion) {
+            if (const FarEnd farEnd = random_far_end(m_rng); farEnd != FarEnd::Unit) {
+                runOnAHostileFarEnd(farEnd, round, motion);
+                if (QTest::currentTestFailed())
+                    return;
+                continue;
+            }
             const sim::Fault fault = random_fault(m_rng);
             const QString where = QStringLiteral("round %1, motion %2, %3 (seed %4)")
                                       .arg(round)

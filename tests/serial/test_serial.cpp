@@ -3,6 +3,7 @@
 #include "platform/serial_driver.hpp"
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
+#include "tests/support/line_faults.hpp"
 #include "tests/support/pty_pair.hpp"
 #include "tests/support/stop_watchdog.hpp"
 
@@ -42,7 +43,9 @@ class TestSerial : public QObject {
     Q_OBJECT
 
     std::unique_ptr<PtyPair> m_unit;
-    StopWatchdog m_watchdog {std::chrono::seconds(2)};
+    StopWatchdog m_watchdog {std::chrono::seconds(2),
+                             [] { return QString::fromLatin1(QTest::currentTestFunction()); }};
+    bool m_opened = false; // whether open_port has run in this process
 
 private Q_SLOTS:
     void init()
@@ -51,13 +54,31 @@ private Q_SLOTS:
         stop_flag = 0;
         m_unit = std::make_unique<PtyPair>();
         use_device(m_unit->slavePath());
+        if (QByteArrayView(QTest::currentTestFunction()) == "closeBeforeAnyOpenLeavesOtherDevicesAlone")
+            return;
         QCOMPARE(open_port(), std::int16_t(0));
+        m_opened = true;
     }
     void cleanup()
     {
         m_watchdog.disarm();
         close_port();
         m_unit.reset();
+    }
+
+    // First of all, so that the link has never opened anything: another user
+    // of the driver holds a device, and the link's close and write leave it alone.
+    void closeBeforeAnyOpenLeavesOtherDevicesAlone()
+    {
+        QVERIFY2(!m_opened, "must run before any open_port");
+        const int other = platform::open_comm(QStringLiteral("COM1"), 2000, 1000);
+        QVERIFY(other >= 0);
+        close_port();
+        QCOMPARE(write_byte(0x42), std::int16_t(platform::IE_NOPEN));
+        QCOMPARE(read_byte(), std::int16_t(-1));
+        QCOMPARE(platform::write_comm(other, "\x81", 1), 1); // still open
+        QCOMPARE(m_unit->receive(1), hex("81"));
+        platform::close_comm(other);
     }
 
     void readByteWithNothingWaitingIsMinusOne() { QCOMPARE(read_byte(), std::int16_t(-1)); }
@@ -81,7 +102,7 @@ private Q_SLOTS:
         QCOMPARE(m_unit->receiveAll(), hex("00FF"));
     }
 
-    void closeBeforeAnyOpenDoesNothing()
+    void closingTwiceDoesNothing()
     {
         close_port();
         close_port(); // the second close has nothing to close
@@ -208,6 +229,75 @@ private Q_SLOTS:
         QTest::qWait(20);
         drain_input();
         QCOMPARE(read_byte(), std::int16_t(-1));
+    }
+
+    // A burst larger than the receive queue that has all arrived is drained
+    // whole; a far end that never stops sending cannot hold the drain.
+    void drainTakesAWholeBurst()
+    {
+        m_unit->send(QByteArray(5000, '\x41'));
+        QTRY_COMPARE(waiting_bytes(), 5000);
+        drain_input();
+        QCOMPARE(read_byte(), std::int16_t(-1));
+    }
+
+    void drainEndsWhileTheFarEndKeepsSending()
+    {
+        test_support::Flooder flood(m_unit->masterFd(), std::chrono::seconds(5));
+        QTRY_VERIFY(waiting_bytes() > kReceiveQueue);
+        const qint64 before = flood.bytesSent();
+        drain_input();
+        // The drain takes what was waiting and no more, so the far end can add
+        // no more than the line holds meanwhile (a pty holds under 100 KB);
+        // an unbounded drain lasts as long as the flood.
+        const qint64 meanwhile = flood.bytesSent() - before;
+        QVERIFY2(flood.flooding() && meanwhile < 1000000, qPrintable(QString::number(meanwhile)));
+    }
+
+    // A far end that has stopped reading: once the kernel's buffer and then the
+    // transmit queue are full, whole packets are dropped, never a part of one;
+    // the port stays open, and what was queued arrives once the far end reads.
+    void packetsStayWholeWhenTheFarEndStopsReading()
+    {
+        const qint64 filler = test_support::fill_line(m_unit->slavePath());
+        QVERIFY(filler > 0);
+        const QList<QByteArray> texts {"81 01 03 40 00 FF ", "81 01 03 46 00 0F 0F 00 00 FF", "81 01 03 23 "};
+        QList<QByteArray> sent;
+        for (int i = 0; i < 200; ++i) {
+            const QByteArray &text = texts[i % texts.size()];
+            send_hex(std::string_view(text.constData(), size_t(text.size())));
+            QByteArray packet = QByteArray::fromHex(text.simplified().replace(' ', ""));
+            if (!packet.endsWith('\xff')) { // a head, and the rest byte by byte
+                for (const std::int16_t value : {0x05, 0x00, 0xFF})
+                    write_byte(value);
+                packet += hex("0500FF");
+            }
+            sent << packet;
+        }
+        QTest::qWait(20);
+        QCOMPARE(read_byte(), std::int16_t(-1)); // still open, nothing lost track of
+
+        // The far end reads again; Qt's write notifier sends the queue as room appears.
+        QByteArray arrived;
+        for (QDeadlineTimer deadline(5000); !deadline.hasExpired();) {
+            QTest::qWait(10);
+            const QByteArray more = m_unit->receiveAll(20);
+            arrived += more;
+            if (more.isEmpty() && arrived.size() > filler)
+                break;
+        }
+        QVERIFY(arrived.size() > filler);
+        QCOMPARE(arrived.first(filler), QByteArray(filler, '\0'));
+        const QByteArray queued = arrived.mid(filler);
+        QVERIFY2(queued.size() > kTransmitQueue - 16 && queued.size() <= kTransmitQueue, qPrintable(QString::number(queued.size())));
+        QByteArray expected;
+        for (const QByteArray &packet : sent)
+            if (expected.size() < queued.size())
+                expected += packet;
+        QCOMPARE(queued.toHex(' '), expected.toHex(' ')); // the first packets, each whole
+
+        send_hex("81 01 00 01 FF"); // the line takes bytes again
+        QCOMPARE(m_unit->receive(5), hex("810100 01FF"));
     }
 
     void waitDrainSettlesThenDrainsWithoutRunningHandlers()

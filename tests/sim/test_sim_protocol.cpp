@@ -4,6 +4,7 @@
 #include "sim_client.hpp"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -53,11 +54,15 @@ sim::UnitState changed(const std::function<void(sim::UnitState &)> &change)
     return state;
 }
 
+const QByteArray kVersion = hex("90 50 4B 57 10 00 01 00 02 FF");
+
 // Splits a reply stream into the unit's messages; empty if any byte is not part of one.
 QList<QByteArray> messages(const QByteArray &stream)
 {
-    const QList<QByteArray> known {hex("90 41 FF"), hex("90 51 FF"), hex("90 60 02 FF"), hex("90 60 01 FF"),
-                                   hex("90 50 FF"), hex("88 30 02 FF")};
+    const QList<QByteArray> known {hex("90 41 FF"),    hex("90 42 FF"),    hex("90 51 FF"),    hex("90 52 FF"),
+                                   hex("90 60 02 FF"), hex("90 60 01 FF"), hex("90 60 03 FF"), hex("90 61 04 FF"),
+                                   hex("90 62 04 FF"), hex("90 61 05 FF"), hex("90 62 05 FF"), hex("90 50 FF"),
+                                   hex("88 30 02 FF"), hex("88 01 00 01 FF"), kVersion};
     QList<QByteArray> out;
     qsizetype at = 0;
     while (at < stream.size()) {
@@ -76,6 +81,24 @@ QList<QByteArray> messages(const QByteArray &stream)
     return out;
 }
 
+qsizetype countOf(const QList<QByteArray> &parts, std::initializer_list<const char *> kinds)
+{
+    qsizetype n = 0;
+    for (const char *k : kinds)
+        n += parts.count(hex(k));
+    return n;
+}
+
+// Ten commands in one write: at 9600 baud and one command a field, at least
+// five are still outstanding when the tenth is in, whatever the phase.
+QByteArray tenCommands()
+{
+    QByteArray out;
+    for (int i = 0; i < 10; ++i)
+        out += hex("81 01 03 40 00 FF");
+    return out;
+}
+
 } // namespace
 
 class TestSimProtocol : public QObject {
@@ -84,6 +107,30 @@ class TestSimProtocol : public QObject {
 private:
     std::unique_ptr<sim::VirtualUnit> m_unit;
     std::unique_ptr<SimClient> m_client;
+
+    void restart(sim::Timing timing, bool strict = false)
+    {
+        cleanup();
+        m_unit = std::make_unique<sim::VirtualUnit>(sim::Options {.timing = timing, .link = {}, .strictBuffer = strict});
+        QVERIFY(m_unit->start());
+        m_client = std::make_unique<SimClient>(m_unit->devicePath());
+        QVERIFY(m_client->isOpen());
+    }
+
+    // Sends it all at once and returns the messages, once the unit has nothing more to say.
+    QList<QByteArray> busyExchange(const QByteArray &stream)
+    {
+        m_client->send(stream);
+        QByteArray got;
+        m_unit->waitForReceived(stream.size(), 2s);
+        while (!m_unit->waitForQuiet(60ms, 100ms))
+            got += m_client->readAll(5);
+        got += m_client->readAll(20);
+        const QList<QByteArray> parts = messages(got);
+        if (parts.isEmpty())
+            qWarning("not the unit's messages: %s", got.toHex(' ').constData());
+        return parts;
+    }
 
     QByteArray exchange(const QByteArray &packet, qsizetype expected)
     {
@@ -131,7 +178,16 @@ private Q_SLOTS:
         QTest::newRow("set-up 40") << hex("81 01 03 40 00 FF") << kAnswer << "set-up 40: 00";
         QTest::newRow("set-up 00") << hex("81 01 03 00 02 FF") << kAnswer << "set-up 00: 02";
         QTest::newRow("set-up 41") << hex("81 01 03 41 00 40 03 03 FF") << kAnswer << "set-up 41: 00 40 03 03";
-        QTest::newRow("address set") << hex("88 30 01 FF") << hex("88 30 02 FF") << "address set";
+        QTest::newRow("address set") << hex("88 30 01 FF") << hex("88 30 02 FF") << "address set: takes 1";
+        QTest::newRow("address set 3") << hex("88 30 03 FF") << hex("88 30 04 FF") << "address set: takes 3";
+        QTest::newRow("address set 7") << hex("88 30 07 FF") << hex("88 30 08 FF") << "address set: takes 7";
+        QTest::newRow("address set 0") << hex("88 30 00 FF") << kSyntax << "syntax error sent";
+        QTest::newRow("broadcast interface clear") << hex("88 01 00 01 FF") << hex("88 01 00 01 FF")
+                                                   << "interface clear, broadcast";
+        QTest::newRow("interface inquiry") << hex("81 09 00 02 FF") << kVersion << "interface inquiry";
+        QTest::newRow("cancel socket 1, empty") << hex("81 21 FF") << hex("90 61 05 FF") << "cancel socket 1: no command there";
+        QTest::newRow("cancel socket 2, empty") << hex("81 22 FF") << hex("90 62 05 FF") << "cancel socket 2: no command there";
+        QTest::newRow("cancel socket 3") << hex("81 23 FF") << hex("90 63 05 FF") << "cancel socket 3: no command there";
         QTest::newRow("interface clear") << hex("81 01 00 01 FF") << hex("90 50 FF") << "interface clear";
 
         QTest::newRow("unknown item") << hex("81 01 03 77 FF") << kSyntax << "syntax error sent";
@@ -147,7 +203,7 @@ private Q_SLOTS:
         QTest::newRow("inquiry") << hex("81 09 03 23 FF") << kSyntax << "syntax error sent";
         QTest::newRow("category 04") << hex("81 01 04 00 02 FF") << kSyntax << "syntax error sent";
         QTest::newRow("header only") << hex("81 FF") << kSyntax << "syntax error sent";
-        QTest::newRow("other broadcast") << hex("88 01 00 01 FF") << kSyntax << "syntax error sent";
+        QTest::newRow("other broadcast") << hex("88 01 03 22 02 00 FF") << kSyntax << "syntax error sent";
         QTest::newRow("16 bytes, unknown")
             << hex("81 01 03 77 00 00 00 00 00 00 00 00 00 00 00 FF") << kSyntax << "syntax error sent";
         QTest::newRow("17 bytes") << hex("81 01 03 77 00 00 00 00 00 00 00 00 00 00 00 00 FF") << hex("90 60 01 FF")
@@ -338,15 +394,20 @@ private Q_SLOTS:
         if (timing == sim::Timing::Wire) {
             QCOMPARE(got, expected);
         } else {
-            // Acknowledgements go out on arrival, completions a field apart:
-            // the same messages, interleaved.
-            QList<QByteArray> gotParts = messages(got);
-            QList<QByteArray> expectedParts = messages(expected);
+            // Acknowledgements go out on arrival, completions a field apart;
+            // the interface clear clears what still waits behind the first
+            // commands, and those never complete.
+            const QList<QByteArray> gotParts = messages(got);
             QVERIFY(!gotParts.isEmpty());
-            QVERIFY(gotParts != expectedParts);
-            std::sort(gotParts.begin(), gotParts.end());
-            std::sort(expectedParts.begin(), expectedParts.end());
-            QCOMPARE(gotParts, expectedParts);
+            QCOMPARE(countOf(gotParts, {"90 41 FF", "90 42 FF"}), 16);
+            qsizetype cleared = 0;
+            for (const sim::LogEntry &e : m_unit->log()) {
+                if (e.text.startsWith(QLatin1StringView("interface clear: ")))
+                    cleared = e.text.section(QLatin1Char(' '), 2, 2).toInt();
+            }
+            QVERIFY(cleared >= 1);
+            QCOMPARE(countOf(gotParts, {"90 51 FF", "90 52 FF"}), 16 - cleared);
+            QCOMPARE(gotParts.count(hex("90 60 02 FF")), 1);
         }
 
         const std::vector<sim::Time> times = m_unit->receivedTimes();
@@ -358,6 +419,232 @@ private Q_SLOTS:
             replayed.append(char(b.value));
         QCOMPARE(replayed, got);
         QVERIFY(schedule.back().due > times.back());
+    }
+
+    // After an address set the unit answers as device p and only to packets for it.
+    void otherAddresses_data()
+    {
+        QTest::addColumn<int>("address");
+        QTest::newRow("2") << 2;
+        QTest::newRow("3") << 3;
+        QTest::newRow("7") << 7;
+    }
+
+    void otherAddresses()
+    {
+        QFETCH(int, address);
+        const char z = char((address + 8) << 4);
+        const char header = char(0x80 | address);
+        QCOMPARE(exchange(hex("88 30 00 FF").replace(2, 1, QByteArray(1, char(address))), 4),
+                 hex("88 30 00 FF").replace(2, 1, QByteArray(1, char(address + 1))));
+        QCOMPARE(m_unit->state().address, address);
+        QCOMPARE(exchange(QByteArray(1, header) + hex("01 03 23 02 01 00 0F FF"), 6),
+                 QByteArray(1, z) + hex("41 FF") + QByteArray(1, z) + hex("51 FF"));
+        QCOMPARE(m_unit->state().pattern, 15);
+        QCOMPARE(exchange(QByteArray(1, header) + hex("01 00 01 FF"), 3), QByteArray(1, z) + hex("50 FF"));
+        QCOMPARE(exchange(QByteArray(1, header) + hex("09 00 02 FF"), 10), QByteArray(1, z) + kVersion.sliced(1));
+        QCOMPARE(exchange(QByteArray(1, header) + hex("01 03 77 FF"), 4), QByteArray(1, z) + hex("60 02 FF"));
+        // Device 1 is somebody else now.
+        QCOMPARE(exchange(hex("81 01 03 22 02 00 FF"), 0), QByteArray());
+        QCOMPARE(m_unit->state().pattern, 15);
+        QCOMPARE(m_unit->log().back().text, QStringLiteral("for device 1: ignored"));
+        // The broadcast always reaches it; address 1 again.
+        QCOMPARE(exchange(hex("88 30 01 FF"), 4), hex("88 30 02 FF"));
+        QCOMPARE(exchange(hex("81 01 03 22 02 00 FF"), 6), kAnswer);
+    }
+
+    // A unit still busy with ten commands: the interface clear is answered at
+    // once, clears what is waiting, and nothing it cleared completes.
+    void clearWhileBusy_data()
+    {
+        QTest::addColumn<QByteArray>("clear");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("for device 1") << hex("81 01 00 01 FF") << hex("90 50 FF");
+        QTest::newRow("broadcast") << hex("88 01 00 01 FF") << hex("88 01 00 01 FF");
+    }
+
+    void clearWhileBusy()
+    {
+        QFETCH(QByteArray, clear);
+        QFETCH(QByteArray, answer);
+        restart(sim::Timing::Unit);
+        const QList<QByteArray> parts = busyExchange(tenCommands() + clear);
+        QCOMPARE(parts.last(), answer);
+        QCOMPARE(countOf(parts, {"90 41 FF", "90 42 FF"}), 10);
+        const qsizetype done = countOf(parts, {"90 51 FF", "90 52 FF"});
+        QVERIFY2(done <= 5, qPrintable(QString::number(done)));
+        const QString text = m_unit->log().back().text;
+        QVERIFY2(text.endsWith(QStringLiteral(": %1 commands cleared").arg(10 - done)), qPrintable(text));
+    }
+
+    // Address set and the interface inquiry are answered at once, also while busy.
+    void answeredAtOnceWhileBusy_data()
+    {
+        QTest::addColumn<QByteArray>("packet");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("address set") << hex("88 30 01 FF") << hex("88 30 02 FF");
+        QTest::newRow("interface inquiry") << hex("81 09 00 02 FF") << kVersion;
+    }
+
+    void answeredAtOnceWhileBusy()
+    {
+        QFETCH(QByteArray, packet);
+        QFETCH(QByteArray, answer);
+        restart(sim::Timing::Unit);
+        const QList<QByteArray> parts = busyExchange(tenCommands() + packet);
+        QCOMPARE(countOf(parts, {"90 51 FF", "90 52 FF"}), 10);
+        const qsizetype at = parts.indexOf(answer);
+        QVERIFY(at >= 0);
+        // At least four completions come after it.
+        QVERIFY2(parts.mid(at).size() >= 5, qPrintable(QString::number(parts.mid(at).size())));
+    }
+
+    // Two sockets: every acknowledgement and completion names one, never more
+    // than two are taken under --strict-buffer, and what would overrun is refused.
+    void sockets_data()
+    {
+        QTest::addColumn<bool>("strict");
+        QTest::newRow("queue behind a busy socket") << false;
+        QTest::newRow("strict buffer") << true;
+    }
+
+    void sockets()
+    {
+        QFETCH(bool, strict);
+        restart(sim::Timing::Unit, strict);
+        const QList<QByteArray> parts = busyExchange(tenCommands());
+        QSet<char> busy;
+        qsizetype acks = 0;
+        qsizetype full = 0;
+        qsizetype done = 0;
+        for (const QByteArray &m : parts) {
+            const quint8 kind = quint8(m[1]) & 0xF0;
+            const char socket = char(quint8(m[1]) & 0x0F);
+            if (m == hex("90 60 03 FF")) {
+                ++full;
+                QVERIFY(busy.size() == 2);
+            } else if (kind == 0x40) {
+                ++acks;
+                if (strict)
+                    QVERIFY2(!busy.contains(socket), "a socket taken twice");
+                busy.insert(socket);
+            } else if (kind == 0x50) {
+                ++done;
+                QVERIFY(busy.contains(socket));
+                if (strict)
+                    busy.remove(socket);
+            } else {
+                QFAIL(m.toHex(' ').constData());
+            }
+        }
+        QCOMPARE(done, acks);
+        QCOMPARE(acks + full, 10);
+        QVERIFY(parts.contains(hex("90 42 FF")));
+        QVERIFY(parts.contains(hex("90 52 FF")));
+        if (strict) {
+            QVERIFY(full >= 3);
+            QCOMPARE(m_unit->overBuffer(), quint64(full));
+        } else {
+            QCOMPARE(full, 0);
+            QVERIFY(m_unit->maxOutstanding() >= 5);
+        }
+        QVERIFY(m_unit->maxOutstanding() <= (strict ? 2u : 10u));
+    }
+
+    // Cancelling both sockets while ten commands wait: both cancelled, no
+    // completion for either, and an empty socket says so.
+    void cancelWhileBusy()
+    {
+        restart(sim::Timing::Unit);
+        const QList<QByteArray> parts = busyExchange(tenCommands() + hex("81 21 FF 81 22 FF"));
+        QCOMPARE(countOf(parts, {"90 41 FF", "90 42 FF"}), 10);
+        QCOMPARE(parts.count(hex("90 61 04 FF")), 1);
+        QCOMPARE(parts.count(hex("90 62 04 FF")), 1);
+        QCOMPARE(countOf(parts, {"90 51 FF", "90 52 FF"}), 8);
+        QCOMPARE(exchange(hex("81 22 FF"), 4), hex("90 62 05 FF"));
+    }
+
+    // What one program left unread is not there for the next one.
+    void nextClientStartsEmpty_data()
+    {
+        QTest::addColumn<sim::Timing>("timing");
+        QTest::newRow("replies waiting in the line") << sim::Timing::Instant;
+        QTest::newRow("completions still to come") << sim::Timing::Unit;
+    }
+
+    void nextClientStartsEmpty()
+    {
+        QFETCH(sim::Timing, timing);
+        restart(timing);
+        m_client->send(standby());
+        QVERIFY(m_unit->waitForPackets(17, 2s));
+        m_client.reset();
+        QTRY_COMPARE(m_unit->openers(), 0);
+        m_unit->waitForQuiet(20ms, 3s);
+        m_client = std::make_unique<SimClient>(m_unit->devicePath());
+        QTRY_COMPARE(m_unit->openers(), 1);
+        QCOMPARE(m_client->readAll(100), QByteArray());
+        QCOMPARE(exchange(hex("88 30 01 FF"), 4).toHex(' '), hex("88 30 02 FF").toHex(' '));
+        // A second program with it open at the same time keeps the line for the first.
+        SimClient other(m_unit->devicePath());
+        QTRY_COMPARE(m_unit->openers(), 2);
+        other.close();
+        QTRY_COMPARE(m_unit->openers(), 1);
+        QCOMPARE(exchange(hex("81 01 03 22 02 00 FF"), 6), kAnswer);
+    }
+
+    // A line set to anything but 9600 8N1 raw: the unit hears noise, answers
+    // nothing and says why; set right, it answers again.
+    void lineSettings_data()
+    {
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("parity");
+        QTest::addColumn<bool>("twoStops");
+        QTest::addColumn<bool>("raw");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("38400 8N1") << int(B38400) << int(CS8) << false << false << true << "line set to 38400 8N1, not 9600 8N1 raw";
+        // Linux ptys keep 8 bits and no parity whatever is asked (7E1 cannot be set on one).
+        QTest::newRow("1200 8N1") << int(B1200) << int(CS8) << false << false << true << "line set to 1200 8N1, not 9600 8N1 raw";
+        QTest::newRow("9600 8N2") << int(B9600) << int(CS8) << false << true << true << "line set to 9600 8N2, not 9600 8N1 raw";
+        QTest::newRow("9600 8N1 cooked") << int(B9600) << int(CS8) << false << false << false
+                                         << "line set to 9600 8N1, not raw (line editing, echo, control characters, "
+                                            "input translation, output processing), not 9600 8N1 raw";
+    }
+
+    void lineSettings()
+    {
+        QFETCH(int, speed);
+        QFETCH(int, size);
+        QFETCH(bool, parity);
+        QFETCH(bool, twoStops);
+        QFETCH(bool, raw);
+        QFETCH(QString, why);
+        termios tio {};
+        QCOMPARE(::tcgetattr(m_client->fd(), &tio), 0);
+        const termios good = tio;
+        if (!raw) {
+            tio.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+            tio.c_iflag |= ICRNL | IXON;
+            tio.c_oflag |= OPOST;
+        }
+        tio.c_cflag = (tio.c_cflag & ~(CSIZE | PARENB | CSTOPB)) | tcflag_t(size) | (parity ? PARENB : 0) | (twoStops ? CSTOPB : 0);
+        ::cfsetspeed(&tio, speed_t(speed));
+        QCOMPARE(::tcsetattr(m_client->fd(), TCSANOW, &tio), 0);
+        m_client->send(hex("81 01 03 23 02 01 00 0F FF 88 30 01 FF"));
+        QTRY_VERIFY(!m_unit->log().empty());
+        m_unit->waitForQuiet(30ms, 2s);
+        QCOMPARE(m_client->readAll(50), QByteArray());
+        QCOMPARE(m_unit->state().pattern, 0);
+        const std::vector<sim::LogEntry> log = m_unit->log();
+        QCOMPARE(log.size(), size_t(1)); // once, not per byte or per read
+        QVERIFY2(log.front().text.startsWith(why), qPrintable(log.front().text));
+        QVERIFY(!log.front().packet);
+
+        QCOMPARE(::tcsetattr(m_client->fd(), TCSANOW, &good), 0);
+        m_unit->clearLog();
+        QCOMPARE(exchange(hex("81 01 03 23 02 01 00 0F FF"), 6), kAnswer);
+        QCOMPARE(m_unit->state().pattern, 15);
     }
 
     void clearLogStartsAfresh()

@@ -24,12 +24,13 @@ std::vector<Time> allAt(Time t, qsizetype count)
     return std::vector<Time>(size_t(count), t);
 }
 
-// Indices of the completions (90 51 FF) in a schedule: the due time of each one's last byte.
+// The completions (90 5y FF, either socket) in a schedule: the due time of each one's last byte.
 std::vector<Time> completions(const std::vector<TimedByte> &schedule)
 {
     std::vector<Time> out;
     for (size_t i = 2; i < schedule.size(); ++i) {
-        if (schedule[i - 2].value == 0x90 && schedule[i - 1].value == 0x51 && schedule[i].value == 0xFF)
+        if (schedule[i - 2].value == 0x90 && (schedule[i - 1].value == 0x51 || schedule[i - 1].value == 0x52)
+            && schedule[i].value == 0xFF)
             out.push_back(schedule[i].due);
     }
     return out;
@@ -128,6 +129,72 @@ private Q_SLOTS:
         QCOMPARE(schedule.front().due, sim::wireTime(9) + sim::wireTime(1));
         for (size_t i = 1; i < schedule.size(); ++i)
             QVERIFY(schedule[i].due > schedule[i - 1].due);
+    }
+
+    // The command buffer on the unit's own schedule, all packets written at
+    // once at 0 (one field is 16.7 ms, a 6-byte packet 6.25 ms on the wire).
+    void commandBuffer_data()
+    {
+        QTest::addColumn<QByteArray>("packets");
+        QTest::addColumn<bool>("strict");
+        QTest::addColumn<QByteArray>("replies");
+        const QByteArray setup = hex("81 01 03 40 00 FF");
+        QTest::newRow("two sockets") << setup + setup << false << hex("90 41 FF 90 42 FF 90 51 FF 90 52 FF");
+        // The fourth is in at 25 ms: the first is done, the second and third hold both sockets.
+        QTest::newRow("fourth waits behind socket 2")
+            << setup + setup + setup + setup << false
+            << hex("90 41 FF 90 42 FF 90 51 FF 90 41 FF 90 42 FF 90 52 FF 90 51 FF 90 52 FF");
+        QTest::newRow("fourth refused, strict")
+            << setup + setup + setup + setup << true
+            << hex("90 41 FF 90 42 FF 90 51 FF 90 41 FF 90 60 03 FF 90 52 FF 90 51 FF");
+        QTest::newRow("cancel socket 2") << setup + setup + hex("81 22 FF") << false
+                                         << hex("90 41 FF 90 42 FF 90 62 04 FF 90 51 FF");
+        QTest::newRow("cancel socket 1") << setup + setup + hex("81 21 FF") << false
+                                         << hex("90 41 FF 90 42 FF 90 61 04 FF 90 52 FF");
+        QTest::newRow("cancel an empty socket") << setup + hex("81 22 FF") << false << hex("90 41 FF 90 62 05 FF 90 51 FF");
+        // In at 17.7 ms: the first is done, the second is cleared and never completes.
+        QTest::newRow("interface clear while busy") << setup + setup + hex("81 01 00 01 FF") << false
+                                                    << hex("90 41 FF 90 42 FF 90 51 FF 90 50 FF");
+        QTest::newRow("broadcast interface clear while busy")
+            << setup + setup + hex("88 01 00 01 FF") << false << hex("90 41 FF 90 42 FF 90 51 FF 88 01 00 01 FF");
+        QTest::newRow("address set while busy")
+            << setup + setup + setup + hex("88 30 01 FF") << true
+            << hex("90 41 FF 90 42 FF 90 51 FF 90 41 FF 88 30 02 FF 90 52 FF 90 51 FF");
+        QTest::newRow("interface inquiry while busy")
+            << setup + setup + hex("81 09 00 02 FF") << true
+            << hex("90 41 FF 90 42 FF 90 51 FF 90 50 4B 57 10 00 01 00 02 FF 90 52 FF");
+    }
+
+    void commandBuffer()
+    {
+        QFETCH(QByteArray, packets);
+        QFETCH(bool, strict);
+        QFETCH(QByteArray, replies);
+        const auto schedule = sim::replySchedule(sim::Timing::Unit, packets, allAt(0ms, packets.size()), strict);
+        QCOMPARE(bytesOf(schedule).toHex(' '), replies.toHex(' '));
+    }
+
+    // A cleared buffer frees its fields: the next command runs at the next boundary.
+    void clearedFieldsAreFree()
+    {
+        const QByteArray setup = hex("81 01 03 40 00 FF");
+        sim::UnitEngine engine(sim::Timing::Unit);
+        engine.receive(0ms, setup + setup + setup + setup + hex("81 01 00 01 FF"));
+        engine.advance(40ms);
+        QCOMPARE(engine.outstanding(), size_t(0));
+        QCOMPARE(engine.maxOutstanding(), size_t(3));
+        QCOMPARE(engine.overBuffer(), quint64(1));
+        engine.takeOutput(100ms);
+        engine.receive(40ms, setup);
+        std::vector<TimedByte> out;
+        while (const auto next = engine.nextEvent()) {
+            engine.advance(*next);
+            const auto due = engine.takeOutput(*next);
+            out.insert(out.end(), due.begin(), due.end());
+        }
+        const std::vector<Time> done = completions(out);
+        QCOMPARE(done.size(), size_t(1));
+        QCOMPARE(done.front(), sim::kFieldTime * 3 + sim::wireTime(3));
     }
 
     void unitWaitsForTheNextField()

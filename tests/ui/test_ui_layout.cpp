@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 using namespace form1_test;
 
@@ -35,22 +36,24 @@ private Q_SLOTS:
     void lines();
     void fonts_data();
     void fonts();
-    void shape_colours_data();
-    void shape_colours();
-    void label_colours_data();
-    void label_colours();
-    void panel_fills_data();
-    void panel_fills();
+    void shapeColours_data();
+    void shapeColours();
+    void labelColours_data();
+    void labelColours();
+    void panelFills_data();
+    void panelFills();
     void pictures_data();
     void pictures();
-    void scroll_bars_data();
-    void scroll_bars();
+    void scrollBars_data();
+    void scrollBars();
     void stacking_data();
     void stacking();
-    void drawn_colours_data();
-    void drawn_colours();
-    void starting_state();
-    void tab_stops();
+    void drawnColours_data();
+    void drawnColours();
+    void startingState();
+    void tabStops();
+    void handlersReachTheNamedControls_data();
+    void handlersReachTheNamedControls();
 
 private:
     QColor pixel(const QString &container, QPoint at);
@@ -215,7 +218,7 @@ void TestUiLayout::lines()
     QCOMPARE(line->to(), QPoint(px(to.x()), px(to.y())));
     QVERIFY(line->geometry().contains(line->from()));
     QVERIFY(line->geometry().contains(line->to()));
-    QCOMPARE(line->color(), QColor(128, 128, 128));
+    QCOMPARE(line->colour(), QColor(128, 128, 128));
 }
 
 void TestUiLayout::fonts_data()
@@ -267,7 +270,7 @@ void TestUiLayout::fonts()
         QVERIFY2(metrics.inFont(c), qPrintable(QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0'))));
 }
 
-void TestUiLayout::shape_colours_data()
+void TestUiLayout::shapeColours_data()
 {
     QTest::addColumn<QColor>("fill");
     QTest::addColumn<QColor>("outline");  // invalid: no outline
@@ -286,19 +289,19 @@ void TestUiLayout::shape_colours_data()
     QTest::newRow("Shape11") << QColor(255, 0, 0) << none;
 }
 
-void TestUiLayout::shape_colours()
+void TestUiLayout::shapeColours()
 {
     QFETCH(QColor, fill);
     QFETCH(QColor, outline);
     auto *shape = control<ui::Shape>(*m_form, QString::fromUtf8(QTest::currentDataTag()));
     QVERIFY(shape);
-    QCOMPARE(shape->fillColor(), fill);
-    QCOMPARE(shape->outlineColor().isValid(), outline.isValid());
+    QCOMPARE(shape->fillColour(), fill);
+    QCOMPARE(shape->outlineColour().isValid(), outline.isValid());
     if (outline.isValid())
-        QCOMPARE(shape->outlineColor(), outline);
+        QCOMPARE(shape->outlineColour(), outline);
 }
 
-void TestUiLayout::label_colours_data()
+void TestUiLayout::labelColours_data()
 {
     QTest::addColumn<QColor>("text");
     QTest::addColumn<bool>("opaque");
@@ -314,7 +317,7 @@ void TestUiLayout::label_colours_data()
     QTest::newRow("Label3") << QColor(0, 0, 0) << true;
 }
 
-void TestUiLayout::label_colours()
+void TestUiLayout::labelColours()
 {
     QFETCH(QColor, text);
     QFETCH(bool, opaque);
@@ -326,7 +329,7 @@ void TestUiLayout::label_colours()
     QCOMPARE(label->autoFillBackground(), opaque);
 }
 
-void TestUiLayout::panel_fills_data()
+void TestUiLayout::panelFills_data()
 {
     QTest::addColumn<QColor>("fill");
     QTest::newRow("Picture1") << QColor(192, 192, 192);
@@ -336,12 +339,12 @@ void TestUiLayout::panel_fills_data()
     QTest::newRow("Picture5") << QColor(192, 192, 192);
 }
 
-void TestUiLayout::panel_fills()
+void TestUiLayout::panelFills()
 {
     QFETCH(QColor, fill);
     auto *panel = control<ui::Panel>(*m_form, QString::fromUtf8(QTest::currentDataTag()));
     QVERIFY(panel);
-    QCOMPARE(panel->fillColor(), fill);
+    QCOMPARE(panel->fillColour(), fill);
 }
 
 void TestUiLayout::pictures_data()
@@ -373,7 +376,7 @@ void TestUiLayout::pictures()
     QVERIFY(!picture->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
-void TestUiLayout::scroll_bars_data()
+void TestUiLayout::scrollBars_data()
 {
     QTest::addColumn<int>("minimum");
     QTest::addColumn<int>("maximum");
@@ -387,7 +390,7 @@ void TestUiLayout::scroll_bars_data()
     QTest::newRow("HScroll5") << 1 << 20 << 1 << 1 << 10;
 }
 
-void TestUiLayout::scroll_bars()
+void TestUiLayout::scrollBars()
 {
     QFETCH(int, minimum);
     QFETCH(int, maximum);
@@ -455,7 +458,7 @@ QColor TestUiLayout::pixel(const QString &container, QPoint at)
     return m_shot.pixelColor(in->mapTo(m_form.get(), at));
 }
 
-void TestUiLayout::drawn_colours_data()
+void TestUiLayout::drawnColours_data()
 {
     QTest::addColumn<QString>("container");
     QTest::addColumn<QPoint>("at");
@@ -483,7 +486,7 @@ void TestUiLayout::drawn_colours_data()
     QTest::newRow("window") << QString() << QPoint(px(4900), px(3000)) << QColor(128, 128, 128);
 }
 
-void TestUiLayout::drawn_colours()
+void TestUiLayout::drawnColours()
 {
     QFETCH(QString, container);
     QFETCH(QPoint, at);
@@ -491,7 +494,7 @@ void TestUiLayout::drawn_colours()
     QCOMPARE(pixel(container, at), colour);
 }
 
-void TestUiLayout::starting_state()
+void TestUiLayout::startingState()
 {
     const ui::Form1::State state = m_form->state();
     QCOMPARE(state.line_a_no, 0);
@@ -518,7 +521,7 @@ void TestUiLayout::starting_state()
 }
 
 // Only the standby and start buttons are reached with Tab.
-void TestUiLayout::tab_stops()
+void TestUiLayout::tabStops()
 {
     const auto tab = [](const QWidget *widget) { return (widget->focusPolicy() & Qt::TabFocus) != 0; };
     for (const QWidget *widget : m_form->findChildren<QWidget *>()) {
@@ -529,6 +532,40 @@ void TestUiLayout::tab_stops()
         // A click still gives an ordinary button the focus, as the operator expects.
         QVERIFY2(button->focusPolicy() & Qt::ClickFocus, qPrintable(button->objectName()));
     }
+}
+
+// Each member the handlers use holds the control of its own name: a row that
+// fills the wrong member would move or colour a neighbour of the same class.
+void TestUiLayout::handlersReachTheNamedControls_data()
+{
+    QTest::addColumn<QWidget *>("member");
+    const ui::Form1 &f = *m_form;
+    const std::pair<const char *, QWidget *> single[] = {
+        {"Picture1", f.Picture1}, {"Picture2", f.Picture2}, {"Command3", f.Command3},
+        {"Picture5", f.Picture5}, {"Command1", f.Command1}, {"cmd_start", f.cmd_start},
+        {"cmd_inf", f.cmd_inf}, {"Shape7", f.Shape7}, {"Shape8", f.Shape8},
+        {"cmd_lin_A_1", f.cmd_lin_A_1}, {"cmd_lin_a_2", f.cmd_lin_a_2}, {"cmd_lin_a_3", f.cmd_lin_a_3},
+        {"cmd_lin_b_1", f.cmd_lin_b_1}, {"cmd_lin_b_2", f.cmd_lin_b_2}, {"cmd_lin_b_3", f.cmd_lin_b_3},
+        {"Shape1", f.Shape1}, {"Shape2", f.Shape2}, {"Shape11", f.Shape11},
+        {"HScroll1", f.HScroll1}, {"HScroll2", f.HScroll2}, {"HScroll3", f.HScroll3},
+        {"HScroll4", f.HScroll4}, {"HScroll5", f.HScroll5}, {"Label3", f.Label3}, {"Shape4", f.Shape4},
+    };
+    for (const auto &[name, member] : single)
+        QTest::newRow(name) << member;
+    const auto elements = [](const char *array, const auto &members) {
+        for (std::size_t i = 0; i < members.size(); ++i)
+            QTest::addRow("%s(%d)", array, int(i)) << static_cast<QWidget *>(members[i]);
+    };
+    elements("Command2", f.Command2);
+    elements("Image2", f.Image2);
+    elements("Label1", f.Label1);
+}
+
+void TestUiLayout::handlersReachTheNamedControls()
+{
+    QFETCH(QWidget *, member);
+    QVERIFY(member);
+    QCOMPARE(member, control(*m_form, QString::fromUtf8(QTest::currentDataTag())));
 }
 
 QTEST_MAIN(TestUiLayout)

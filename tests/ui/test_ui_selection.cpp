@@ -41,6 +41,8 @@ private Q_SLOTS:
     void button_selects_its_motion();
     void selecting_again_changes_nothing();
     void no_focus_move_while_loading();
+    void scroll_bars_take_the_session_range_data();
+    void scroll_bars_take_the_session_range();
     void hscroll5_shows_its_value_data();
     void hscroll5_shows_its_value();
     void hscroll5_shows_the_dragged_thumb();
@@ -299,6 +301,49 @@ void TestUiSelection::no_focus_move_while_loading()
     QVERIFY(m_form->cmd_inf->hasFocus());
 }
 
+void TestUiSelection::scroll_bars_take_the_session_range_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("which");
+    QTest::newRow("HScroll1") << QStringLiteral("HScroll1") << int(session::Scroll::random_size);
+    QTest::newRow("HScroll2") << QStringLiteral("HScroll2") << int(session::Scroll::system_duration);
+    QTest::newRow("HScroll3") << QStringLiteral("HScroll3") << int(session::Scroll::random_hold);
+    QTest::newRow("HScroll4") << QStringLiteral("HScroll4") << int(session::Scroll::rotation_size);
+    QTest::newRow("HScroll5") << QStringLiteral("HScroll5") << int(session::Scroll::rotation_shape);
+}
+
+// The session refuses what the bar cannot show, and a run reads the session:
+// the two must agree on each bar's ends and on its value.
+void TestUiSelection::scroll_bars_take_the_session_range()
+{
+    QFETCH(QString, name);
+    QFETCH(int, which);
+    const auto scroll = session::Scroll(which);
+    auto *bar = control<ui::ScrollBar>(*m_form, name);
+    QVERIFY(bar);
+    const auto [lowest, highest] = session::scroll_range(scroll);
+    QCOMPARE(bar->minimum(), lowest);
+    QCOMPARE(bar->maximum(), highest);
+    QCOMPARE(bar->value(), session::scroll_value(m_form->state().scroll, scroll));
+    bar->setValue(highest);
+    QCOMPARE(session::scroll_value(m_form->state().scroll, scroll), highest);
+    QVERIFY(m_session->set_scroll(scroll, lowest));
+    QCOMPARE(bar->value(), lowest);
+
+    // With the pattern panel disabled, as during a run, the session keeps its
+    // value and the bar goes back to it.
+    session::State locked = m_form->state();
+    locked.pattern_enabled = false;
+    m_form.reset();
+    m_session = std::make_unique<session::Session>(locked);
+    m_form = std::make_unique<ui::Form1>(*m_session);
+    bar = control<ui::ScrollBar>(*m_form, name);
+    QCOMPARE(bar->value(), lowest);
+    bar->setValue(highest);
+    QCOMPARE(bar->value(), lowest);
+    QCOMPARE(session::scroll_value(m_form->state().scroll, scroll), lowest);
+}
+
 void TestUiSelection::hscroll5_shows_its_value_data()
 {
     QTest::addColumn<int>("value");
@@ -446,21 +491,21 @@ void TestUiSelection::timer_ticks()
     auto *next = control<ui::Shape>(*m_form, frame);
     auto *rest = control<ui::Shape>(*m_form, other);
     QVERIFY(next && rest);
-    rest->setFillColor(yellow);  // left over from the other step
+    rest->setFillColour(yellow);  // left over from the other step
     QSignalSpy ticks(m_form->Timer1, &QTimer::timeout);
     m_form->Timer1->start();
 
     QVERIFY(ticks.wait(2000));
     QCOMPARE(m_form->state().blink_phase, 1);
-    QCOMPARE(m_form->Shape4->fillColor(), red);
-    QCOMPARE(next->fillColor(), yellow);
-    QCOMPARE(rest->fillColor(), grey);
+    QCOMPARE(m_form->Shape4->fillColour(), red);
+    QCOMPARE(next->fillColour(), yellow);
+    QCOMPARE(rest->fillColour(), grey);
 
     QVERIFY(ticks.wait(2000));
     QCOMPARE(m_form->state().blink_phase, 0);
-    QCOMPARE(m_form->Shape4->fillColor(), yellow);
-    QCOMPARE(next->fillColor(), red);
-    QCOMPARE(rest->fillColor(), grey);
+    QCOMPARE(m_form->Shape4->fillColour(), yellow);
+    QCOMPARE(next->fillColour(), red);
+    QCOMPARE(rest->fillColour(), grey);
     m_form->Timer1->stop();
 }
 

@@ -16,6 +16,7 @@
 #include "ui/manual/form2.hpp"
 #include "ui/widgets.hpp"
 
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,8 +24,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace test_support;
 namespace pk = test_support::packet;
@@ -74,7 +77,7 @@ QStringList describe(const ui::Form1 &form)
         QString fact = QStringLiteral("%1 at %2,%3 %4").arg(w->objectName()).arg(in_window(w).x()).arg(in_window(w).y())
                            .arg(w->isEnabled() ? u"enabled" : u"disabled");
         if (const auto *shape = qobject_cast<const ui::Shape *>(w))
-            fact += QStringLiteral(" fill %1").arg(colour_name(shape->fillColor()));
+            fact += QStringLiteral(" fill %1").arg(colour_name(shape->fillColour()));
         if (const auto *label = qobject_cast<const QLabel *>(w))
             fact += QStringLiteral(" \"%1\"").arg(label->text());
         facts << fact;
@@ -91,7 +94,7 @@ QStringList describe(const ui::Form1 &form)
 // step, and its own choice (start) stands.
 void verify_after_run(const ui::Form1 &form, bool standby_next = true)
 {
-    QCOMPARE(colour_name(form.Shape7->fillColor()), colour_name(ui::colour::light_grey));
+    QCOMPARE(colour_name(form.Shape7->fillColour()), colour_name(ui::colour::light_grey));
     QCOMPARE(in_window(form.Shape11).y(), in_window(form.Label1[17]).y() - 3);
     QCOMPARE(form.state().standby_next, standby_next);
     QVERIFY(form.Picture1->isEnabled());
@@ -110,14 +113,14 @@ struct DuringRun {
     bool picture1 = true, cmd_start = true, command1 = true;
     bool cmd_inf = false, picture2 = false, line_buttons = false, line_labels = false, command3 = false;
     std::int16_t stop_flag = -1;
-    bool standby_next = false;
+    ui::Form1::State state;
 };
 
 DuringRun observe(const ui::Form1 &form)
 {
     DuringRun d;
     d.seen = true;
-    d.shape7 = colour_name(form.Shape7->fillColor());
+    d.shape7 = colour_name(form.Shape7->fillColour());
     d.timer = form.Timer1->isActive();
     d.picture1 = form.Picture1->isEnabled();
     d.cmd_start = form.cmd_start->isEnabled();
@@ -131,7 +134,7 @@ DuringRun observe(const ui::Form1 &form)
     d.line_labels = form.Label1[0]->isEnabled() && form.Label1[17]->isEnabled();
     d.command3 = form.Command3->isEnabled();
     d.stop_flag = serial::stop_flag;
-    d.standby_next = form.state().standby_next;
+    d.state = form.state();
     return d;
 }
 
@@ -149,7 +152,10 @@ void verify_during_run(const DuringRun &d)
     QVERIFY(d.line_labels);
     QVERIFY(d.command3);
     QCOMPARE(d.stop_flag, std::int16_t(0));
-    QCOMPARE(d.standby_next, true);
+    QCOMPARE(d.state.standby_next, true);
+    QVERIFY(d.state.running);
+    QVERIFY(!d.state.standby_enabled && !d.state.start_enabled && !d.state.pattern_enabled);
+    QVERIFY(!d.state.blinking);
 }
 
 // Counts the presses of one key that reach a widget itself.
@@ -181,7 +187,11 @@ class TestUiSessionRun : public QObject
 
     std::unique_ptr<UnitOnPty> m_unit;
     std::unique_ptr<ui::Form1> m_form;
-    StopWatchdog m_watchdog {std::chrono::seconds(10)};
+    StopWatchdog m_watchdog {std::chrono::seconds(10), [this] {
+        const Packets sent = m_unit ? split_packets(m_unit->unit().received()) : Packets {};
+        return sent.isEmpty() ? QStringLiteral("nothing sent yet")
+                              : QStringLiteral("after packet %1, %2").arg(sent.size()).arg(spaced_hex(sent.last()));
+    }};
     QTimer m_probe;    // runs m_probe_action inside the next reply wait
     std::function<void()> m_probe_action;
     int m_probe_runs = 0;
@@ -250,16 +260,19 @@ private Q_SLOTS:
             m_form->close();
         m_form.reset();
         m_unit.reset();
-        QVERIFY2(!m_watchdog.fired(), "a wait blocked until the watchdog ended it");
     }
 
     void lineClick_data();
     void lineClick();
     void run_data();
     void run();
+    void lineClickFlood_data();
+    void lineClickFlood();
     void lineLabelDuringRunRunsStandby_data();
     void lineLabelDuringRunRunsStandby();
     void stopWhileIdle();
+    void sessionCallLooksLikeAClick_data();
+    void sessionCallLooksLikeAClick();
     void f1OpensManual_data();
     void f1OpensManual();
     void manualButton_data();
@@ -369,6 +382,72 @@ void TestUiSessionRun::run()
         QCOMPARE(unit().state().pattern, 28);
 }
 
+void TestUiSessionRun::lineClickFlood_data()
+{
+    QTest::addColumn<bool>("duringRun");
+    QTest::newRow("during a run") << true;
+    QTest::newRow("idle, stop flag 0 as a run leaves it") << false;
+}
+
+// Quick LINE clicks while a LINE click waits for a silent unit do not nest
+// waits of their own (thousands of them overflowed the stack): the latest
+// click of each row takes effect once the open wait ends.
+void TestUiSessionRun::lineClickFlood()
+{
+    QFETCH(bool, duringRun);
+    constexpr int kClicks = 3000;
+    load();
+    silence_unit();
+    const std::array<QPushButton *, 6> buttons {m_form->cmd_lin_a_2, m_form->cmd_lin_b_3, m_form->cmd_lin_a_3,
+                                                m_form->cmd_lin_b_1, m_form->cmd_lin_A_1, m_form->cmd_lin_b_2};
+    // The last click of each row: click k goes to buttons[k % 6].
+    const int last_a = (kClicks - 1) % 6 % 2 == 0 ? (kClicks - 1) % 6 : (kClicks - 2) % 6;
+    const int last_b = (kClicks - 1) % 6 % 2 == 1 ? (kClicks - 1) % 6 : (kClicks - 2) % 6;
+    const std::array<int, 6> source {2, 3, 3, 1, 1, 2};
+
+    // One timer a click: each fires in whichever event loop runs when it is
+    // due, the innermost wait's included, as a window system's clicks do.
+    std::vector<std::unique_ptr<QTimer>> clickers;
+    const auto click_soon = [&](QWidget *widget) {
+        auto timer = std::make_unique<QTimer>();
+        timer->setSingleShot(true);
+        timer->setInterval(0);
+        connect(timer.get(), &QTimer::timeout, widget, [widget] { click(widget); });
+        timer->start();
+        clickers.push_back(std::move(timer));
+    };
+    int clicks = 0;
+    for (QPushButton *button : buttons)
+        connect(button, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+    int stops = 0;
+    connect(m_form->cmd_inf, &QPushButton::clicked, this, [&stops] { ++stops; });
+    for (int k = 0; k < kClicks; ++k)
+        click_soon(buttons[size_t(k % 6)]);
+    click_soon(m_form->cmd_inf);
+    serial::stop_flag = 0;
+    if (duringRun)
+        click(m_form->cmd_start);
+    else
+        QTRY_COMPARE_WITH_TIMEOUT(stops, 1, 20000);
+
+    QCOMPARE(clicks, kClicks);
+    Packets expected;
+    if (duringRun)
+        expected << pk::pattern(28);
+    expected << pk::input(1, 2) << pk::input(2, 2)                               // the first click, once answered
+             << pk::input(1, source[size_t(last_a)]) << pk::input(2, 2)          // then LINE A's last
+             << pk::input(1, source[size_t(last_a)]) << pk::input(2, source[size_t(last_b)]); // and LINE B's
+    if (duringRun)
+        expected += motion_8_packets().mid(1);
+    QCOMPARE(readable(m_unit->settledPackets()), readable(expected));
+    QCOMPARE(m_form->state().line_a_no, std::int16_t(source[size_t(last_a)]));
+    QCOMPARE(m_form->state().line_b_no, std::int16_t(source[size_t(last_b)]));
+    QCOMPARE(in_window(m_form->Shape1).x(), in_window(buttons[size_t(last_a)]).x() - 3);
+    QCOMPARE(in_window(m_form->Shape2).x(), in_window(buttons[size_t(last_b)]).x() - 3);
+    if (duringRun)
+        verify_after_run(*m_form);
+}
+
 void TestUiSessionRun::lineLabelDuringRunRunsStandby_data()
 {
     QTest::addColumn<int>("label");
@@ -414,6 +493,70 @@ void TestUiSessionRun::stopWhileIdle()
     QCOMPARE(serial::stop_flag, std::int16_t(1));
     QVERIFY(m_form->cmd_inf->hasFocus()); // a click on STOP leaves the focus there
     QCOMPARE(readable(m_unit->settledPackets()), QStringList());
+}
+
+void TestUiSessionRun::sessionCallLooksLikeAClick_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("スタンバイ") << QStringLiteral("standby");
+    QTest::newRow("LINE A 3") << QStringLiteral("line a 3");
+    QTest::newRow("LINE B 1") << QStringLiteral("line b 1");
+    QTest::newRow("motion 13") << QStringLiteral("motion 13");
+    QTest::newRow("rotation shape one step up") << QStringLiteral("scroll");
+    QTest::newRow("スタート, a whole run") << QStringLiteral("start");
+}
+
+// What a remote does through the session leaves the window as the click
+// does: frames, markers, enabled controls, captions, the focus, the packets.
+void TestUiSessionRun::sessionCallLooksLikeAClick()
+{
+    QFETCH(QString, control);
+    const auto act = [&](bool by_click) {
+        session::Session &s = m_form->session();
+        if (control == QLatin1String("standby"))
+            by_click ? click(m_form->Command1) : void(s.standby());
+        else if (control == QLatin1String("line a 3"))
+            by_click ? click(m_form->cmd_lin_a_3) : void(s.choose_line(session::Row::a, 3));
+        else if (control == QLatin1String("line b 1"))
+            by_click ? click(m_form->cmd_lin_b_1) : void(s.choose_line(session::Row::b, 1));
+        else if (control == QLatin1String("motion 13"))
+            by_click ? click(m_form->Command2[13]) : void(s.choose_motion(13));
+        else if (control == QLatin1String("scroll"))
+            by_click ? m_form->HScroll5->triggerAction(QAbstractSlider::SliderSingleStepAdd)
+                     : void(s.set_scroll(session::Scroll::rotation_shape, 11));
+        else if (control == QLatin1String("start"))
+            by_click ? click(m_form->cmd_start) : void(s.start());
+    };
+    // The blinking frames change with the clock, not with the click; each
+    // round has a unit of its own on another pty.
+    const auto seen = [this] {
+        QStringList facts;
+        for (const QString &fact : describe(*m_form)) {
+            if (fact.startsWith(QLatin1String("blink_phase")) || fact.startsWith(QLatin1String("port ")))
+                continue;
+            const bool blinks = fact.startsWith(QLatin1String("Shape4 ")) || fact.startsWith(QLatin1String("Shape7 "))
+                                || fact.startsWith(QLatin1String("Shape8 "));
+            facts << (blinks ? fact.section(QLatin1String(" fill "), 0, 0) : fact);
+        }
+        const QWidget *focus = m_form->focusWidget();
+        facts << QStringLiteral("focus %1").arg(focus ? focus->objectName() : QStringLiteral("none"));
+        return facts;
+    };
+
+    QStringList after[2];
+    QStringList packets[2];
+    for (const bool by_click : {true, false}) {
+        load();
+        act(by_click);
+        QTRY_VERIFY(m_form->focusWidget() == m_form->Command1 || m_form->focusWidget() == m_form->cmd_start);
+        after[by_click] = seen();
+        packets[by_click] = readable(m_unit->settledPackets());
+        m_form->close();
+        m_form.reset();
+        m_unit.reset();
+    }
+    QCOMPARE(after[false], after[true]);
+    QCOMPARE(packets[false], packets[true]);
 }
 
 void TestUiSessionRun::f1OpensManual_data()

@@ -73,7 +73,11 @@ class TestUiSessionStartup : public QObject
 
     std::unique_ptr<UnitOnPty> m_unit;
     std::unique_ptr<ui::Form1> m_form;
-    StopWatchdog m_watchdog {std::chrono::seconds(10)};
+    StopWatchdog m_watchdog {std::chrono::seconds(10), [this] {
+        const Packets sent = m_unit ? split_packets(m_unit->unit().received()) : Packets {};
+        return sent.isEmpty() ? QStringLiteral("nothing sent yet")
+                              : QStringLiteral("after packet %1, %2").arg(sent.size()).arg(spaced_hex(sent.last()));
+    }};
 
 private Q_SLOTS:
     void init()
@@ -240,12 +244,19 @@ void TestUiSessionStartup::stateAfterStartUp()
     QVERIFY2(std::abs(offset.x()) <= frame.width() / 2 + 1 && std::abs(offset.y()) <= frame.height() / 2 + 1,
              qPrintable(QStringLiteral("off centre by %1, %2").arg(offset.x()).arg(offset.y())));
 
-    // No message anywhere: the panel is the only window.
+    // No message while the port opens; a port that cannot be opened brings
+    // one notice beside the panel.
     QWidgetList shown;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible())
+        if (w->isVisible() && w != m_form.get())
             shown.append(w);
-    QCOMPARE(shown, QWidgetList {m_form.get()});
+    if (device == QLatin1String("missing")) {
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.front()->windowTitle().startsWith(QLatin1String("Kinewipe")),
+                 qPrintable(shown.front()->windowTitle()));
+    } else {
+        QCOMPARE(shown, QWidgetList {});
+    }
 
     // Nothing was awaited: a silent line still got all of start-up.
     if (pty)
@@ -273,8 +284,10 @@ void TestUiSessionStartup::resizeIsUndone()
     watcher.sizes = &sizes;
     m_form->installEventFilter(&watcher);
 
+    // From the window system, as a drag on the frame arrives: the widget
+    // itself would refuse a size beyond its fixed one.
     const QSize stretched = designed + QSize(120, 80);
-    m_form->resize(stretched);
+    m_form->windowHandle()->resize(stretched);
     QTRY_VERIFY(sizes.contains(stretched)); // the size change did arrive
     QTRY_COMPARE(m_form->size(), designed);
     QTest::qWait(50);

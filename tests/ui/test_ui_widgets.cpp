@@ -26,20 +26,20 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void drawn_controls_let_clicks_through_data();
-    void drawn_controls_let_clicks_through();
-    void a_click_is_press_and_release_over_it_data();
-    void a_click_is_press_and_release_over_it();
-    void shape_fill_and_outline_data();
-    void shape_fill_and_outline();
-    void picture_stretches_to_its_box();
-    void missing_picture_draws_nothing();
-    void panel_and_scroll_bar_report_the_focus();
-    void twips_rect_data();
-    void twips_rect();
-    void twips_round_trip();
-    void gothic_face_data();
-    void gothic_face();
+    void drawnControlsLetClicksThrough_data();
+    void drawnControlsLetClicksThrough();
+    void aClickIsPressAndReleaseOverIt_data();
+    void aClickIsPressAndReleaseOverIt();
+    void shapeFillAndOutline_data();
+    void shapeFillAndOutline();
+    void pictureStretchesToItsBox();
+    void missingPictureDrawsNothing();
+    void panelAndScrollBarReportTheFocus();
+    void twipsRect_data();
+    void twipsRect();
+    void twipsRoundTrip();
+    void gothicFace_data();
+    void gothicFace();
 
 private:
     QColor pixel(QWidget *widget, QPoint at);
@@ -74,7 +74,7 @@ QColor TestUiWidgets::pixel(QWidget *widget, QPoint at)
     return m_host->grab().toImage().pixelColor(widget->mapTo(m_host.get(), at));
 }
 
-void TestUiWidgets::drawn_controls_let_clicks_through_data()
+void TestUiWidgets::drawnControlsLetClicksThrough_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("label_clicked");
@@ -85,7 +85,7 @@ void TestUiWidgets::drawn_controls_let_clicks_through_data()
 }
 
 // A label lies behind the control under test; the click lands on both.
-void TestUiWidgets::drawn_controls_let_clicks_through()
+void TestUiWidgets::drawnControlsLetClicksThrough()
 {
     QFETCH(QString, kind);
     QFETCH(bool, label_clicked);
@@ -121,7 +121,7 @@ void TestUiWidgets::drawn_controls_let_clicks_through()
         QCOMPARE(front_spy->count(), front_clicked ? 1 : 0);
 }
 
-void TestUiWidgets::a_click_is_press_and_release_over_it_data()
+void TestUiWidgets::aClickIsPressAndReleaseOverIt_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QPoint>("release");
@@ -132,7 +132,7 @@ void TestUiWidgets::a_click_is_press_and_release_over_it_data()
     }
 }
 
-void TestUiWidgets::a_click_is_press_and_release_over_it()
+void TestUiWidgets::aClickIsPressAndReleaseOverIt()
 {
     QFETCH(QString, kind);
     QFETCH(QPoint, release);
@@ -159,7 +159,7 @@ void TestUiWidgets::a_click_is_press_and_release_over_it()
     QCOMPARE(spy->count(), clicked ? 1 : 0);
 }
 
-void TestUiWidgets::shape_fill_and_outline_data()
+void TestUiWidgets::shapeFillAndOutline_data()
 {
     QTest::addColumn<QColor>("fill");
     QTest::addColumn<QColor>("outline");
@@ -168,16 +168,16 @@ void TestUiWidgets::shape_fill_and_outline_data()
     QTest::newRow("no outline") << QColor(255, 0, 0) << QColor() << QColor(255, 0, 0);
 }
 
-void TestUiWidgets::shape_fill_and_outline()
+void TestUiWidgets::shapeFillAndOutline()
 {
     QFETCH(QColor, fill);
     QFETCH(QColor, outline);
     QFETCH(QColor, edge);
     auto *shape = new ui::Shape(m_host.get());
     shape->setGeometry(10, 10, 20, 12);
-    QCOMPARE(shape->outlineColor(), QColor(0, 0, 0));  // black unless changed
-    shape->setFillColor(fill);
-    shape->setOutlineColor(outline);
+    QCOMPARE(shape->outlineColour(), QColor(0, 0, 0));  // black unless changed
+    shape->setFillColour(fill);
+    shape->setOutlineColour(outline);
 
     for (const QPoint corner : {QPoint(0, 0), QPoint(19, 0), QPoint(0, 11), QPoint(19, 11)})
         QCOMPARE(pixel(shape, corner), edge);
@@ -185,12 +185,12 @@ void TestUiWidgets::shape_fill_and_outline()
     QCOMPARE(pixel(shape, QPoint(10, 6)), fill);
     QCOMPARE(pixel(shape, QPoint(20, 6)), QColor(0, 255, 0));  // nothing outside its box
 
-    shape->setFillColor(QColor(255, 0, 0));
+    shape->setFillColour(QColor(255, 0, 0));
     QCOMPARE(pixel(shape, QPoint(10, 6)), QColor(255, 0, 0));
 }
 
 // A square drawing in a wide box fills the whole box, edge to edge.
-void TestUiWidgets::picture_stretches_to_its_box()
+void TestUiWidgets::pictureStretchesToItsBox()
 {
     const QString path = m_dir.filePath(QStringLiteral("square.svg"));
     QFile file(path);
@@ -207,7 +207,7 @@ void TestUiWidgets::picture_stretches_to_its_box()
         QCOMPARE(pixel(picture, at), QColor(0, 0, 255));
 }
 
-void TestUiWidgets::missing_picture_draws_nothing()
+void TestUiWidgets::missingPictureDrawsNothing()
 {
     auto *picture = new ui::Picture(m_host.get());
     picture->setGeometry(10, 10, 40, 40);
@@ -218,11 +218,11 @@ void TestUiWidgets::missing_picture_draws_nothing()
     QCOMPARE(pixel(picture, QPoint(20, 20)), QColor(0, 255, 0));
 }
 
-void TestUiWidgets::panel_and_scroll_bar_report_the_focus()
+void TestUiWidgets::panelAndScrollBarReportTheFocus()
 {
     auto *panel = new ui::Panel(m_host.get());
     panel->setGeometry(0, 0, 60, 80);
-    panel->setFillColor(QColor(192, 192, 192));
+    panel->setFillColour(QColor(192, 192, 192));
     auto *bar = new ui::ScrollBar(m_host.get());
     bar->setGeometry(65, 10, 50, 16);
     QCOMPARE(bar->orientation(), Qt::Horizontal);
@@ -241,7 +241,7 @@ void TestUiWidgets::panel_and_scroll_bar_report_the_focus()
     QCOMPARE(panel_focus.count(), 1);
 }
 
-void TestUiWidgets::twips_rect_data()
+void TestUiWidgets::twipsRect_data()
 {
     QTest::addColumn<QRect>("twips");
     QTest::addColumn<QRect>("pixels");
@@ -251,14 +251,14 @@ void TestUiWidgets::twips_rect_data()
     QTest::newRow("the main window") << QRect(0, 0, 8124, 6060) << QRect(0, 0, 542, 404);
 }
 
-void TestUiWidgets::twips_rect()
+void TestUiWidgets::twipsRect()
 {
     QFETCH(QRect, twips);
     QFETCH(QRect, pixels);
     QCOMPARE(ui::twips_rect(twips.x(), twips.y(), twips.width(), twips.height()), pixels);
 }
 
-void TestUiWidgets::twips_round_trip()
+void TestUiWidgets::twipsRoundTrip()
 {
     auto *widget = new QWidget(m_host.get());
     ui::move_twips(widget, 1272, 480);
@@ -270,7 +270,7 @@ void TestUiWidgets::twips_round_trip()
     QCOMPARE(widget->pos(), QPoint(82, 29));
 }
 
-void TestUiWidgets::gothic_face_data()
+void TestUiWidgets::gothicFace_data()
 {
     QTest::addColumn<QString>("half_width");
     QTest::addColumn<QString>("full_width");
@@ -283,7 +283,7 @@ void TestUiWidgets::gothic_face_data()
 
 // Half-width katakana are drawn at half the width of full-width characters
 // (voiced marks are characters of their own), and every glyph is there.
-void TestUiWidgets::gothic_face()
+void TestUiWidgets::gothicFace()
 {
     QFETCH(QString, half_width);
     QFETCH(QString, full_width);

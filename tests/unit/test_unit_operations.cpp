@@ -105,7 +105,10 @@ class TestUnitOperations : public QObject {
     Q_OBJECT
 
     std::unique_ptr<PtyPair> m_unit;
-    test_support::StopWatchdog m_watchdog {std::chrono::seconds(2)};
+    // Two answers wait before each call, so no operation should ever block.
+    test_support::StopWatchdog m_watchdog {std::chrono::seconds(2), [] {
+        return QStringLiteral("in %1").arg(QString::fromLatin1(QTest::currentDataTag()));
+    }};
 
 private Q_SLOTS:
     void init()
@@ -137,17 +140,20 @@ private Q_SLOTS:
         QFETCH(int, stopFlag);
         const Case &c = cases()[std::size_t(index)];
 
-        // One answer is waiting before the packet goes out: an operation that
-        // waits takes it, one that does not leaves it for its caller.
-        m_unit->send(hex("9041FF9051FF"));
+        // Two answers are waiting before the packet goes out: an operation
+        // that waits takes one, 6 bytes, and one that does not leaves both
+        // for its caller.
+        m_unit->send(hex("9041FF9051FF9041FF9051FF"));
         QTest::qWait(10);
         serial::stop_flag = std::int16_t(stopFlag);
         m_watchdog.arm();
         c.call();
+        if (!m_watchdog.disarm())
+            return;
 
         QCOMPARE(m_unit->receiveAll(30), expected_bytes(c.bytes));
         const bool took_reply = c.waits && stopFlag == 0;
-        QCOMPARE(bytes_left(), took_reply ? 0 : 6);
+        QCOMPARE(bytes_left(), took_reply ? 6 : 12);
     }
 };
 

@@ -1,55 +1,28 @@
 #include "ui/manual/form2.hpp"
 
-#include "ui/fonts.hpp"
+#include "platform/screen.hpp"
+#include "ui/accessibility.hpp"
+#include "ui/colours.hpp"
+#include "ui/control_texts.hpp"
+#include "ui/frame_centring.hpp"
 #include "ui/geometry.hpp"
+#include "ui/layout.hpp"
 #include "ui/manual/manual_text.hpp"
 #include "ui/widgets.hpp"
-#include "platform/screen.hpp"
 
 #include <QCloseEvent>
-#include <QFile>
-#include <QGuiApplication>
-#include <QIcon>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
-
-#include <iterator>
-#include <string_view>
 
 namespace ui {
 namespace {
 
 constexpr int kClientWidth = 3996;
 constexpr int kClientHeight = 5388;
-constexpr QColor kBackground(128, 0, 0);
-
-enum class Kind { Button, TextBox, Label, Shape };
-
-struct Control {
-    std::string_view name;
-    int index;          // element of a control array, or -1
-    Kind kind;
-    int left, top, width, height;
-    const char *caption;
-    double points;
-    bool bold;
-    QColor colour;      // a label's text, a shape's fill
-};
-
-// Front to back.
-constexpr Control kControls[] = {
-    {"Command1", 3, Kind::Button, 3192, 4824, 708, 372, "後書き", 9, false, {}},
-    {"Command1", 2, Kind::Button, 2208, 4824, 708, 372, "操作", 9, false, {}},
-    {"Command1", 1, Kind::Button, 1224, 4824, 708, 372, "接続", 9, false, {}},
-    {"Command1", 0, Kind::Button, 168, 4824, 708, 372, "前書き", 9, false, {}},
-    {"Text1", -1, Kind::TextBox, 120, 456, 3780, 4236, "", 9, false, {}},
-    {"Label1", -1, Kind::Label, 120, 72, 3612, 420, "", 12, true, QColor(255, 255, 255)},
-    {"Shape1", -1, Kind::Shape, 120, 4776, 828, 468, "", 0, false, QColor(255, 255, 0)},
-};
 
 // The one manual window; cleared as soon as it is closed, so that a show after
 // a close loads a new one even before the old one has been deleted.
@@ -63,55 +36,39 @@ Form2::Form2(QWidget *parent)
                           | Qt::MSWindowsFixedSizeDialogHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Kinewipe 説明書"));
+    accessibility::expose_window(this);
+    layout::set_up_window(this, QT_TRANSLATE_NOOP("ui::Form2", "Kinewipe 説明書"), kForm2Context);
     setFixedSize(twips_rect(0, 0, kClientWidth, kClientHeight).size());
-    const QString icon = QStringLiteral(":/icons/kinewipe.svg");
-    if (QFile::exists(icon))
-        setWindowIcon(QIcon(icon));
 
-    // Built back to front, so each control lies above the ones behind it.
-    for (auto row = std::rbegin(kControls); row != std::rend(kControls); ++row) {
-        QWidget *widget = nullptr;
-        switch (row->kind) {
-        case Kind::Button: {
-            auto *button = new QPushButton(QString::fromUtf8(row->caption), this);
-            const int index = row->index;
-            connect(button, &QPushButton::clicked, this, [this, index] { Command1_Click(index); });
-            m_Command1[size_t(index)] = button;
-            widget = button;
-            break;
-        }
-        case Kind::TextBox:
-            m_Text1 = new QPlainTextEdit(this);
-            m_Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            m_Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            m_Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-            m_Text1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            // Tab walks the tab order, as in the classic text box.
-            m_Text1->setTabChangesFocus(true);
-            widget = m_Text1;
-            break;
-        case Kind::Label: {
-            m_Label1 = new QLabel(this);
-            m_Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-            QPalette palette = m_Label1->palette();
-            palette.setColor(QPalette::WindowText, row->colour);
-            m_Label1->setPalette(palette);
-            widget = m_Label1;
-            break;
-        }
-        case Kind::Shape:
-            m_Shape1 = new Shape(this);
-            m_Shape1->setFillColor(row->colour);
-            widget = m_Shape1;
-            break;
-        }
-        const QString name = QString::fromUtf8(row->name.data(), qsizetype(row->name.size()));
-        widget->setObjectName(row->index < 0 ? name : name + QLatin1Char('_') + QString::number(row->index));
-        widget->setGeometry(twips_rect(row->left, row->top, row->width, row->height));
-        if (row->points > 0)
-            widget->setFont(gothic_font(row->points, row->bold));
-    }
+    using namespace layout;
+    const auto section_button = [](int index, int left, const char *caption) {
+        return element(button(u"Command1", {left, 4824, 708, 372}, caption, 9,
+                              {.focus = Focus::Tab, .enter_clicks = false}),
+                       index)
+            .in(member<&Form2::m_Command1>);
+    };
+    // Front to back.
+    const Row rows[] = {
+        section_button(3, 3192, QT_TRANSLATE_NOOP("ui::Form2", "後書き")),
+        section_button(2, 2208, QT_TRANSLATE_NOOP("ui::Form2", "操作")),
+        section_button(1, 1224, QT_TRANSLATE_NOOP("ui::Form2", "接続")),
+        section_button(0, 168, QT_TRANSLATE_NOOP("ui::Form2", "前書き")),
+        text_box(u"Text1", {120, 456, 3780, 4236}, 9, Focus::Tab).in(member<&Form2::m_Text1>),
+        label(u"Label1", {120, 72, 3612, 420}, nullptr, 12,
+              {.bold = true, .colour = colour::white, .align = Qt::AlignHCenter})
+            .in(member<&Form2::m_Label1>),
+        shape(u"Shape1", {120, 4776, 828, 468}, colour::yellow).in(member<&Form2::m_Shape1>),
+    };
+    const Container window[] = {{u"", rows}};
+    build(this, window, kForm2Context);
+    for (std::size_t i = 0; i < m_Command1.size(); ++i)
+        connect(m_Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(int(i)); });
+
+    setObjectName(QStringLiteral("Form2"));
+    // The section shown is the checked one of the four, as the yellow frame shows it.
+    for (QPushButton *button : m_Command1)
+        accessibility::make_choice(button);
+    describe_listed_controls(this, form2_words(), kForm2Context);
 
     setTabOrder(m_Text1, m_Command1[0]);
     for (size_t i = 1; i < m_Command1.size(); ++i)
@@ -122,12 +79,9 @@ Form2::Form2(QWidget *parent)
 
 void Form2::Form_Load()
 {
-    // The outer size: the frame is known once the native window exists.
+    // Centred by the outer size, again once a window manager has framed it.
     winId();
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer = frameGeometry().size();
-    move(screen.left() + screen.width() / 2 - outer.width() / 2,
-         screen.top() + screen.height() / 2 - outer.height() / 2);
+    centre_now_and_once_framed(*this, [this] { layout::centre_on_screen(this); });
     Command1_Click(0);
 }
 
@@ -135,6 +89,9 @@ void Form2::Command1_Click(int index)
 {
     if (index < 0 || index >= kManualSectionCount)
         return;
+    m_section = index;
+    for (size_t i = 0; i < m_Command1.size(); ++i)
+        accessibility::set_chosen(m_Command1[i], int(i) == index);
     move_twips(m_Shape1, twips_left(m_Command1[size_t(index)]) - 4 * platform::twips_per_pixel_x(),
                twips_top(m_Shape1));
     m_Label1->setText(manual_title(index));
@@ -142,9 +99,22 @@ void Form2::Command1_Click(int index)
     m_Text1->setPlainText(manual_text(index));
 }
 
+// Painted, not set in the palette, so the buttons and the text box keep the
+// toolkit's own rims.
 void Form2::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), kBackground);
+    QPainter(this).fillRect(rect(), colour::maroon);
+}
+
+// Another language installed: the captions, the words and the section shown.
+void Form2::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    layout::translate_captions(this);
+    describe_listed_controls(this, form2_words(), kForm2Context);
+    Command1_Click(m_section);
 }
 
 void Form2::closeEvent(QCloseEvent *event)

@@ -33,12 +33,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     std::array<QPushButton *, 4> m_Command1 {};
     QPlainTextEdit *m_Text1 = nullptr;
     QLabel *m_Label1 = nullptr;
     Shape *m_Shape1 = nullptr;
+    int m_section = 0; // the section on display
 };
 
 // Shows the manual window without making it modal: loads a new one when none

@@ -66,19 +66,19 @@ private Q_SLOTS:
     void cleanupTestCase() { qInstallMessageHandler(previous_handler); }
     void init() { svg_warnings.clear(); }
 
-    void picture_loads_in_its_box_data();
-    void picture_loads_in_its_box();
-    void motion_numbers_without_picture_data();
-    void motion_numbers_without_picture();
-    void motion_picture_is_grey_on_white_in_a_black_border_data();
-    void motion_picture_is_grey_on_white_in_a_black_border();
-    void motion_pictures_all_differ();
-    void line_arrow_runs_red_to_yellow_downwards();
-    void icon_bitmap_is_the_svg_in_sixteen_colours();
-    void window_icon_uses_the_bitmap_at_32();
+    void pictureLoadsInItsBox_data();
+    void pictureLoadsInItsBox();
+    void motionNumbersWithoutPicture_data();
+    void motionNumbersWithoutPicture();
+    void motionPictureIsGreyOnWhiteInABlackBorder_data();
+    void motionPictureIsGreyOnWhiteInABlackBorder();
+    void motionPicturesAllDiffer();
+    void lineArrowRunsRedToYellowDownwards();
+    void iconBitmapIsTheSvgInSixteenColours();
+    void windowIconUsesTheBitmapAt32();
 };
 
-void TestAssets::picture_loads_in_its_box_data()
+void TestAssets::pictureLoadsInItsBox_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QSize>("box"); // twips
@@ -92,7 +92,7 @@ void TestAssets::picture_loads_in_its_box_data()
     QTest::newRow("program icon") << assets::program_icon_svg() << QSize(32, 32);
 }
 
-void TestAssets::picture_loads_in_its_box()
+void TestAssets::pictureLoadsInItsBox()
 {
     QFETCH(QString, file);
     QFETCH(QSize, box);
@@ -114,7 +114,7 @@ void TestAssets::picture_loads_in_its_box()
     QVERIFY2(svg_warnings.isEmpty(), qPrintable(svg_warnings.join(QLatin1Char('\n'))));
 }
 
-void TestAssets::motion_numbers_without_picture_data()
+void TestAssets::motionNumbersWithoutPicture_data()
 {
     QTest::addColumn<int>("motion");
     QTest::newRow("spare button 0") << 0;
@@ -122,20 +122,20 @@ void TestAssets::motion_numbers_without_picture_data()
     QTest::newRow("negative") << -1;
 }
 
-void TestAssets::motion_numbers_without_picture()
+void TestAssets::motionNumbersWithoutPicture()
 {
     QFETCH(int, motion);
     QVERIFY(assets::motion_picture(motion).isEmpty());
 }
 
-void TestAssets::motion_picture_is_grey_on_white_in_a_black_border_data()
+void TestAssets::motionPictureIsGreyOnWhiteInABlackBorder_data()
 {
     QTest::addColumn<int>("motion");
     for (int motion = 1; motion <= 21; ++motion)
         QTest::newRow(qPrintable(QString::number(motion))) << motion;
 }
 
-void TestAssets::motion_picture_is_grey_on_white_in_a_black_border()
+void TestAssets::motionPictureIsGreyOnWhiteInABlackBorder()
 {
     QFETCH(int, motion);
     const QImage drawn = render(assets::motion_picture(motion), motion_box_px);
@@ -161,7 +161,7 @@ void TestAssets::motion_picture_is_grey_on_white_in_a_black_border()
     QVERIFY(darkest < 64); // the outlines, smoothed where they run aslant
 }
 
-void TestAssets::motion_pictures_all_differ()
+void TestAssets::motionPicturesAllDiffer()
 {
     QList<QImage> drawn;
     for (int motion = 1; motion <= 21; ++motion)
@@ -173,7 +173,7 @@ void TestAssets::motion_pictures_all_differ()
     }
 }
 
-void TestAssets::line_arrow_runs_red_to_yellow_downwards()
+void TestAssets::lineArrowRunsRedToYellowDownwards()
 {
     const QImage drawn = render(assets::line_arrow_picture(), QSize(32, 20));
     const QRgb top = drawn.pixel(16, 3);
@@ -187,7 +187,7 @@ void TestAssets::line_arrow_runs_red_to_yellow_downwards()
     QCOMPARE(qAlpha(drawn.pixel(3, 16)), 0);
 }
 
-void TestAssets::icon_bitmap_is_the_svg_in_sixteen_colours()
+void TestAssets::iconBitmapIsTheSvgInSixteenColours()
 {
     const QImage bitmap = QImage(assets::program_icon_png()).convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(bitmap.size(), QSize(32, 32));
@@ -210,7 +210,7 @@ void TestAssets::icon_bitmap_is_the_svg_in_sixteen_colours()
     }
 }
 
-void TestAssets::window_icon_uses_the_bitmap_at_32()
+void TestAssets::windowIconUsesTheBitmapAt32()
 {
     const QIcon icon = assets::program_icon();
     const QImage bitmap = QImage(assets::program_icon_png()).convertToFormat(QImage::Format_ARGB32);
@@ -219,4 +219,4 @@ void TestAssets::window_icon_uses_the_bitmap_at_32()
 }
 
 QTEST_MAIN(TestAssets)
-#include "tst_assets.moc"
+#include "test_assets.moc"

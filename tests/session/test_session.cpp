@@ -1,0 +1,613 @@
+// The session core on its own, with no widget: the standby's packets on a
+// pty the test plays, start-up, a run's lifecycle against the virtual unit,
+// what is refused when, the scroll values a run uses, the port's state, and
+// LINE choices that come while a LINE wait is open. Every change is told by
+// a signal, in the order the window shows it, each followed by changed().
+
+#include "platform/serial_driver.hpp"
+#include "serial/command_text.hpp"
+#include "serial/link.hpp"
+#include "session/session.hpp"
+#include "tests/support/packets.hpp"
+#include "tests/support/pty_pair.hpp"
+#include "tests/support/stop_watchdog.hpp"
+#include "tests/support/unit_fixture.hpp"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include <unistd.h>
+
+using namespace test_support;
+using session::Control;
+using session::PortState;
+using session::Row;
+using session::Scroll;
+namespace pk = test_support::packet;
+
+namespace {
+
+const QString kCom1 = QStringLiteral("COM1");
+
+// The session's signals as lines, in order. Every signal that changes the
+// state must be followed by changed() before the next one.
+class SignalLog : public QObject
+{
+public:
+    explicit SignalLog(session::Session &s)
+    {
+        const auto name = [](Control c) {
+            return c == Control::standby ? QStringLiteral("standby") : c == Control::start ? QStringLiteral("start")
+                                                                                             : QStringLiteral("pattern");
+        };
+        connect(&s, &session::Session::control_enabled, this, [this, name](Control c, bool on) {
+            add(QStringLiteral("%1 %2").arg(name(c), on ? u"on" : u"off"));
+        });
+        connect(&s, &session::Session::line_chosen, this, [this](Row row, int n) {
+            add(QStringLiteral("LINE %1 %2").arg(row == Row::a ? u"A" : u"B").arg(n));
+        });
+        connect(&s, &session::Session::motion_chosen, this,
+                [this](int n) { add(QStringLiteral("motion %1").arg(n)); });
+        connect(&s, &session::Session::scroll_changed, this,
+                [this](Scroll which, int v) { add(QStringLiteral("scroll %1 %2").arg(int(which)).arg(v)); });
+        connect(&s, &session::Session::output_changed, this, [this](session::Output o) {
+            add(QStringLiteral("output %1").arg(o == session::Output::a ? u"A" : u"B"));
+        });
+        connect(&s, &session::Session::run_frame_lit, this,
+                [this](bool lit) { add(lit ? QStringLiteral("run frame lit") : QStringLiteral("run frame grey")); });
+        connect(&s, &session::Session::blinking_changed, this,
+                [this](bool on) { add(on ? QStringLiteral("blinking on") : QStringLiteral("blinking off")); });
+        connect(&s, &session::Session::focus_next_step, this, [this] { m_lines << QStringLiteral("focus"); });
+        connect(&s, &session::Session::changed, this, [this] {
+            m_unannounced = false;
+            ++m_changes;
+        });
+    }
+
+    // The lines so far, forgotten once taken.
+    QStringList take() { return std::exchange(m_lines, {}); }
+    int changes() const { return m_changes; }
+    // A state-changing signal with no changed() after it, if any.
+    QString silent() const { return m_silent; }
+
+private:
+    void add(const QString &line)
+    {
+        if (m_unannounced && m_silent.isEmpty())
+            m_silent = m_lines.last();
+        m_lines << line;
+        m_unannounced = true;
+    }
+
+    QStringList m_lines;
+    QString m_silent;
+    bool m_unannounced = false;
+    int m_changes = 0;
+};
+
+// The standby sequence's signals with the inputs a and b.
+QStringList standby_signals(int a, int b)
+{
+    return {QStringLiteral("standby off"), QStringLiteral("start off"), QStringLiteral("LINE A %1").arg(a),
+            QStringLiteral("focus"),       QStringLiteral("LINE B %1").arg(b), QStringLiteral("focus"),
+            QStringLiteral("output A"),    QStringLiteral("start on"),  QStringLiteral("standby on"),
+            QStringLiteral("focus")};
+}
+
+const QStringList kRunSignals {
+    QStringLiteral("run frame lit"), QStringLiteral("blinking off"), QStringLiteral("start off"),
+    QStringLiteral("pattern off"),   QStringLiteral("standby off"),  QStringLiteral("run frame grey"),
+    QStringLiteral("output B"),      QStringLiteral("standby on"),   QStringLiteral("blinking on"),
+    QStringLiteral("focus"),         QStringLiteral("start on"),     QStringLiteral("pattern on")};
+
+Packets motion_8_packets()
+{
+    return {pk::pattern(28), pk::modifier(0), pk::level(255), pk::transition(1)};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Scroll)
+
+class TestSession : public QObject
+{
+    Q_OBJECT
+
+    StopWatchdog m_watchdog {std::chrono::seconds(10)};
+    QTimer m_probe; // runs m_probe_action inside the next reply wait
+    std::function<void()> m_probe_action;
+    int m_probe_runs = 0;
+
+    void probe(std::function<void()> action)
+    {
+        m_probe_action = std::move(action);
+        m_probe_runs = 0;
+        m_probe.start();
+    }
+    int probe_runs()
+    {
+        m_probe.stop();
+        return m_probe_runs;
+    }
+
+    // A session started up on whatever COM1 stands for, its signals taken.
+    std::unique_ptr<session::Session> started(SignalLog *&log)
+    {
+        auto s = std::make_unique<session::Session>();
+        s->start_up();
+        log = new SignalLog(*s);
+        log->setParent(s.get());
+        return s;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_probe.setSingleShot(true);
+        m_probe.setInterval(0);
+        connect(&m_probe, &QTimer::timeout, this, [this] {
+            ++m_probe_runs;
+            if (m_probe_action)
+                m_probe_action();
+        });
+    }
+    void init()
+    {
+        serial::stop_flag = 0;
+        m_watchdog.arm();
+    }
+    void cleanup()
+    {
+        m_watchdog.disarm();
+        m_probe.stop();
+        m_probe_action = {};
+        serial::close_port();
+        QVERIFY2(!m_watchdog.fired(), "a wait blocked until the watchdog ended it");
+    }
+
+    // Start-up on a line nobody answers: everything goes out without a wait,
+    // the focus is asked for once at the end, and standby is the next step.
+    void startUp()
+    {
+        PtyPair pty;
+        platform::set_device_for(kCom1, pty.slavePath());
+        session::Session s;
+        SignalLog log(s);
+
+        s.start_up();
+
+        QCOMPARE(readable(split_packets(pty.receiveAll())),
+                 readable(standby_packets(1, 2) << pk::input(1, 1) << pk::input(2, 2) << pk::input(1, 1)
+                                                << pk::input(2, 2)));
+        // While loading nothing moves the focus but the last step.
+        QStringList expected {QStringLiteral("motion 8"), QStringLiteral("standby off"), QStringLiteral("start off"),
+                              QStringLiteral("LINE A 1"), QStringLiteral("LINE B 2"),  QStringLiteral("output A"),
+                              QStringLiteral("start on"), QStringLiteral("standby on"), QStringLiteral("LINE A 1"),
+                              QStringLiteral("LINE B 2"), QStringLiteral("focus"),     QStringLiteral("blinking on")};
+        QCOMPARE(log.take(), expected);
+        QCOMPARE(log.silent(), QString());
+        const session::State &state = s.state();
+        QCOMPARE(state.line_a_no, std::int16_t(1));
+        QCOMPARE(state.line_b_no, std::int16_t(2));
+        QCOMPARE(state.motion_no, std::int16_t(8));
+        QVERIFY(state.standby_next);
+        QVERIFY(!state.loading);
+        QVERIFY(state.blinking);
+        QVERIFY(state.standby_enabled && state.start_enabled && state.pattern_enabled);
+        QVERIFY(!state.running);
+        QCOMPARE(state.output, session::Output::a);
+        QCOMPARE(state.port, pty.slavePath());
+        QCOMPARE(state.port_state, PortState::open);
+        QCOMPARE(state.port_problem, QString());
+        QCOMPARE(serial::stop_flag, std::int16_t(1));
+    }
+
+    void standbyPackets_data()
+    {
+        QTest::addColumn<int>("lineA");
+        QTest::addColumn<int>("lineB");
+        QTest::newRow("inputs as at start-up") << 1 << 2;
+        QTest::newRow("LINE A 2, LINE B 3") << 2 << 3;
+        QTest::newRow("LINE A 3, LINE B 1") << 3 << 1;
+    }
+    // The standby's 17 packets with the chosen inputs, on a silent line, after
+    // a run that left the stop flag 0: nothing is awaited.
+    void standbyPackets()
+    {
+        QFETCH(int, lineA);
+        QFETCH(int, lineB);
+        PtyPair pty;
+        platform::set_device_for(kCom1, pty.slavePath());
+        SignalLog *log = nullptr;
+        auto s = started(log);
+        QVERIFY(s->choose_line(Row::a, lineA));
+        QVERIFY(s->choose_line(Row::b, lineB));
+        pty.receiveAll();
+        log->take();
+        serial::stop_flag = 0;
+
+        QVERIFY(s->standby());
+
+        QCOMPARE(readable(split_packets(pty.receiveAll())), readable(standby_packets(lineA, lineB)));
+        QCOMPARE(log->take(), standby_signals(lineA, lineB));
+        QCOMPARE(log->silent(), QString());
+        QVERIFY(!s->state().standby_next);
+        QCOMPARE(serial::stop_flag, std::int16_t(1));
+        QCOMPARE(s->state().port_state, PortState::open);
+    }
+
+    void run_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("unit answers") << false;
+        QTest::newRow("silent unit, STOP") << true;
+    }
+    // A run of motion 8: locked while it waits, unlocked after with standby
+    // next and the output on LINE B, whether it ended by itself or by STOP.
+    void run()
+    {
+        QFETCH(bool, silent);
+        UnitOnPty unit;
+        SignalLog *log = nullptr;
+        auto s = started(log);
+        QVERIFY(s->standby());
+        unit.settledPackets();
+        unit.clear();
+        log->take();
+        if (silent)
+            unit.unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 1, .packets = 0, .bytes = {}});
+
+        session::State during;
+        std::int16_t flag_during = -1;
+        QStringList signals_before_wait;
+        probe([&] {
+            during = s->state();
+            flag_during = serial::stop_flag;
+            signals_before_wait = log->take();
+            if (silent) {
+                unit.unit().waitForPackets(1, std::chrono::seconds(5));
+                s->stop();
+            }
+        });
+
+        QVERIFY(s->start());
+
+        QCOMPARE(probe_runs(), 1);
+        QVERIFY(during.running);
+        QVERIFY(!during.standby_enabled && !during.start_enabled && !during.pattern_enabled);
+        QVERIFY(!during.blinking);
+        QVERIFY(during.standby_next);
+        QCOMPARE(flag_during, std::int16_t(0));
+        QCOMPARE(signals_before_wait, kRunSignals.mid(0, 5));
+        QCOMPARE(log->take(), kRunSignals.mid(5));
+        QCOMPARE(log->silent(), QString());
+        const session::State &after = s->state();
+        QVERIFY(!after.running);
+        QVERIFY(after.standby_enabled && after.start_enabled && after.pattern_enabled);
+        QVERIFY(after.blinking);
+        QVERIFY(after.standby_next);
+        QCOMPARE(after.output, session::Output::b);
+        QCOMPARE(serial::stop_flag, std::int16_t(silent ? 1 : 0));
+        // STOP skips the waits, not the packets.
+        QCOMPARE(readable(unit.settledPackets()), readable(motion_8_packets()));
+    }
+
+    void scrollValuesReachTheRun_data()
+    {
+        QTest::addColumn<int>("duration");
+        QTest::newRow("fastest") << 1;
+        QTest::newRow("slowest") << 8;
+        QTest::newRow("in between") << 5;
+    }
+    // Motion 8 sends the speed it is given as its transition's duration.
+    void scrollValuesReachTheRun()
+    {
+        QFETCH(int, duration);
+        UnitOnPty unit;
+        SignalLog *log = nullptr;
+        auto s = started(log);
+        QVERIFY(s->set_scroll(Scroll::system_duration, duration));
+        QCOMPARE(log->take(), duration == 1 ? QStringList() : QStringList {QStringLiteral("scroll 1 %1").arg(duration)});
+        QCOMPARE(s->state().scroll.system_duration, std::int16_t(duration));
+        unit.settledPackets();
+        unit.clear();
+
+        QVERIFY(s->start());
+
+        QCOMPARE(readable(unit.settledPackets()), readable(motion_8_packets().mid(0, 3) << pk::transition(duration)));
+    }
+
+    void scrollRange_data()
+    {
+        QTest::addColumn<Scroll>("which");
+        QTest::addColumn<int>("lowest");
+        QTest::addColumn<int>("highest");
+        QTest::newRow("random size") << Scroll::random_size << 5 << 100;
+        QTest::newRow("system duration") << Scroll::system_duration << 1 << 8;
+        QTest::newRow("random hold") << Scroll::random_hold << 1 << 6;
+        QTest::newRow("rotation size") << Scroll::rotation_size << 5 << 100;
+        QTest::newRow("rotation shape") << Scroll::rotation_shape << 1 << 20;
+    }
+    // Each bar's ends are taken, one step beyond is refused and changes nothing.
+    void scrollRange()
+    {
+        QFETCH(Scroll, which);
+        QFETCH(int, lowest);
+        QFETCH(int, highest);
+        session::Session s;
+        const motion::ScrollValues before = s.state().scroll;
+        QVERIFY(!s.set_scroll(which, lowest - 1));
+        QVERIFY(!s.set_scroll(which, highest + 1));
+        QCOMPARE(session::scroll_value(s.state().scroll, which), session::scroll_value(before, which));
+        QVERIFY(s.set_scroll(which, lowest));
+        QCOMPARE(session::scroll_value(s.state().scroll, which), lowest);
+        QVERIFY(s.set_scroll(which, highest));
+        QCOMPARE(session::scroll_value(s.state().scroll, which), highest);
+        QCOMPARE(session::scroll_range(which), std::make_pair(lowest, highest));
+    }
+
+    // What a disabled control refuses: nothing is sent, nothing changes.
+    void refusedWhereDisabled()
+    {
+        PtyPair pty;
+        platform::set_device_for(kCom1, pty.slavePath());
+        {
+            // Before the first standby both main buttons are disabled.
+            session::Session fresh;
+            SignalLog log(fresh);
+            QVERIFY(!fresh.start());
+            QVERIFY(!fresh.standby());
+            QVERIFY(!fresh.choose_motion(0));
+            QVERIFY(!fresh.choose_motion(23));
+            QVERIFY(!fresh.choose_line(Row::a, 0));
+            QVERIFY(!fresh.choose_line(Row::b, 4));
+            QCOMPARE(log.take(), QStringList());
+            QCOMPARE(log.changes(), 0);
+            QCOMPARE(pty.receiveAll(), QByteArray());
+        }
+
+        SignalLog *log = nullptr;
+        auto s = started(log);
+        pty.receiveAll();
+        // During a run only the LINE choices, STOP and a caption's standby go.
+        bool start_again = true, standby = true, motion = true, scroll = true, line = false;
+        QStringList signals_of_refused;
+        probe([&] {
+            log->take();
+            const int changes = log->changes();
+            start_again = s->start();
+            standby = s->standby();
+            motion = s->choose_motion(5);
+            scroll = s->set_scroll(Scroll::random_size, 50);
+            signals_of_refused = log->take();
+            signals_of_refused << QString::number(log->changes() - changes);
+            serial::stop_flag = 1; // so that the LINE choice does not wait
+            line = s->choose_line(Row::b, 3);
+        });
+        QVERIFY(s->start());
+        QCOMPARE(probe_runs(), 1);
+        QVERIFY(!start_again);
+        QVERIFY(!standby);
+        QVERIFY(!motion);
+        QVERIFY(!scroll);
+        QCOMPARE(signals_of_refused, QStringList {QStringLiteral("0")});
+        QVERIFY(line);
+        QCOMPARE(s->state().motion_no, std::int16_t(8));
+        QCOMPARE(s->state().scroll.random_size, std::int16_t(20));
+        QCOMPARE(s->state().line_b_no, std::int16_t(3));
+        // The LINE choice went out between the run's first packet and its rest.
+        QCOMPARE(readable(split_packets(pty.receiveAll())),
+                 readable(Packets {pk::pattern(28), pk::input(1, 1), pk::input(2, 3)} + motion_8_packets().mid(1)));
+    }
+
+    // LINE choices made while a LINE choice waits for a silent unit open no
+    // wait of their own: each row's latest is sent once the open wait ends.
+    void lineChoicesDuringALineWait()
+    {
+        PtyPair pty;
+        platform::set_device_for(kCom1, pty.slavePath());
+        SignalLog *log = nullptr;
+        auto s = started(log);
+        pty.receiveAll();
+        log->take();
+        serial::stop_flag = 0; // as a run that ended by itself leaves it
+
+        int accepted = 0;
+        QByteArray sent_meanwhile;
+        QStringList signals_meanwhile;
+        probe([&] {
+            for (int k = 0; k < 1000; ++k)
+                accepted += s->choose_line(k % 2 == 0 ? Row::a : Row::b, 1 + k % 3) ? 1 : 0;
+            sent_meanwhile = pty.receiveAll();
+            signals_meanwhile = log->take();
+            s->stop();
+        });
+        QVERIFY(s->choose_line(Row::a, 3));
+
+        QCOMPARE(probe_runs(), 1);
+        QCOMPARE(accepted, 1000);
+        QCOMPARE(readable(split_packets(sent_meanwhile)), readable({pk::input(1, 3)}));
+        QCOMPARE(signals_meanwhile, QStringList());
+        // The last LINE A choice was k = 998 (input 3), the last LINE B one k = 999 (input 1).
+        QCOMPARE(readable(split_packets(pty.receiveAll())),
+                 readable({pk::input(2, 2), pk::input(1, 3), pk::input(2, 2), pk::input(1, 3), pk::input(2, 1)}));
+        QCOMPARE(log->take(), (QStringList {QStringLiteral("LINE A 3"), QStringLiteral("focus"),
+                                            QStringLiteral("LINE A 3"), QStringLiteral("focus"),
+                                            QStringLiteral("LINE B 1"), QStringLiteral("focus")}));
+        QCOMPARE(s->state().line_a_no, std::int16_t(3));
+        QCOMPARE(s->state().line_b_no, std::int16_t(1));
+    }
+
+    void portThatCannotBeOpened_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<PortState>("state");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "missing" << PortState::missing << "no such device";
+        QTest::newRow("held by another program") << "held" << PortState::busy << "busy";
+        QTest::newRow("permission denied") << "denied" << PortState::denied << "permission denied";
+    }
+    // The standby still runs to its end; the state says why the port is shut,
+    // and the next standby once it can be opened clears that.
+    void portThatCannotBeOpened()
+    {
+        QFETCH(QString, cause);
+        QFETCH(PortState, state);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        PtyPair pty;
+        QString path = pty.slavePath();
+        QProcess holder;
+        if (cause == QLatin1String("missing")) {
+            path = dir.filePath(QStringLiteral("ttyNone"));
+        } else if (cause == QLatin1String("held")) {
+            holder.start(QStringLiteral(HOLD_PORT), {path});
+            QVERIFY(holder.waitForReadyRead(10000));
+            QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+        } else {
+            if (::geteuid() == 0)
+                QSKIP("root may open any device");
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        }
+        platform::set_device_for(kCom1, path);
+        SignalLog *log = nullptr;
+        auto s = started(log);
+
+        QCOMPARE(s->state().port, path);
+        QCOMPARE(s->state().port_state, state);
+        QVERIFY2(s->state().port_problem.contains(reason), qPrintable(s->state().port_problem));
+        QVERIFY2(s->state().port_problem.contains(path), qPrintable(s->state().port_problem));
+        QVERIFY(s->state().standby_enabled && s->state().start_enabled);
+
+        PtyPair other;
+        platform::set_device_for(kCom1, other.slavePath());
+        QVERIFY(s->standby());
+        QCOMPARE(s->state().port_state, PortState::open);
+        QCOMPARE(s->state().port_problem, QString());
+        QCOMPARE(readable(split_packets(other.receiveAll())), readable(standby_packets(1, 2)));
+        if (holder.state() != QProcess::NotRunning) {
+            holder.closeWriteChannel();
+            QVERIFY(holder.waitForFinished(5000));
+        }
+    }
+
+    void lineLost_data()
+    {
+        QTest::addColumn<bool>("duringRun");
+        QTest::newRow("idle") << false;
+        QTest::newRow("while a run waits") << true;
+    }
+    // The far end hangs up: the state says the port is lost and what to press;
+    // while a run waits, スタンバイ is disabled until STOP!.
+    void lineLost()
+    {
+        QFETCH(bool, duringRun);
+        auto pty = std::make_unique<PtyPair>();
+        const QString path = pty->slavePath();
+        platform::set_device_for(kCom1, path);
+        SignalLog *log = nullptr;
+        auto s = started(log);
+        pty->receiveAll();
+        int changes = log->changes();
+
+        session::State when_lost;
+        if (duringRun) {
+            QTimer watch;
+            watch.setInterval(5);
+            connect(&watch, &QTimer::timeout, this, [&] {
+                if (s->state().port_state != PortState::lost)
+                    return;
+                watch.stop();
+                when_lost = s->state();
+                changes = log->changes() - changes;
+                s->stop();
+            });
+            probe([&] {
+                pty.reset(); // the far end is gone
+                watch.start();
+            });
+            QVERIFY(s->start());
+            QCOMPARE(probe_runs(), 1);
+        } else {
+            pty.reset();
+            QTRY_COMPARE(s->state().port_state, PortState::lost);
+            when_lost = s->state();
+            changes = log->changes() - changes;
+        }
+
+        QCOMPARE(when_lost.port_state, PortState::lost);
+        QVERIFY(changes >= 1);
+        const QString problem = when_lost.port_problem;
+        QVERIFY2(problem.contains(QStringLiteral("lost the connection to %1").arg(path)), qPrintable(problem));
+        QVERIFY2(problem.contains(duringRun ? QStringLiteral("press STOP!, then スタンバイ") : QStringLiteral("press スタンバイ")),
+                 qPrintable(problem));
+        QCOMPARE(problem.contains(QStringLiteral("STOP!")), duringRun);
+        QVERIFY(!s->state().running);
+        QCOMPARE(s->state().port_state, PortState::lost); // until a standby opens it again
+        // Once the run is over スタンバイ alone is what to press.
+        QVERIFY2(s->state().port_problem.endsWith(QStringLiteral("; press スタンバイ to open it again")),
+                 qPrintable(s->state().port_problem));
+
+        PtyPair back;
+        platform::set_device_for(kCom1, back.slavePath());
+        QVERIFY(s->standby());
+        QCOMPARE(s->state().port_state, PortState::open);
+        QCOMPARE(s->state().port_problem, QString());
+        QCOMPARE(readable(split_packets(back.receiveAll())), readable(standby_packets(1, 2)));
+    }
+
+    // Another port from the next standby on, and the standby run there at once;
+    // during a run it waits for the next standby.
+    void choosePort()
+    {
+        PtyPair first;
+        platform::set_device_for(kCom1, first.slavePath());
+        SignalLog *log = nullptr;
+        auto s = started(log);
+        first.receiveAll();
+        PtyPair second;
+
+        s->choose_port(second.slavePath());
+
+        QCOMPARE(s->state().port, second.slavePath());
+        QCOMPARE(s->state().port_state, PortState::open);
+        QCOMPARE(readable(split_packets(second.receiveAll())), readable(standby_packets(1, 2)));
+        QCOMPARE(first.receiveAll(), QByteArray());
+
+        PtyPair third;
+        probe([&] {
+            s->choose_port(third.slavePath());
+            s->stop();
+        });
+        QVERIFY(s->start());
+        QCOMPARE(probe_runs(), 1);
+        QCOMPARE(s->state().port, third.slavePath());
+        QCOMPARE(readable(split_packets(second.receiveAll())), readable(motion_8_packets()));
+        QCOMPARE(third.receiveAll(), QByteArray());
+        QVERIFY(s->standby());
+        QCOMPARE(readable(split_packets(third.receiveAll())), readable(standby_packets(1, 2)));
+    }
+
+    // Closing: the port is closed and a wait still on the stack ends.
+    void shutDownEndsAWait()
+    {
+        PtyPair pty;
+        platform::set_device_for(kCom1, pty.slavePath());
+        SignalLog *log = nullptr;
+        auto s = started(log);
+        probe([&] { s->shut_down(); });
+        QVERIFY(s->start());
+        QCOMPARE(probe_runs(), 1);
+        QCOMPARE(s->state().port_state, PortState::closed);
+        QCOMPARE(serial::stop_flag, std::int16_t(1));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSession)
+#include "test_session.moc"

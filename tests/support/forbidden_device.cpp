@@ -1,0 +1,51 @@
+#include "tests/support/forbidden_device.hpp"
+
+#include <QFile>
+
+#include <pwd.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace test_support {
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+} // namespace
+
+ForbiddenDevice::ForbiddenDevice(const QString &path) : m_path(path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0)
+        return;
+    m_mode = info.st_mode & 07777;
+    m_uid = info.st_uid;
+    m_gid = info.st_gid;
+    m_as_root = ::geteuid() == 0;
+    if (m_as_root) {
+        if (::chown(native.constData(), 0, 0) != 0 || ::chmod(native.constData(), 0600) != 0)
+            return;
+        // Leaving uid 0 for the file-system identity also drops the rights that
+        // let root past permission bits; they come back with it.
+        ::setfsuid(kNobody);
+        m_roots_group = true;
+        m_ok = int(::setfsuid(uid_t(-1))) == int(kNobody);
+    } else {
+        const struct passwd *root = ::getpwuid(0);
+        m_roots_group = m_gid == (root ? root->pw_gid : 0);
+        m_ok = ::chmod(native.constData(), 0) == 0;
+    }
+}
+
+ForbiddenDevice::~ForbiddenDevice()
+{
+    const QByteArray native = QFile::encodeName(m_path);
+    if (m_as_root)
+        ::setfsuid(0);
+    [[maybe_unused]] const int owner = ::chown(native.constData(), m_uid, m_gid);
+    ::chmod(native.constData(), m_mode);
+}
+
+} // namespace test_support

@@ -1,0 +1,398 @@
+// The panel's keys through the real panel, against the virtual unit on a pty:
+// Esc during a run ends it as a click on STOP! does, the digit keys choose
+// the inputs as the LINE buttons do, Page Down / Page Up choose motions as
+// their buttons do, and the arrows step the scroll bar clicked last. No key
+// moves the focus off the button of the next step.
+
+#include "serial/command_text.hpp"
+#include "tests/support/packets.hpp"
+#include "tests/support/panel_fixture.hpp"
+#include "tests/support/stop_watchdog.hpp"
+#include "tests/support/unit_fixture.hpp"
+#include "ui/form1.hpp"
+#include "ui/widgets.hpp"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace test_support;
+
+namespace {
+
+QPoint in_window(const QWidget *widget)
+{
+    return widget->mapTo(widget->window(), QPoint(0, 0));
+}
+
+// Where the key goes: the control with the focus, or the window when none has it.
+QWidget *key_target(ui::Form1 &form)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && focus->window() == &form ? focus : &form;
+}
+
+// Counts the presses of one key that reach a widget itself.
+class KeyCounter : public QObject
+{
+public:
+    KeyCounter(QWidget *widget, int key) : m_key(key) { widget->installEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == m_key)
+            ++presses;
+        return false;
+    }
+
+private:
+    int m_key;
+};
+
+// What a selection shows: the frames and marker, the chosen numbers.
+struct Selection {
+    QPoint lineAFrame, lineBFrame, patternMarker;
+    int lineA = 0, lineB = 0, motion = 0;
+    bool operator==(const Selection &) const = default;
+};
+
+Selection selection(const ui::Form1 &form)
+{
+    const ui::Form1::State state = form.state();
+    return {in_window(form.Shape1), in_window(form.Shape2), in_window(form.Shape4), state.line_a_no, state.line_b_no,
+            state.motion_no};
+}
+
+QString describe(const Selection &s)
+{
+    return QStringLiteral("A %1 at %2,%3; B %4 at %5,%6; motion %7 marker at %8,%9")
+        .arg(s.lineA).arg(s.lineAFrame.x()).arg(s.lineAFrame.y())
+        .arg(s.lineB).arg(s.lineBFrame.x()).arg(s.lineBFrame.y())
+        .arg(s.motion).arg(s.patternMarker.x()).arg(s.patternMarker.y());
+}
+
+} // namespace
+
+class TestUiPanelKeys : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<UnitOnPty> m_unit;
+    std::unique_ptr<ui::Form1> m_form;
+    StopWatchdog m_watchdog {std::chrono::seconds(10)};
+    QTimer m_probe; // runs m_probe_action inside the next reply wait
+    std::function<void()> m_probe_action;
+    int m_probe_runs = 0;
+
+    sim::VirtualUnit &unit() { return m_unit->unit(); }
+
+    // The panel loaded on a unit that answers, with the start-up traffic over.
+    void load()
+    {
+        m_form.reset();
+        m_unit = std::make_unique<UnitOnPty>();
+        m_form = load_panel();
+        QVERIFY(m_form->isActiveWindow());
+        QTRY_VERIFY(m_form->Command1->hasFocus());
+        m_unit->settledPackets();
+        m_unit->clear();
+    }
+
+    void silence_unit()
+    {
+        unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 1, .packets = 0, .bytes = {}});
+    }
+
+    void probe(std::function<void()> action)
+    {
+        m_probe_action = std::move(action);
+        m_probe_runs = 0;
+        m_probe.start();
+    }
+    int probe_runs()
+    {
+        m_probe.stop();
+        return m_probe_runs;
+    }
+
+    // A key as the operator presses it on the panel; returns how many presses
+    // reached the control that had the focus.
+    int press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *target = key_target(*m_form);
+        KeyCounter counter(target, key);
+        QTest::keyClick(target, Qt::Key(key), modifiers);
+        return counter.presses;
+    }
+
+    // Runs `motion` on a silent unit and ends the stuck run with `stop`
+    // inside the first wait; returns everything the unit received.
+    Packets stuck_run(int motion, const std::function<void()> &stop)
+    {
+        load();
+        m_form->Command2_Click(motion);
+        silence_unit();
+        probe([&] {
+            unit().waitForPackets(1, std::chrono::seconds(5));
+            stop();
+        });
+        test_support::click(m_form->cmd_start);
+        if (probe_runs() != 1)
+            qWarning("the run never waited");
+        return m_unit->settledPackets();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_probe.setSingleShot(true);
+        m_probe.setInterval(0);
+        connect(&m_probe, &QTimer::timeout, this, [this] {
+            ++m_probe_runs;
+            if (m_probe_action)
+                m_probe_action();
+        });
+    }
+    void init()
+    {
+        serial::stop_flag = 0;
+        m_watchdog.arm();
+    }
+    void cleanup()
+    {
+        m_watchdog.disarm();
+        m_probe.stop();
+        m_probe_action = {};
+        if (m_form)
+            m_form->close();
+        m_form.reset();
+        m_unit.reset();
+        QVERIFY2(!m_watchdog.fired(), "a wait blocked until the watchdog ended it");
+    }
+
+    void escapeEndsAStuckRunAsStopDoes_data();
+    void escapeEndsAStuckRunAsStopDoes();
+    void lineKeysSendWhatTheButtonsSend_data();
+    void lineKeysSendWhatTheButtonsSend();
+    void lineKeyDuringARun();
+    void motionKeysChooseAsTheButtonsDo_data();
+    void motionKeysChooseAsTheButtonsDo();
+    void motionKeysAreRefusedDuringARun();
+    void arrowsStepTheClickedScrollBar();
+};
+
+void TestUiPanelKeys::escapeEndsAStuckRunAsStopDoes_data()
+{
+    QTest::addColumn<int>("motion");
+    QTest::newRow("System 8") << 8;
+    QTest::newRow("Rotation 12") << 12;
+    QTest::newRow("Special 17") << 17;
+    QTest::newRow("P in P 22") << 22;
+}
+
+void TestUiPanelKeys::escapeEndsAStuckRunAsStopDoes()
+{
+    QFETCH(int, motion);
+
+    const Packets by_click = stuck_run(motion, [this] { test_support::click(m_form->cmd_inf); });
+    QCOMPARE(serial::stop_flag, std::int16_t(1));
+
+    QWidget *focus_before = nullptr;
+    int reached = -1;
+    const Packets by_key = stuck_run(motion, [&] {
+        focus_before = QApplication::focusWidget();
+        reached = press(Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), focus_before);
+    });
+
+    QCOMPARE(reached, 0);
+    QVERIFY(by_key.size() > 1); // the closing packets went out after the first one
+    QCOMPARE(readable(by_key), readable(by_click));
+    QCOMPARE(serial::stop_flag, std::int16_t(1));
+    QTRY_VERIFY(m_form->Command1->hasFocus());
+}
+
+void TestUiPanelKeys::lineKeysSendWhatTheButtonsSend_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("button");
+
+    const Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier;
+    QTest::newRow("1") << int(Qt::Key_1) << none << QStringLiteral("cmd_lin_A_1");
+    QTest::newRow("2") << int(Qt::Key_2) << none << QStringLiteral("cmd_lin_a_2");
+    QTest::newRow("3") << int(Qt::Key_3) << none << QStringLiteral("cmd_lin_a_3");
+    QTest::newRow("Shift+1") << int(Qt::Key_1) << shift << QStringLiteral("cmd_lin_b_1");
+    QTest::newRow("Shift+1 as !") << int(Qt::Key_Exclam) << shift << QStringLiteral("cmd_lin_b_1");
+    QTest::newRow("Shift+2 as @") << int(Qt::Key_At) << shift << QStringLiteral("cmd_lin_b_2");
+    QTest::newRow("Shift+3") << int(Qt::Key_3) << shift << QStringLiteral("cmd_lin_b_3");
+}
+
+// The same panel, the same unit: first the click, then, on a fresh panel, the key.
+void TestUiPanelKeys::lineKeysSendWhatTheButtonsSend()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, button);
+
+    load();
+    const Selection before = selection(*m_form);
+    test_support::click(m_form->findChild<QPushButton *>(button));
+    const Packets by_click = m_unit->settledPackets();
+    const Selection after_click = selection(*m_form);
+    QTRY_VERIFY(m_form->Command1->hasFocus());
+
+    load();
+    QCOMPARE(describe(selection(*m_form)), describe(before));
+    QCOMPARE(press(key, modifiers), 0);
+    const Packets by_key = m_unit->settledPackets();
+
+    QCOMPARE(by_key.size(), 2); // both lines, as on every click
+    QCOMPARE(readable(by_key), readable(by_click));
+    QCOMPARE(describe(selection(*m_form)), describe(after_click));
+    QVERIFY(m_form->Command1->hasFocus());
+}
+
+// The LINE buttons stay usable during a run, and so do their keys.
+void TestUiPanelKeys::lineKeyDuringARun()
+{
+    load();
+    silence_unit();
+    Packets during;
+    probe([&] {
+        unit().waitForPackets(1, std::chrono::seconds(5));
+        m_unit->clear();
+        // The key's own reply wait blocks on the silent unit until STOP.
+        QTimer::singleShot(100, m_form.get(), [this] { test_support::click(m_form->cmd_inf); });
+        press(Qt::Key_3);
+        during = m_unit->settledPackets();
+    });
+    test_support::click(m_form->cmd_start);
+    QCOMPARE(probe_runs(), 1);
+    QCOMPARE(readable(during), readable(Packets {packet::input(1, 3), packet::input(2, 2)}));
+    QCOMPARE(m_form->state().line_a_no, std::int16_t(3));
+}
+
+void TestUiPanelKeys::motionKeysChooseAsTheButtonsDo_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("motion");
+
+    QTest::newRow("Page Down: 8 to 9") << int(Qt::Key_PageDown) << 1 << 9;
+    QTest::newRow("Page Down 11 times: to Rotation 10") << int(Qt::Key_PageDown) << 11 << 10;
+    QTest::newRow("Page Up five times: to Special 15") << int(Qt::Key_PageUp) << 5 << 15;
+    QTest::newRow("Page Up: 8 back to the last, Special 19") << int(Qt::Key_PageUp) << 1 << 19;
+}
+
+// A chosen motion sends nothing; the run it starts sends what the run after a
+// click on that motion's button sends.
+void TestUiPanelKeys::motionKeysChooseAsTheButtonsDo()
+{
+    QFETCH(int, key);
+    QFETCH(int, presses);
+    QFETCH(int, motion);
+
+    load();
+    test_support::click(m_form->Command2[size_t(motion)]);
+    const Selection after_click = selection(*m_form);
+    QCOMPARE(readable(m_unit->settledPackets()), QStringList());
+    test_support::click(m_form->cmd_start);
+    const Packets run_after_click = m_unit->settledPackets();
+
+    load();
+    for (int i = 0; i < presses; ++i)
+        QCOMPARE(press(key), 0);
+    QCOMPARE(describe(selection(*m_form)), describe(after_click));
+    QCOMPARE(readable(m_unit->settledPackets()), QStringList());
+    QVERIFY(m_form->Command1->hasFocus());
+    test_support::click(m_form->cmd_start);
+    QVERIFY(!run_after_click.isEmpty());
+    QCOMPARE(readable(m_unit->settledPackets()), readable(run_after_click));
+}
+
+// As the motion buttons, the keys do nothing while the pattern panel is locked.
+void TestUiPanelKeys::motionKeysAreRefusedDuringARun()
+{
+    load();
+    silence_unit();
+    int motion_in_run = -1;
+    probe([&] {
+        press(Qt::Key_PageDown);
+        press(Qt::Key_PageUp);
+        press(Qt::Key_PageUp);
+        motion_in_run = m_form->state().motion_no;
+        test_support::click(m_form->cmd_inf);
+    });
+    test_support::click(m_form->cmd_start);
+    QCOMPARE(probe_runs(), 1);
+    QCOMPARE(motion_in_run, 8);
+    QCOMPARE(m_form->state().motion_no, std::int16_t(8));
+}
+
+// The arrows move nothing until a scroll bar is clicked, then that bar by its
+// small step, as a click on its arrow does; never the focus.
+void TestUiPanelKeys::arrowsStepTheClickedScrollBar()
+{
+    load();
+    const auto values = [this] {
+        const motion::ScrollValues v = m_form->state().scroll;
+        return QList<int> {v.random_size, v.system_duration, v.random_hold, v.rotation_size, v.rotation_shape};
+    };
+    const QList<int> initial = values();
+    QCOMPARE(initial, (QList<int> {20, 1, 2, 20, 10}));
+
+    for (const int key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down})
+        QCOMPARE(press(key), 0);
+    QCOMPARE(values(), initial);
+    QVERIFY(m_form->Command1->hasFocus());
+
+    // The right arrow button of HScroll5: a click steps it to 11.
+    ui::ScrollBar *bar = m_form->HScroll5;
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(bar->width() - 3, bar->height() / 2));
+    QCOMPARE(bar->value(), 11);
+    QTRY_VERIFY(m_form->Command1->hasFocus());
+
+    QCOMPARE(press(Qt::Key_Right), 0);
+    QCOMPARE(press(Qt::Key_Up), 0);
+    QCOMPARE(m_form->state().scroll.rotation_shape, std::int16_t(13));
+    QCOMPARE(m_form->Label3->text(), QStringLiteral("13"));
+    QCOMPARE(press(Qt::Key_Left), 0);
+    QCOMPARE(m_form->state().scroll.rotation_shape, std::int16_t(12));
+    QVERIFY(m_form->Command1->hasFocus());
+
+    // Another bar clicked takes the arrows over, with its own step (10).
+    ui::ScrollBar *size = m_form->HScroll1;
+    QTest::mouseClick(size, Qt::LeftButton, Qt::NoModifier, QPoint(size->width() - 3, size->height() / 2));
+    QCOMPARE(m_form->state().scroll.random_size, std::int16_t(30));
+    QCOMPARE(press(Qt::Key_Right), 0);
+    QCOMPARE(m_form->state().scroll.random_size, std::int16_t(40));
+    QCOMPARE(m_form->state().scroll.rotation_shape, std::int16_t(12));
+    for (int i = 0; i < 12; ++i)
+        press(Qt::Key_Right);
+    QCOMPARE(m_form->state().scroll.random_size, std::int16_t(100)); // the range holds
+    QVERIFY(m_form->Command1->hasFocus());
+
+    // Locked with the pattern panel during a run.
+    silence_unit();
+    int in_run = -1;
+    probe([&] {
+        press(Qt::Key_Left);
+        in_run = m_form->state().scroll.random_size;
+        test_support::click(m_form->cmd_inf);
+    });
+    test_support::click(m_form->cmd_start);
+    QCOMPARE(probe_runs(), 1);
+    QCOMPARE(in_run, 100);
+    QCOMPARE(m_form->state().scroll.random_size, std::int16_t(100));
+}
+
+QTEST_MAIN(TestUiPanelKeys)
+#include "test_ui_panel_keys.moc"

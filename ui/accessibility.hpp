@@ -1,0 +1,45 @@
+#pragma once
+// How the panels show to assistive technology (a screen reader, voice
+// control): what each control is called and does, which buttons are the
+// chosen one of their group, and which widgets stay out of the tree. The
+// drawn-only shapes and lines never show: what they signal (the chosen
+// motion, the chosen inputs) is told by the checked state of the buttons.
+
+#include <QString>
+
+class QAbstractButton;
+class QWidget;
+
+namespace ui::accessibility {
+
+// Installs the interfaces below with Qt's accessibility; once per process,
+// before any of the panels' widgets is asked for. Safe to call again.
+void install();
+
+// The window's tree is filtered: shapes, lines and hidden widgets are left
+// out, and a widget marked see-through shows its children in its own place.
+// Called before the window's controls are made: Qt asks for a control's
+// interface as soon as it gets a caption, and keeps the first answer.
+void expose_window(QWidget *window);
+
+// Never in the tree (a control that lies wholly behind another, a rim).
+void hide(QWidget *widget);
+
+// Not in the tree itself; its children are (a frame around a panel).
+void see_through(QWidget *widget);
+
+// A button that is one choice of a group (a motion, an input): shown as a
+// radio button, checked while it is the chosen one.
+void make_choice(QAbstractButton *button);
+
+// Marks the chosen button of a group; tells assistive technology when the
+// state changes.
+void set_chosen(QAbstractButton *button, bool chosen);
+bool is_chosen(const QAbstractButton *button);
+
+// The control's accessible name and description, and a tooltip with the
+// same words: the name, then the description on a line of its own. An empty
+// name leaves the control's own text (a label's caption) as its name.
+void describe(QWidget *widget, const QString &name, const QString &description);
+
+} // namespace ui::accessibility

@@ -1,0 +1,44 @@
+#pragma once
+// What each control of the two windows is called and what it does, in the
+// panel's language: the words of the accessible names, descriptions and
+// tooltips. The captions themselves belong to the layout tables.
+
+#include <QString>
+
+#include <span>
+
+class QWidget;
+
+namespace ui {
+
+struct ControlWords {
+    const char *control;      // the control's name, "Command2" or "cmd_inf"
+    int index;                // element of a control array, or -1
+    const char *name;         // untranslated; null: the caption is the name
+    const char *description;  // untranslated
+};
+
+// The main window's controls other than the motion buttons and pictures, and
+// the manual window's.
+std::span<const ControlWords> form1_words();
+std::span<const ControlWords> form2_words();
+
+// Names and describes every control that `words` lists, found in `window`
+// by its control name ("Command1(2)", or the window's own name). A row
+// without a name keeps the control's caption as its name: a button's text
+// leads its tooltip, a label's caption is read live (Label3's number).
+void describe_listed_controls(QWidget *window, std::span<const ControlWords> words, const char *context);
+
+// The translation context of the words above.
+inline constexpr char kForm1Context[] = "ui::Form1";
+inline constexpr char kForm2Context[] = "ui::Form2";
+
+// A motion's name: its family, its number and what it shows, e.g.
+// "Rotation 12: diamond"; empty for a number that is no motion.
+QString motion_name(int motion);
+// What the motion does, with the keys that choose motions.
+QString motion_description(int motion);
+// The description of a motion's picture.
+QString motion_picture_description(int motion);
+
+} // namespace ui

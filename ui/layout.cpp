@@ -1,0 +1,237 @@
+#include "ui/layout.hpp"
+
+#include "assets/pictures.hpp"
+#include "platform/screen.hpp"
+#include "ui/fonts.hpp"
+#include "ui/geometry.hpp"
+#include "ui/widgets.hpp"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QHash>
+#include <QLabel>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace ui::layout {
+namespace {
+
+// Where each captioned widget keeps its untranslated caption and context.
+constexpr char kCaptionSource[] = "kinewipe_caption";
+constexpr char kCaptionContext[] = "kinewipe_caption_context";
+
+QString to_qstring(std::u16string_view text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
+}
+
+QString translated(const QWidget *widget)
+{
+    const QByteArray context = widget->property(kCaptionContext).toByteArray();
+    const QByteArray source = widget->property(kCaptionSource).toByteArray();
+    return QCoreApplication::translate(context.constData(), source.constData());
+}
+
+void show_caption(QWidget *widget)
+{
+    const QString caption = translated(widget);
+    if (widget->isWindow())
+        widget->setWindowTitle(caption);
+    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        button->setText(caption);
+    else if (auto *label = qobject_cast<QLabel *>(widget))
+        label->setText(caption);
+}
+
+void remember_caption(QWidget *widget, const char *caption, const char *context)
+{
+    widget->setProperty(kCaptionSource, QByteArray(caption));
+    widget->setProperty(kCaptionContext, QByteArray(context));
+    show_caption(widget);
+}
+
+QString art_source(const Row &row)
+{
+    switch (row.art) {
+    case Art::Motion:
+        return assets::motion_picture(to_qstring(row.text).toInt());
+    case Art::LineArrow:
+        return assets::line_arrow_picture();
+    case Art::TitleLogo:
+        return assets::title_logo_picture();
+    case Art::Wordmark:
+        return assets::wordmark_picture();
+    case Art::None:
+        break;
+    }
+    return {};
+}
+
+Qt::FocusPolicy focus_policy(Focus focus)
+{
+    switch (focus) {
+    case Focus::Click:
+        return Qt::ClickFocus;
+    case Focus::Tab:
+        return Qt::StrongFocus;
+    case Focus::None:
+        break;
+    }
+    return Qt::NoFocus;
+}
+
+QLabel *create_label(const Row &row, QWidget *container)
+{
+    QLabel *label = row.kind == Kind::ClickLabel ? new ClickLabel(container) : new QLabel(container);
+    label->setAlignment(row.align | Qt::AlignTop);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, row.colour);
+    if (row.background.isValid()) {
+        palette.setColor(QPalette::Window, row.background);
+        label->setAutoFillBackground(true);
+    }
+    label->setPalette(palette);
+    if (row.border) {
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        label->setLineWidth(1);
+        label->setIndent(1);
+    }
+    return label;
+}
+
+QPlainTextEdit *create_text_box(QWidget *container)
+{
+    auto *text = new QPlainTextEdit(container);
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Tab walks the tab order, as in the classic text box.
+    text->setTabChangesFocus(true);
+    return text;
+}
+
+QWidget *create_control(const Row &row, QWidget *container)
+{
+    switch (row.kind) {
+    case Kind::Panel: {
+        auto *panel = new Panel(container);
+        panel->setFillColour(row.colour);
+        return panel;
+    }
+    case Kind::Button: {
+        auto *button = new QPushButton(container);
+        button->setAutoDefault(row.enter_clicks);
+        return button;
+    }
+    case Kind::ScrollBar: {
+        auto *bar = new ScrollBar(container);
+        bar->setRange(row.range.minimum, row.range.maximum);
+        bar->setSingleStep(row.range.small_step);
+        bar->setPageStep(row.range.large_step);
+        bar->setValue(row.range.value);
+        return bar;
+    }
+    case Kind::Label:
+    case Kind::ClickLabel:
+        return create_label(row, container);
+    case Kind::Shape: {
+        auto *shape = new Shape(container);
+        shape->setFillColour(row.colour);
+        shape->setOutlineColour(row.outline);
+        return shape;
+    }
+    case Kind::Line: {
+        auto *line = new Line(container);
+        line->setColour(row.colour);
+        return line;
+    }
+    case Kind::Picture: {
+        auto *picture = new Picture(container);
+        picture->setSource(art_source(row));
+        picture->setTag(to_qstring(row.text));
+        return picture;
+    }
+    case Kind::TextBox:
+        return create_text_box(container);
+    }
+    Q_UNREACHABLE();
+}
+
+void place(QWidget *widget, const Row &row)
+{
+    const Box &box = row.box;
+    if (auto *line = qobject_cast<Line *>(widget))
+        line->setPoints(twips_point(box.left, box.top), twips_point(box.width, box.height));
+    else
+        widget->setGeometry(twips_rect(box.left, box.top, box.width, box.height));
+}
+
+} // namespace
+
+void fail_to_store(const QWidget *control)
+{
+    qFatal("layout: %s is not of its member's class", qPrintable(control->objectName()));
+}
+
+QString control_name(std::u16string_view name, int index)
+{
+    const QString plain = to_qstring(name);
+    return index < 0 ? plain : plain + u'(' + QString::number(index) + u')';
+}
+
+void build(QWidget *window, std::span<const Container> containers, const char *context)
+{
+    QHash<QString, QWidget *> panels;
+    for (const Container &container : containers) {
+        QWidget *parent = container.name.empty() ? window : panels.value(to_qstring(container.name));
+        if (!parent)
+            qFatal("layout: no panel %s", qPrintable(to_qstring(container.name)));
+        // Made back to front: a new widget lies on top of those before it, and
+        // the order of making is also the default tab order.
+        for (auto row = container.rows.rbegin(); row != container.rows.rend(); ++row) {
+            QWidget *widget = create_control(*row, parent);
+            widget->setObjectName(control_name(row->name, row->index));
+            place(widget, *row);
+            if (row->points > 0)
+                widget->setFont(gothic_font(row->points, row->bold));
+            if (row->caption)
+                remember_caption(widget, row->caption, context);
+            widget->setFocusPolicy(focus_policy(row->focus));
+            widget->setEnabled(row->enabled);
+            if (row->kind == Kind::Panel)
+                panels.insert(widget->objectName(), widget);
+            if (row->store)
+                row->store(window, widget, row->index);
+        }
+    }
+}
+
+void set_up_window(QWidget *window, const char *caption, const char *context)
+{
+    remember_caption(window, caption, context);
+    window->setWindowIcon(assets::program_icon());
+}
+
+void translate_captions(QWidget *window)
+{
+    show_caption(window);
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (widget->property(kCaptionSource).isValid())
+            show_caption(widget);
+    }
+}
+
+void centre_on_screen(QWidget *window)
+{
+    if (platform::screen_width_twips() <= 0)
+        return;
+    const int outer_width = platform::pixels_to_twips_x(window->frameGeometry().width());
+    const int outer_height = platform::pixels_to_twips_y(window->frameGeometry().height());
+    const int top = platform::screen_height_twips() / 2 - outer_height / 2;
+    const int left = platform::screen_width_twips() / 2 - outer_width / 2;
+    window->move(platform::twips_to_pixels_x(left), platform::twips_to_pixels_y(top));
+}
+
+} // namespace ui::layout

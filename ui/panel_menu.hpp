@@ -1,0 +1,67 @@
+#pragma once
+// The panel's context menu: the serial ports the system knows (by-id names
+// first), the one in use ticked, "Other…" for a path, then "About Kinewipe…".
+// Choosing a port remembers it and runs the standby sequence on it. Nothing
+// here waits in a loop of its own: the menu, the path dialog and the About
+// window are all non-modal, so a run on the stack goes on underneath.
+
+#include "platform/serial_ports.hpp"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <vector>
+
+class QInputDialog;
+class QMenu;
+class QDialog;
+class QWidget;
+
+namespace session {
+class Session;
+}
+
+namespace ui {
+
+class PanelMenu : public QObject
+{
+    Q_OBJECT
+public:
+    using PortSource = std::function<std::vector<platform::KnownPort>()>;
+
+    PanelMenu(QWidget &window, session::Session &session);
+    ~PanelMenu() override;
+
+    // Fills the menu afresh and pops it up at `global` (screen pixels).
+    void popup(const QPoint &global);
+    // The ports and "Other…" alone, as the port notice offers them.
+    void popup_ports(const QPoint &global);
+    // The menu as last filled; null before the first popup.
+    QMenu *menu() const;
+
+    // Remembers `port` and runs the standby sequence on it.
+    void choose(const QString &port);
+    // The non-modal dialog that asks for a device path.
+    void ask_for_other_port();
+    void show_about();
+
+    QInputDialog *other_port_dialog() const;
+    QDialog *about_box() const;
+
+    // Where the list of ports comes from (the system's, unless a test says).
+    void set_port_source(PortSource source) { m_port_source = std::move(source); }
+
+private:
+    void fill(bool ports_only);
+    void add_ports();
+
+    QWidget &m_window;
+    session::Session &m_session;
+    PortSource m_port_source;
+    QPointer<QMenu> m_menu;
+    QPointer<QInputDialog> m_other;
+    QPointer<QDialog> m_about;
+};
+
+} // namespace ui

@@ -1,0 +1,63 @@
+#pragma once
+// A notice a person sees when the port cannot be opened or is lost: which
+// device, why, and what fixes it, with a button that opens the port choice.
+// Shown once per new failure, without taking the focus from the panel and
+// without a loop of its own, so neither the panel nor a run waits on it. The
+// line on standard error stays as it was.
+
+#include "session/session.hpp"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QDialog;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace ui {
+
+class PanelMenu;
+
+class PortNotice : public QObject
+{
+    Q_OBJECT
+public:
+    PortNotice(QWidget &panel, session::Session &session, PanelMenu &menu);
+    ~PortNotice() override;
+
+    // The notice window while it is open, else null.
+    QDialog *window() const;
+
+    // What the notice says about a failure, in three parts.
+    struct Text {
+        QString title;
+        QString device;
+        QString reason;
+        QString remedy;
+    };
+    static Text text_for(const session::State &state);
+
+Q_SIGNALS:
+    // A notice was shown for a new failure.
+    void shown();
+
+private:
+    void follow(const session::State &state);
+    void show_notice(const session::State &state);
+
+    QWidget &m_panel;
+    session::Session &m_session;
+    PanelMenu &m_menu;
+    QString m_last_failure; // the failure last told; empty once the port opens
+    QPointer<QDialog> m_window;
+    QLabel *m_heading = nullptr;
+    QLabel *m_device = nullptr;
+    QLabel *m_reason = nullptr;
+    QLabel *m_remedy = nullptr;
+    QLabel *m_details = nullptr;
+    QPushButton *m_choose = nullptr;
+};
+
+} // namespace ui

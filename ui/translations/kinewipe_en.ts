@@ -1,0 +1,686 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>ui::Form1</name>
+    <message>
+        <source>クリックするとスタンバイを行います。</source>
+        <translation>A click here runs standby.</translation>
+    </message>
+    <message>
+        <source>XV-D1000 のモーションワイプの操作パネルです。</source>
+        <translation>Control panel for the motion wipes of the XV-D1000.</translation>
+    </message>
+    <message>
+        <source>ワイプの動き</source>
+        <translation>Motions</translation>
+    </message>
+    <message>
+        <source>ワイプの動きを選び、その欄のスクロールバーで設定します。Page Down / Page Up で次 / 前の動きを選べます。</source>
+        <translation>Choose a wipe motion and set the scroll bars of its section. Page Down / Page Up: the next / previous motion.</translation>
+    </message>
+    <message>
+        <source>入力の選択</source>
+        <translation>Inputs</translation>
+    </message>
+    <message>
+        <source>ユニットの三つの入力から、LINE A と LINE B に送る映像を選びます。キー 1 2 3 で LINE A、Shift+1 2 3 で LINE B。</source>
+        <translation>Choose which of the unit&apos;s three inputs feeds LINE A and which feeds LINE B. Keys 1 2 3: LINE A; Shift+1 2 3: LINE B.</translation>
+    </message>
+    <message>
+        <source>スタンバイとスタート</source>
+        <translation>Standby and start</translation>
+    </message>
+    <message>
+        <source>ワイプの準備、開始、停止をします。</source>
+        <translation>Prepares, starts and stops the wipe.</translation>
+    </message>
+    <message>
+        <source>説明書のウィンドウを開きます（F1 キーでも開きます）。</source>
+        <translation>Opens the manual window (also the F1 key).</translation>
+    </message>
+    <message>
+        <source>ユニットを初期化し、LINE A を出力します。ワイプの前に押します。</source>
+        <translation>Resets the unit and puts LINE A on the output. Press it before every wipe.</translation>
+    </message>
+    <message>
+        <source>選んだ動きで、LINE A から LINE B へワイプします。</source>
+        <translation>Runs the chosen motion, wiping from LINE A to LINE B.</translation>
+    </message>
+    <message>
+        <source>動いているワイプをすぐに終わらせます。終わりのコマンドは送られます（Esc キー）。</source>
+        <translation>Ends the running wipe at once; its closing commands still go out (Esc key).</translation>
+    </message>
+    <message>
+        <source>LINE A 入力 1</source>
+        <translation>LINE A input 1</translation>
+    </message>
+    <message>
+        <source>LINE A に入力 1 の映像を送ります（キー 1）。</source>
+        <translation>LINE A takes input 1 (key 1).</translation>
+    </message>
+    <message>
+        <source>LINE A 入力 2</source>
+        <translation>LINE A input 2</translation>
+    </message>
+    <message>
+        <source>LINE A に入力 2 の映像を送ります（キー 2）。</source>
+        <translation>LINE A takes input 2 (key 2).</translation>
+    </message>
+    <message>
+        <source>LINE A 入力 3</source>
+        <translation>LINE A input 3</translation>
+    </message>
+    <message>
+        <source>LINE A に入力 3 の映像を送ります（キー 3）。</source>
+        <translation>LINE A takes input 3 (key 3).</translation>
+    </message>
+    <message>
+        <source>LINE B 入力 1</source>
+        <translation>LINE B input 1</translation>
+    </message>
+    <message>
+        <source>LINE B に入力 1 の映像を送ります（Shift+1）。</source>
+        <translation>LINE B takes input 1 (Shift+1).</translation>
+    </message>
+    <message>
+        <source>LINE B 入力 2</source>
+        <translation>LINE B input 2</translation>
+    </message>
+    <message>
+        <source>LINE B に入力 2 の映像を送ります（Shift+2）。</source>
+        <translation>LINE B takes input 2 (Shift+2).</translation>
+    </message>
+    <message>
+        <source>LINE B 入力 3</source>
+        <translation>LINE B input 3</translation>
+    </message>
+    <message>
+        <source>LINE B に入力 3 の映像を送ります（Shift+3）。</source>
+        <translation>LINE B takes input 3 (Shift+3).</translation>
+    </message>
+    <message>
+        <source>LINE A から LINE B へ</source>
+        <translation>LINE A to LINE B</translation>
+    </message>
+    <message>
+        <source>ワイプはいつも LINE A から LINE B へ進みます。</source>
+        <translation>Every wipe runs from LINE A to LINE B.</translation>
+    </message>
+    <message>
+        <source>Kinewipe</source>
+        <translation>Kinewipe</translation>
+    </message>
+    <message>
+        <source>タイトルのロゴです。</source>
+        <translation>The title logo.</translation>
+    </message>
+    <message>
+        <source>MOTION WIPE</source>
+        <translation>MOTION WIPE</translation>
+    </message>
+    <message>
+        <source>ワードマークです。</source>
+        <translation>The wordmark.</translation>
+    </message>
+    <message>
+        <source>バージョンです。</source>
+        <translation>The version.</translation>
+    </message>
+    <message>
+        <source>作者の表示です。</source>
+        <translation>The credit.</translation>
+    </message>
+    <message>
+        <source>ピクチャー・イン・ピクチャーです。</source>
+        <translation>Picture in picture.</translation>
+    </message>
+    <message>
+        <source>回転のパターンの値です。</source>
+        <translation>The value of the Rotation path.</translation>
+    </message>
+    <message>
+        <source>システムの速度</source>
+        <translation>System speed</translation>
+    </message>
+    <message>
+        <source>1（速い）～ 8（遅い）: ユニットが自分でワイプする時間です。クリックした後は矢印キーで動かせます。</source>
+        <translation>1 (fast) to 8 (slow): how long the unit takes for its own wipe. After a click, the arrow keys move it.</translation>
+    </message>
+    <message>
+        <source>ランダムのサイズ</source>
+        <translation>Random size</translation>
+    </message>
+    <message>
+        <source>5（小）～ 100（大）: ワイプの大きさです。クリックした後は矢印キーで動かせます。</source>
+        <translation>5 (small) to 100 (large): the size of the wipe. After a click, the arrow keys move it.</translation>
+    </message>
+    <message>
+        <source>ランダムの速度</source>
+        <translation>Random speed</translation>
+    </message>
+    <message>
+        <source>1（速い）～ 6（遅い）: 一か所にとどまるステップの数です。クリックした後は矢印キーで動かせます。</source>
+        <translation>1 (fast) to 6 (slow): how many steps the wipe holds each place. After a click, the arrow keys move it.</translation>
+    </message>
+    <message>
+        <source>回転のサイズ</source>
+        <translation>Rotation size</translation>
+    </message>
+    <message>
+        <source>回転のパターン</source>
+        <translation>Rotation path</translation>
+    </message>
+    <message>
+        <source>1 ～ 20: 中心がたどる曲線です（10 は円）。クリックした後は矢印キーで動かせます。</source>
+        <translation>1 to 20: the curve the centre winds along (10: a circle). After a click, the arrow keys move it.</translation>
+    </message>
+    <message>
+        <source>説明</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>１</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>(C) Kinewipe developers</source>
+        <translation>(C) Kinewipe developers</translation>
+    </message>
+    <message>
+        <source>スタンバイ</source>
+        <translation>Standby</translation>
+    </message>
+    <message>
+        <source>スタート</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>LINE Ａ</source>
+        <translation>LINE A</translation>
+    </message>
+    <message>
+        <source>LINE Ｂ</source>
+        <translation>LINE B</translation>
+    </message>
+    <message>
+        <source>ｻｲｽﾞ</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>小</source>
+        <translation>small</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <translation>large</translation>
+    </message>
+    <message>
+        <source>ﾊﾟﾀｰﾝ</source>
+        <translation>Path</translation>
+    </message>
+    <message>
+        <source>回  転</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>遅</source>
+        <translation>slow</translation>
+    </message>
+    <message>
+        <source>速</source>
+        <translation>fast</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>ｼｽﾃﾑ</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>ﾗﾝﾀﾞﾑ</source>
+        <translation>Random</translation>
+    </message>
+    <message>
+        <source>ｽﾍﾟｼｬﾙ</source>
+        <translation>Special</translation>
+    </message>
+    <message>
+        <source>言語 / Language</source>
+        <translation>Language / 言語</translation>
+    </message>
+</context>
+<context>
+    <name>ui::Form2</name>
+    <message>
+        <source>Kinewipe の説明書です。下のボタンで章を選びます。</source>
+        <translation>The Kinewipe manual. The buttons below choose the section.</translation>
+    </message>
+    <message>
+        <source>前書きを表示します。</source>
+        <translation>Shows the foreword.</translation>
+    </message>
+    <message>
+        <source>ユニットのつなぎ方を表示します。</source>
+        <translation>Shows how to connect the unit.</translation>
+    </message>
+    <message>
+        <source>パネルの操作を表示します。</source>
+        <translation>Shows how to operate the panel.</translation>
+    </message>
+    <message>
+        <source>後書きを表示します。</source>
+        <translation>Shows the afterword.</translation>
+    </message>
+    <message>
+        <source>説明書の本文</source>
+        <translation>Manual text</translation>
+    </message>
+    <message>
+        <source>選んだ章の本文です。</source>
+        <translation>The text of the chosen section.</translation>
+    </message>
+    <message>
+        <source>表示している章の題です。</source>
+        <translation>The title of the section shown.</translation>
+    </message>
+    <message>
+        <source>Kinewipe 説明書</source>
+        <translation>Kinewipe manual</translation>
+    </message>
+    <message>
+        <source>後書き</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Usage</translation>
+    </message>
+    <message>
+        <source>接続</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>前書き</source>
+        <translation>Intro</translation>
+    </message>
+</context>
+<context>
+    <name>ui::Manual</name>
+    <message>
+        <source>はじめまして。このプログラムを作った、ビデオ編集が趣味の者です。</source>
+        <translation>Hello. I made this program; editing video is my hobby.</translation>
+    </message>
+    <message>
+        <source>まず、このプログラムの開発の動機についてここで説明したいと思います。</source>
+        <translation>First, let me explain why this program was made.</translation>
+    </message>
+    <message>
+        <source>●私がビデオ編集の時に愛用しているＤ１０００ですが、最近のエフェクターと比較すると２７種類のワイプはちょっと少ないなと感じていました。</source>
+        <translation>● I love editing video with my D1000, but next to recent effects units its 27 wipes felt a little few.</translation>
+    </message>
+    <message>
+        <source>実は他社のエフェクターも購入したのですが、Ｄ１０００のほうが映像が安定していて、斜めのワイプやハート、ダイヤ、星形のワイプなど、他社の機種では出せないパターンがたくさんあります。（他社の機種には、斜めのワイプすらありません）</source>
+        <translation>I bought another maker&apos;s effects unit as well, but the D1000 gives a steadier picture and has many patterns the other cannot show: diagonal wipes, hearts, diamonds and stars. (The other unit has no diagonal wipe at all.)</translation>
+    </message>
+    <message>
+        <source>一方、他社の機種はズームワイプと動くワイプを組み合わせられるのが強みで、Ｄ１０００のワイプも動かせたらいいのに、とずっと思っていました。</source>
+        <translation>The other unit&apos;s strength is combining zoom wipes with moving wipes, and I kept wishing the D1000&apos;s wipes could move as well.</translation>
+    </message>
+    <message>
+        <source>●そこで、ＶＩＳＣＡを利用して、強制的にワイプをコントロールできないだろうかと実験を開始しました。</source>
+        <translation>● So I began to experiment: could VISCA be used to drive the wipe from outside?</translation>
+    </message>
+    <message>
+        <source>以前にも、Windows 以外のパソコンで自作したプログラムからＤ１０００を操作したことがありました。</source>
+        <translation>I had driven the D1000 before, from a program of my own on a computer that did not run Windows.</translation>
+    </message>
+    <message>
+        <source>最初は映像がひどくカクカクしてしまいましたが、調整を何度も重ねた結果、実用になるところまでこぎつけました。</source>
+        <translation>At first the picture jerked badly, but after much tuning the result became usable.</translation>
+    </message>
+    <message>
+        <source>完成したプログラムは、フリーソフトウェアとして公開することにしました。</source>
+        <translation>I decided to publish the finished program as free software.</translation>
+    </message>
+    <message>
+        <source>パソコンをお使いのＤ１０００ユーザーの方に喜んでいただければ幸いです。</source>
+        <translation>I hope it pleases D1000 owners who use a PC.</translation>
+    </message>
+    <message>
+        <source>&#x3000;■■&#x3000;このプログラムの特長&#x3000;■■</source>
+        <translation>  ■■  What this program offers  ■■</translation>
+    </message>
+    <message>
+        <source>★Ｄ１０００のワイプのレパートリーが倍以上になります！</source>
+        <translation>★ The D1000&apos;s repertoire of wipes more than doubles!</translation>
+    </message>
+    <message>
+        <source>本体の持つ隠れたワイプパターン２つと、ソフトウェア操作による奇抜なワイプができます。</source>
+        <translation>Two hidden wipe patterns of the unit itself, and unusual wipes made by software control.</translation>
+    </message>
+    <message>
+        <source>★このプログラムは無料です！（ただし、接続ケーブルは高価です…）</source>
+        <translation>★ This program costs nothing! (The connecting cable, however, is expensive...)</translation>
+    </message>
+    <message>
+        <source>●このプログラムは、Windows 95 DOS/V Pentium 90Mz と Windows 3.1 DOS/V I486 66Mzで動作を確認しています。</source>
+        <translation>● The first version of this program was tested under Windows 95 on a Pentium at 90 MHz and under Windows 3.1 on a 486 at 66 MHz; this one runs on Linux with Qt 6 (tested on Debian 12).</translation>
+    </message>
+    <message>
+        <source>接続ケーブルは、「メーカー純正 VISCAケーブル」を使用しました。</source>
+        <translation>The cable used was the maker&apos;s own VISCA cable.</translation>
+    </message>
+    <message>
+        <source>では、接続についての説明に移ります。</source>
+        <translation>Now on to connecting the unit.</translation>
+    </message>
+    <message>
+        <source>下にある「接続」のボタンを押して下さい。</source>
+        <translation>Press the &quot;Connect&quot; button below.</translation>
+    </message>
+    <message>
+        <source>●通信ケーブルを用意します。</source>
+        <translation>● Get a serial cable ready.</translation>
+    </message>
+    <message>
+        <source>（機種ごとに異なるので、本体のメーカーにお問い合わせ下さい）</source>
+        <translation>(It differs from model to model: ask the unit&apos;s maker which one you need. A PC without a serial port takes a USB serial adapter.)</translation>
+    </message>
+    <message>
+        <source>●パソコン側はＲＳ－２３２Ｃ（ＣＯＭ１←モデムなどを接続する所）にケーブルを接続します。</source>
+        <translation>● On the PC, plug the cable into the first RS-232C serial port (COM1, where a modem would go; /dev/ttyS0 on Linux), or into the USB serial adapter.
+
+● On Linux, choose the port in the panel: right-click the panel where there is no button and pick the port from the menu (USB adapters are listed under /dev/serial/by-id/). The choice is remembered. For a single run, start the program as  kinewipe --port /dev/ttyUSB0  instead.
+
+● On Linux the serial ports belong to the group dialout. If the port cannot be opened, add yourself to that group once with  sudo usermod -aG dialout $USER  and log in again.</translation>
+    </message>
+    <message>
+        <source>●Ｄ１０００側は、裏の「EDIT I/F (VISCA)」の「INPUT」へ接続します。</source>
+        <translation>● On the D1000, plug it into &quot;INPUT&quot; of &quot;EDIT I/F (VISCA)&quot; at the back.</translation>
+    </message>
+    <message>
+        <source>●これで接続は完了です。LINE A と LINE B の映像を用意しておきましょう。</source>
+        <translation>● That completes the connection. Have the LINE A and LINE B pictures ready.</translation>
+    </message>
+    <message>
+        <source>それでは、操作の説明に移ります。</source>
+        <translation>Now on to operating the panel.</translation>
+    </message>
+    <message>
+        <source>下の「操作」ボタンを押して下さい。</source>
+        <translation>Press the &quot;Usage&quot; button below.</translation>
+    </message>
+    <message>
+        <source>●操作はとてもシンプルなのでご安心下さい。（プログラムもシンプルなもので…）</source>
+        <translation>● Operating it is very simple, so do not worry. (So is the program...)</translation>
+    </message>
+    <message>
+        <source>まず、ワイプを滑らかにするために、他のプログラムは終了させましょう。</source>
+        <translation>First, quit other programs so that the wipes run smoothly.</translation>
+    </message>
+    <message>
+        <source>●このプログラムのワイプは、必ず LINE A から LINE B に行なわれます。</source>
+        <translation>● Every wipe of this program goes from LINE A to LINE B.</translation>
+    </message>
+    <message>
+        <source>ワイプを始める前に、右下の「スタンバイ」を押しましょう。Ｄ１０００が初期化され、LINE Aに自動的に切り替わります。</source>
+        <translation>Before a wipe, press &quot;Standby&quot; at the bottom right. The D1000 is reset and switches to LINE A by itself.</translation>
+    </message>
+    <message>
+        <source>●左の枠から、ワイプの種類を選びボタンを押しましょう。（設定項目がある所はお好みで）</source>
+        <translation>● In the frame on the left, choose a kind of wipe and press its button or its picture. (Set the scroll bars of its section as you like.)
+System: Speed, from fast to slow. Random: Size, and Speed (how long each place is held). Rotation: Size, and Path (1 to 20, the curve the centre winds along; 10 is a circle).
+The buttons 1, 2 and 3 beside LINE A and LINE B choose which of the unit&apos;s inputs feeds each line.</translation>
+    </message>
+    <message>
+        <source>●左下の「スタート」ボタンを押すと、ワイプが開始されます。</source>
+        <translation>● Press &quot;Start&quot; below &quot;Standby&quot; and the wipe begins.</translation>
+    </message>
+    <message>
+        <source>●ワイプが完了したら、次のワイプに備えて、「スタンバイ」ボタンを押しましょう。LINE Aに戻ります。</source>
+        <translation>● When the wipe is done, press &quot;Standby&quot; to prepare the next one. The unit returns to LINE A.</translation>
+    </message>
+    <message>
+        <source>●もし、「スタート」ボタンを押しても何も反応が無く、さらにプログラムからの反応も無くなった場合、「ＳＴＯＰ」を押して下さい。</source>
+        <translation>● If nothing happens after &quot;Start&quot; and the panel keeps waiting, press &quot;STOP!&quot; (or the Esc key).</translation>
+    </message>
+    <message>
+        <source>この場合、Windowsの通信設定が誤っているか、ケーブルの接続が誤っている可能性があります。（プログラムが誤っているかも知れないですが…）</source>
+        <translation>Then the port chosen or the cable may be wrong (see &quot;Connect&quot;). (Or the program may be wrong...)</translation>
+    </message>
+    <message>
+        <source>マニュアルを確認するか、パソコンに詳しい人に助けを求めましょう。</source>
+        <translation>Check the manuals, or ask someone who knows PCs for help.
+
+● Keys: Enter or Space presses the button whose frame blinks; Tab goes between &quot;Standby&quot; and &quot;Start&quot;.
+Esc: STOP!
+1, 2, 3: LINE A takes input 1, 2, 3.
+Shift+1, 2, 3: LINE B takes input 1, 2, 3.
+Page Down / Page Up: the next / previous motion.
+Arrow keys: after a click on a scroll bar, move it a step (Left, Down: towards its left end).
+F1: this manual.</translation>
+    </message>
+    <message>
+        <source>●いかがだったでしょうか。</source>
+        <translation>● How was it?</translation>
+    </message>
+    <message>
+        <source>プログラムが正常に動けば、ビデオ編集に役立つと思います。</source>
+        <translation>If the program works as it should, I think it will help you edit video.</translation>
+    </message>
+    <message>
+        <source>●出来たてなので、しばらくバグ退治があると思います。バージョンに気を付けましょう。LINE A から LINE B にしかワイプしないのは、操作上の混乱を減らすための仕様です。</source>
+        <translation>● The program is brand new, so bug hunting will go on for a while: mind the version. That it wipes only from LINE A to LINE B is by design, to keep the operation free of confusion.</translation>
+    </message>
+    <message>
+        <source>映像のアクセントとして使う分には問題ないと思います。（ワイプの使い過ぎも考えものですから）</source>
+        <translation>For wipes used as accents in a picture, that should be no problem. (Too many wipes are not a good idea anyway.)</translation>
+    </message>
+    <message>
+        <source>●ご感想やご意見、不具合のご報告などをお待ちしています。</source>
+        <translation>● Impressions, opinions and reports of faults are welcome.</translation>
+    </message>
+    <message>
+        <source>●最新版は、インターネットで公開しています。</source>
+        <translation>● The latest version is published on the Internet.</translation>
+    </message>
+    <message>
+        <source>配布元のホームページから、いつでも無料でダウンロードできます。</source>
+        <translation>You can download it free of charge from the distributor&apos;s home page at any time.</translation>
+    </message>
+    <message>
+        <source>新しいバージョンが出ていないか、ときどき確かめてみて下さい。</source>
+        <translation>Check now and then whether a new version has come out.</translation>
+    </message>
+    <message>
+        <source>●このプログラムはフリーソフトウェアで、無保証です。使用によって生じたいかなる損害についても、作者は責任を負いかねますのでご了承下さい。</source>
+        <translation>● This program is free software and comes without any warranty. The author cannot accept liability for any damage its use may cause.</translation>
+    </message>
+    <message>
+        <source>●今後は、ワイプとエフェクトを組み合わせた、さらに多くのワイプを持つバージョンを予定しています。</source>
+        <translation>● A later version with many more wipes, combining wipes with effects, is planned.</translation>
+    </message>
+    <message>
+        <source>こちらは、製品として販売する予定です。</source>
+        <translation>That one is to be sold as a product.</translation>
+    </message>
+    <message>
+        <source>もっと変化に富んだワイプを使いたい方は、どうぞお楽しみに。</source>
+        <translation>If you want still more varied wipes, look forward to it.</translation>
+    </message>
+    <message>
+        <source>■ 作者への連絡 ■</source>
+        <translation>■ Contacting the author ■</translation>
+    </message>
+    <message>
+        <source>配布元のホームページにある連絡先までお寄せ下さい。</source>
+        <translation>Please write to the contact address on the distributor&apos;s home page.</translation>
+    </message>
+    <message>
+        <source>不具合のご報告には、お使いのパソコンと Windows の種類、選んだワイプを書き添えていただけると助かります。</source>
+        <translation>With a fault report, please mention your PC, its operating system and the wipe you chose; that helps a lot.</translation>
+    </message>
+    <message>
+        <source>どうぞよろしくお願いいたします。</source>
+        <translation>Thank you very much.</translation>
+    </message>
+    <message>
+        <source>前書きです</source>
+        <translation>Foreword</translation>
+    </message>
+    <message>
+        <source>接続方法です</source>
+        <translation>How to connect</translation>
+    </message>
+    <message>
+        <source>操作説明です</source>
+        <translation>How to operate</translation>
+    </message>
+    <message>
+        <source>後書きです</source>
+        <translation>Afterword</translation>
+    </message>
+</context>
+<context>
+    <name>ui::Motions</name>
+    <message>
+        <source>システム</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>ランダム</source>
+        <translation>Random</translation>
+    </message>
+    <message>
+        <source>回転</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>スペシャル</source>
+        <translation>Special</translation>
+    </message>
+    <message>
+        <source>P in P</source>
+        <translation>P in P</translation>
+    </message>
+    <message>
+        <source>このパターンで、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</source>
+        <translation>The unit wipes from LINE A to LINE B by itself with this pattern, at the pace set on Speed (1 fast to 8 slow).</translation>
+    </message>
+    <message>
+        <source>ワイプの中心が 40 ステップの間、ランダムな位置に跳びます。大きさは「サイズ」、一か所にとどまる長さは「速度」で設定します。最後に中心へ戻り、ユニットが LINE B までワイプを完了します。</source>
+        <translation>The centre of the wipe jumps to random places for 40 steps, at the size set on Size, holding each place as long as Speed says; then it returns to the centre and the unit completes the wipe to LINE B.</translation>
+    </message>
+    <message>
+        <source>ワイプの中心が、「パターン」で選んだ曲線（10 は円）に沿って外側から内側へ 65 か所を巡ります。大きさは「サイズ」で設定します。最後にユニットが LINE B までワイプを完了します。</source>
+        <translation>The centre of the wipe winds inwards from the edge through 65 places along the curve set on Path (10: a circle), at the size set on Size; then the unit completes the wipe to LINE B.</translation>
+    </message>
+    <message>
+        <source>このパターンの反転形で、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</source>
+        <translation>The unit wipes from LINE A to LINE B by itself with the reversed form of this pattern, at the pace set on Speed (1 fast to 8 slow).</translation>
+    </message>
+    <message>
+        <source>Page Down / Page Up で次 / 前の動きを選べます。</source>
+        <translation>Page Down / Page Up: the next / previous motion.</translation>
+    </message>
+    <message>
+        <source>%1 %2: %3</source>
+        <translation>%1 %2: %3</translation>
+    </message>
+    <message>
+        <source>動き %1 の絵です。クリックするとこの動きを選びます。</source>
+        <translation>Picture of motion %1; a click chooses it.</translation>
+    </message>
+    <message>
+        <source>正方形の格子</source>
+        <translation>grid of squares</translation>
+    </message>
+    <message>
+        <source>正方形の格子（反転）</source>
+        <translation>grid of squares, reversed</translation>
+    </message>
+    <message>
+        <source>縦じま</source>
+        <translation>stripes</translation>
+    </message>
+    <message>
+        <source>縦じま（反転）</source>
+        <translation>stripes, reversed</translation>
+    </message>
+    <message>
+        <source>ピクチャー・イン・ピクチャー</source>
+        <translation>picture in picture</translation>
+    </message>
+    <message>
+        <source>LINE A の画面の中央から外れた所に、LINE B の小さな子画面を固定して表示します。次のスタンバイかワイプまでそのままです。</source>
+        <translation>Sets the unit up to show a small fixed inset of LINE B in the LINE A picture, off the centre; it stays until the next standby or motion.</translation>
+    </message>
+    <message>
+        <source>星</source>
+        <translation>star</translation>
+    </message>
+    <message>
+        <source>ハート</source>
+        <translation>heart</translation>
+    </message>
+    <message>
+        <source>ダイヤ</source>
+        <translation>diamond</translation>
+    </message>
+    <message>
+        <source>円</source>
+        <translation>circle</translation>
+    </message>
+    <message>
+        <source>長方形</source>
+        <translation>rectangle</translation>
+    </message>
+    <message>
+        <source>傾いた正方形</source>
+        <translation>turned square</translation>
+    </message>
+    <message>
+        <source>跳び回る中心</source>
+        <translation>hopping centre</translation>
+    </message>
+    <message>
+        <source>ダイヤのワイプの中心が、画面の端の四点を 29 ステップで跳び回り、LINE B で終わります。</source>
+        <translation>The centre of a diamond wipe hops round four points at the edges of the picture for 29 steps; the wipe ends on LINE B.</translation>
+    </message>
+    <message>
+        <source>加速する切り替え</source>
+        <translation>accelerating switch</translation>
+    </message>
+    <message>
+        <source>ダイヤと星のパターンを切り替えながら、加速して LINE B まで進みます。</source>
+        <translation>A wipe that speeds up on its way to LINE B while it keeps switching between the diamond and the star pattern.</translation>
+    </message>
+    <message>
+        <source>パターンの巡回</source>
+        <translation>pattern cycle</translation>
+    </message>
+    <message>
+        <source>六つのパターンを一定のレベルで順に出し、LINE B で終わります。</source>
+        <translation>Six patterns shown in turn at one level; the wipe ends on LINE B.</translation>
+    </message>
+    <message>
+        <source>段階フリップ</source>
+        <translation>stepped flip</translation>
+    </message>
+    <message>
+        <source>二つのパターンを交互に出しながら、レベルを LINE A から LINE B へ段階的に進めます。</source>
+        <translation>Two patterns alternate while the wipe steps from LINE A towards LINE B; it ends on LINE B.</translation>
+    </message>
+    <message>
+        <source>フラッシュ</source>
+        <translation>flash</translation>
+    </message>
+    <message>
+        <source>パターンのちらつき、段階的な絞り込み、ユニット自身の格子のワイプの順に LINE B へ至ります。</source>
+        <translation>A flickering pattern, a stepped close-in, then the unit&apos;s own grid-of-squares wipe to LINE B.</translation>
+    </message>
+</context>
+</TS>
