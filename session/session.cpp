@@ -83,8 +83,12 @@ Session::Session(const State &initial, QObject *parent) : QObject(parent), m_sta
     });
 }
 
+// The port goes with the session that opened it, so that its loss is never
+// told to a session that comes after.
 Session::~Session()
 {
+    if (m_state.port_state == PortState::open || m_state.port_state == PortState::lost)
+        serial::close_port();
     if (g_listening == this) {
         g_listening = nullptr;
         platform::set_loss_listener({});

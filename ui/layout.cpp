@@ -8,11 +8,14 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHash>
 #include <QLabel>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <cstdlib>
 
 namespace ui::layout {
 namespace {
@@ -159,6 +162,69 @@ QWidget *create_control(const Row &row, QWidget *container)
     Q_UNREACHABLE();
 }
 
+void centre_now(QWidget *window)
+{
+    if (platform::screen_width_twips() <= 0)
+        return;
+    const int outer_width = platform::pixels_to_twips_x(window->frameGeometry().width());
+    const int outer_height = platform::pixels_to_twips_y(window->frameGeometry().height());
+    const int top = platform::screen_height_twips() / 2 - outer_height / 2;
+    const int left = platform::screen_width_twips() / 2 - outer_width / 2;
+    window->move(platform::twips_to_pixels_x(left), platform::twips_to_pixels_y(top));
+}
+
+bool framed(const QWidget *window)
+{
+    return window->frameGeometry().size() != window->size();
+}
+
+// Watches a window until its frame is there, centres it once more, and goes.
+// The frame may come with no move or resize of the window itself (the window
+// manager keeps the client where it was asked to be): its first paint or its
+// activation afterwards tells it then.
+class FrameWatch : public QObject
+{
+public:
+    explicit FrameWatch(QWidget *window)
+        : QObject(window), m_window(window), m_place(window->frameGeometry().topLeft())
+    {
+        setObjectName(name());
+        window->installEventFilter(this);
+    }
+
+    static QString name() { return QStringLiteral("frame watch"); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
+            if (watched == m_window && framed(m_window)) {
+                m_window->removeEventFilter(this);
+                // A window placed elsewhere meanwhile (beside the preview)
+                // stays there; the frame alone moves it by its own size at most.
+                const QRect outer = m_window->frameGeometry();
+                const QSize frame = outer.size() - m_window->size();
+                const QPoint shift = outer.topLeft() - m_place;
+                if (std::abs(shift.x()) <= frame.width() + 1 && std::abs(shift.y()) <= frame.height() + 1)
+                    centre_now(m_window);
+                deleteLater();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QPoint m_place; // where it was centred before the frame was known
+};
+
 void place(QWidget *widget, const Row &row)
 {
     const Box &box = row.box;
@@ -225,13 +291,9 @@ void translate_captions(QWidget *window)
 
 void centre_on_screen(QWidget *window)
 {
-    if (platform::screen_width_twips() <= 0)
-        return;
-    const int outer_width = platform::pixels_to_twips_x(window->frameGeometry().width());
-    const int outer_height = platform::pixels_to_twips_y(window->frameGeometry().height());
-    const int top = platform::screen_height_twips() / 2 - outer_height / 2;
-    const int left = platform::screen_width_twips() / 2 - outer_width / 2;
-    window->move(platform::twips_to_pixels_x(left), platform::twips_to_pixels_y(top));
+    centre_now(window);
+    if (!framed(window) && !window->findChild<QObject *>(FrameWatch::name(), Qt::FindDirectChildrenOnly))
+        new FrameWatch(window);
 }
 
 } // namespace ui::layout

@@ -5,7 +5,10 @@
 #include "tests/support/pty_pair.hpp"
 #include "tests/support/unit_fixture.hpp"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -145,6 +148,7 @@ private Q_SLOTS:
     void commandLine();
     void portDrivesTheUnit();
     void rememberedPort();
+    void languageOfARun();
     void closeDuringRun_data();
     void closeDuringRun();
     void signalDuringAReplyWait_data();
@@ -588,6 +592,46 @@ void TestApp::missingGothicFaceIsSaid()
     if (!gothicInstalled)
         QVERIFY2(lines.first().startsWith(QLatin1String("kinewipe: ")) && lines.first().contains(QLatin1String("fonts-ipafont-gothic")),
                  qPrintable(lines.first()));
+}
+
+// The panel's language from the command line, the remembered choice and
+// nothing else: the headless demo's picture of the panel shows it.
+void TestApp::languageOfARun()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto panel_of = [&](const QString &name, const QStringList &lang, const QByteArray &remembered) {
+        const QString config = dir.filePath(name + QStringLiteral("-config"));
+        QDir().mkpath(config + QStringLiteral("/kinewipe"));
+        QFile file(config + QStringLiteral("/kinewipe/kinewipe.conf"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(remembered) != remembered.size())
+            return QImage();
+        file.close();
+        QProcessEnvironment env = offscreen();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8")); // the locale plays no part
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        const QString out = dir.filePath(name);
+        process.start(QStringLiteral(KINEWIPE_BINARY), QStringList {QStringLiteral("--simulate"), QStringLiteral("--demo"),
+                                                                     QStringLiteral("22"), QStringLiteral("--out"), out}
+                                                           + lang);
+        if (!process.waitForFinished(kHangBoundMs) || process.exitCode() != 0)
+            return QImage();
+        return QImage(out + QStringLiteral("/panel.png")).convertToFormat(QImage::Format_RGB32);
+    };
+    const QStringList ja {QStringLiteral("--lang"), QStringLiteral("ja")};
+    const QStringList en {QStringLiteral("--lang"), QStringLiteral("en")};
+    const QImage japanese = panel_of(QStringLiteral("default"), {}, {});
+    const QImage japanese_over_english = panel_of(QStringLiteral("ja-over-en"), ja, "[ui]\nlanguage=en\n");
+    const QImage remembered_english = panel_of(QStringLiteral("remembered"), {}, "[ui]\nlanguage=en\n");
+    const QImage english = panel_of(QStringLiteral("en"), en, {});
+    for (const QImage *image : {&japanese, &japanese_over_english, &remembered_english, &english})
+        QVERIFY(!image->isNull());
+    QVERIFY(japanese_over_english == japanese);
+    QVERIFY(remembered_english == english);
+    QVERIFY(english != japanese);
 }
 
 QTEST_MAIN(TestApp)
