@@ -33,6 +33,8 @@ Fidelity wire_fidelity();
 Row step_overhead(const std::vector<Step> &rotation_steps);
 
 Row stop_latency();
+Row remote_stop_latency();
+Row ser2net_step_overhead();
 
 struct Programs {
     QString kinewipe; // the panel

@@ -31,7 +31,7 @@ int main(int argc, char **argv)
                                       QStringLiteral("path"), QStringLiteral(KINEWIPE_BENCH_APP));
     const QCommandLineOption bare(QStringLiteral("bare"), QStringLiteral("The bare Qt Widgets program to start."),
                                   QStringLiteral("path"), QStringLiteral(KINEWIPE_BENCH_BARE));
-    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Measure only figure <n> (1 to 6)."),
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Measure only figure <n> (1 to 8)."),
                                   QStringLiteral("n"));
     parser.addOptions({output, kinewipe, bare, only});
     parser.process(application);
@@ -77,6 +77,14 @@ int main(int argc, char **argv)
     if (wanted(6)) {
         progress("6. preview cost (about 9 s)");
         rows.push_back(bench::preview_cost());
+    }
+    if (wanted(7)) {
+        progress("7. remote STOP latency (about 15 s)");
+        rows.push_back(bench::remote_stop_latency());
+    }
+    if (wanted(8)) {
+        progress("8. per-step time through ser2net");
+        rows.push_back(bench::ser2net_step_overhead());
     }
     serial::stop_flag = 1;
 

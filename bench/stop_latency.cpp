@@ -1,5 +1,6 @@
 // Figure 4: from a click on STOP to the motion's closing packet at the unit.
 #include "bench/figures.hpp"
+#include "bench/stop_probe.hpp"
 
 #include "platform/serial_driver.hpp"
 #include "serial/command_text.hpp"
@@ -29,49 +30,6 @@ constexpr std::chrono::microseconds kPhaseStep {5'000};
 constexpr std::chrono::milliseconds kHoldTime {30};
 
 using namespace std::chrono_literals;
-
-QByteArray closing_head()
-{
-    const auto bytes = serial::command_bytes(unit::catalogue::transition_head);
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
-}
-
-// When the first packet that begins with `head` and arrived after `after`
-// began to arrive; nothing if there is none.
-std::optional<Time> first_arrival(const QByteArray &bytes, const std::vector<Time> &arrivals, const QByteArray &head,
-                                  Time after)
-{
-    for (const Packet &p : split_packets(bytes)) {
-        const Time at = arrivals[std::size_t(p.first)];
-        if (at >= after && QByteArrayView(bytes).sliced(p.first, p.size).startsWith(head))
-            return at;
-    }
-    return std::nullopt;
-}
-
-// A press and a release in the middle of the button, queued from another
-// thread the way the window system's events arrive.
-struct Click {
-    QPointer<QPushButton> button;
-    QPointF local;
-    QPointF global;
-    const QPointingDevice *device = nullptr;
-
-    explicit Click(QPushButton *b)
-        : button(b)
-        , local(QRectF(b->rect()).center())
-        , global(b->mapToGlobal(local))
-        , device(QPointingDevice::primaryPointingDevice())
-    {
-    }
-    void post(QEvent::Type type, Qt::MouseButtons held) const
-    {
-        QCoreApplication::postEvent(button, new QMouseEvent(type, local, global, Qt::LeftButton, held,
-                                                             Qt::NoModifier, device));
-    }
-    void press() const { post(QEvent::MouseButtonPress, Qt::LeftButton); }
-    void release() const { post(QEvent::MouseButtonRelease, Qt::NoButton); }
-};
 
 // When the button saw the release and when it reported the click, by the
 // unit's clock.

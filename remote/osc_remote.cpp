@@ -5,6 +5,7 @@
 #include <lo/lo_lowlevel.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 
@@ -20,13 +21,24 @@ struct MessageDeleter {
 };
 using Message = std::unique_ptr<std::remove_pointer_t<lo_message>, MessageDeleter>;
 
+// liblo's arguments keep OSC's 4-byte alignment, less than lo_arg's own:
+// copy a value out rather than read it through the union.
+template <typename T>
+T value_of(const lo_arg *arg)
+{
+    T value;
+    std::memcpy(&value, arg, sizeof value);
+    return value;
+}
+
 // One whole number from an int or a float argument (controllers send either).
 std::optional<int> number_of(char type, lo_arg *arg)
 {
     if (type == LO_INT32)
-        return arg->i;
-    if (type == LO_FLOAT && std::isfinite(arg->f) && std::nearbyint(arg->f) == arg->f && std::fabs(arg->f) < 1e6)
-        return int(arg->f);
+        return value_of<std::int32_t>(arg);
+    const float f = type == LO_FLOAT ? value_of<float>(arg) : 0.0f;
+    if (type == LO_FLOAT && std::isfinite(f) && std::nearbyint(f) == f && std::fabs(f) < 1e6)
+        return int(f);
     if (type == LO_TRUE)
         return 1;
     if (type == LO_FALSE)

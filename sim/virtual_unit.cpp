@@ -177,6 +177,10 @@ void VirtualUnit::watchOpeners()
                                IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)
                < 0)
         closeFd(m_watch);
+    // Without a watch (inotify used up) the line is taken to be open always,
+    // as before: stale answers rather than none.
+    if (m_watch < 0)
+        m_openers = 1;
 }
 
 QString VirtualUnit::lineProblemLocked() const

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,10 +41,24 @@ Packets start_up_packets()
             pk::input(2, 2)};
 }
 
+// The settings of every kinewipe these tests start: never the user's own.
+const QTemporaryDir &config_home()
+{
+    static const QTemporaryDir dir;
+    return dir;
+}
+
+QProcessEnvironment with_own_config()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_home().path());
+    return env;
+}
+
 // Without a display, as on a console or over ssh.
 QProcessEnvironment headless()
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = with_own_config();
     for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         env.remove(QString::fromLatin1(name));
     return env;
@@ -51,9 +66,45 @@ QProcessEnvironment headless()
 
 QProcessEnvironment offscreen()
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = with_own_config();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return env;
+}
+
+QString config_file()
+{
+    return config_home().filePath(QStringLiteral("kinewipe/kinewipe.conf"));
+}
+
+QByteArray file_bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Starts kinewipe with `arguments` and reports whether `unit` received the
+// whole start-up; `quiet` must receive nothing meanwhile.
+bool start_up_reaches(UnitOnPty &unit, UnitOnPty *quiet, const QStringList &arguments, QString *why)
+{
+    unit.clear();
+    if (quiet)
+        quiet->clear();
+    QProcess process;
+    process.setProcessEnvironment(offscreen());
+    process.start(QStringLiteral(KINEWIPE_BINARY), arguments);
+    if (!process.waitForStarted()) {
+        *why = process.errorString();
+        return false;
+    }
+    const bool arrived = unit.unit().waitForPackets(quint64(start_up_packets().size()), std::chrono::seconds(10));
+    const QStringList received = readable(unit.settledPackets());
+    process.terminate();
+    process.waitForFinished(kHangBoundMs);
+    *why = QString::fromLocal8Bit(process.readAllStandardError());
+    const bool others_quiet = !quiet || quiet->settledPackets().isEmpty();
+    if (!others_quiet)
+        *why += QStringLiteral("\nthe other unit received packets");
+    return arrived && received == readable(start_up_packets()) && others_quiet;
 }
 
 // A sanitizer that found something says so on stderr.
@@ -96,6 +147,7 @@ private Q_SLOTS:
     void commandLine_data();
     void commandLine();
     void portDrivesTheUnit();
+    void rememberedPort();
     void languageOfARun();
     void closeDuringRun_data();
     void closeDuringRun();
@@ -216,6 +268,28 @@ void TestApp::portDrivesTheUnit()
     QCOMPARE(unit.unit().state().inputA, 1);
     QCOMPARE(unit.unit().state().inputB, 2);
     verify_no_sanitizer_report(QString::fromLocal8Bit(process.readAllStandardError()));
+}
+
+// The port chosen last from the menu is used by a plain kinewipe; --port
+// wins for its run and leaves the remembered one as it was.
+void TestApp::rememberedPort()
+{
+    UnitOnPty remembered;
+    UnitOnPty named;
+    QFile::remove(config_file());
+    {
+        QSettings settings(config_file(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("serial/port"), remembered.devicePath());
+    }
+    const QByteArray before = file_bytes(config_file());
+    QVERIFY(before.contains("[serial]"));
+
+    QString why;
+    QVERIFY2(start_up_reaches(remembered, &named, {}, &why), qPrintable(why));
+    QVERIFY2(start_up_reaches(named, &remembered, {QStringLiteral("--port"), named.devicePath()}, &why), qPrintable(why));
+    QCOMPARE(file_bytes(config_file()), before);
+    QVERIFY2(start_up_reaches(remembered, &named, {}, &why), qPrintable(why));
+    QFile::remove(config_file());
 }
 
 void TestApp::closeDuringRun_data()

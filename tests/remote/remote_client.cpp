@@ -8,6 +8,7 @@
 #include <lo/lo_lowlevel.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace test_remote {
 
@@ -97,11 +98,15 @@ OscClient::OscClient()
             const char *types = lo_message_get_types(message);
             lo_arg **argv = lo_message_get_argv(message);
             for (int i = 0; i < lo_message_get_argc(message); ++i) {
-                if (types[i] == LO_INT32)
-                    received.args.append(argv[i]->i);
-                else if (types[i] == LO_FLOAT)
-                    received.args.append(double(argv[i]->f));
-                else if (types[i] == LO_STRING)
+                if (types[i] == LO_INT32) {
+                    std::int32_t value; // OSC aligns to 4 bytes, lo_arg to 8
+                    std::memcpy(&value, argv[i], sizeof value);
+                    received.args.append(value);
+                } else if (types[i] == LO_FLOAT) {
+                    float value;
+                    std::memcpy(&value, argv[i], sizeof value);
+                    received.args.append(double(value));
+                } else if (types[i] == LO_STRING)
                     received.args.append(QString::fromUtf8(&argv[i]->s));
             }
             lo_message_free(message);

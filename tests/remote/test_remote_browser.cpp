@@ -8,6 +8,7 @@
 #include "tests/reliability/panel_run.hpp"
 #include "tests/support/packets.hpp"
 #include "tests/support/panel_fixture.hpp"
+#include "tests/support/stop_watchdog.hpp"
 #include "tests/support/unit_fixture.hpp"
 
 #include <QDeadlineTimer>
@@ -233,9 +234,13 @@ private Q_SLOTS:
             browser.click(QStringLiteral("[data-action=\"stop\"]"));
         });
         poll.start(10);
+        StopWatchdog watchdog(20s); // a STOP that does not arrive fails the test instead of hanging it
+        watchdog.arm();
         QVERIFY(browser.click(QStringLiteral("[data-action=\"start\"]")));
         QTRY_VERIFY_WITH_TIMEOUT(pressed && !form->session().state().running, 30000);
         poll.stop();
+        watchdog.disarm();
+        QVERIFY(!watchdog.fired());
         QCOMPARE(runningOnPage, QStringLiteral("true"));
         QCOMPARE(readable(fixture.settledPackets(60)), readable(reference.first(5) << pk::transition(2)));
         QVERIFY2(reliability::end_of_run_mismatch(*form).isEmpty(), qPrintable(reliability::end_of_run_mismatch(*form)));

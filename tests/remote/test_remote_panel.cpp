@@ -10,6 +10,7 @@
 #include "tests/remote/remote_client.hpp"
 #include "tests/support/packets.hpp"
 #include "tests/support/panel_fixture.hpp"
+#include "tests/support/stop_watchdog.hpp"
 #include "tests/support/unit_fixture.hpp"
 #include "ui/widgets.hpp"
 
@@ -223,11 +224,15 @@ private Q_SLOTS:
                 refusals << http(httpPort(), "POST", "/api/stop").status;
         });
         poll.start(10);
+        StopWatchdog watchdog(20s); // a STOP that does not arrive fails the test instead of hanging it
+        watchdog.arm();
         // The run may begin while this client still reads its answer.
         const HttpAnswer started = http(httpPort(), "POST", "/api/start");
         QCOMPARE(started.status, 202);
         QCOMPARE(QJsonDocument::fromJson(started.body)[QLatin1String("running")].toBool(), false); // answered before the run
-        QTRY_VERIFY_WITH_TIMEOUT(stopped && !m_form->session().state().running, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(stopped && !m_form->session().state().running, 30000);
+        watchdog.disarm();
+        QVERIFY(!watchdog.fired());
 
         QCOMPARE(refusals.mid(0, 4), (QList<int> {409, 409, 409, 409}));
         if (!byOsc)

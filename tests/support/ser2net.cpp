@@ -19,8 +19,8 @@ quint16 free_port()
 
 } // namespace
 
-Ser2net::Ser2net(const QString &device, Accepter accepter, const QString &line)
-    : m_device(device), m_accepter(accepter), m_line(line), m_port(free_port())
+Ser2net::Ser2net(const QString &device, Accepter accepter, const QString &line, const QStringList &options)
+    : m_device(device), m_accepter(accepter), m_line(line), m_options(options), m_port(free_port())
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
 }
@@ -52,6 +52,8 @@ bool Ser2net::start()
                               "  connector: serialdev,%2,%3,local\n")
                    .arg(accepter.arg(m_port), m_device, m_line)
                    .toUtf8());
+    if (!m_options.isEmpty())
+        file.write("  options:\n    " + m_options.join(QStringLiteral("\n    ")).toUtf8() + '\n');
     file.close();
     m_process.start(QStringLiteral("ser2net"), {QStringLiteral("-n"), QStringLiteral("-d"), QStringLiteral("-u"),
                                                 QStringLiteral("-P"), m_dir.filePath(QStringLiteral("pid")),

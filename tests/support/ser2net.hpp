@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace test_support {
@@ -13,8 +14,10 @@ class Ser2net {
 public:
     enum class Accepter { raw, rfc2217 };
 
-    // `line` is ser2net's own setting for the device, such as "9600n81".
-    Ser2net(const QString &device, Accepter accepter, const QString &line = QStringLiteral("9600n81"));
+    // `line` is ser2net's own setting for the device, such as "9600n81";
+    // `options` are connection options, such as "chardelay: false".
+    Ser2net(const QString &device, Accepter accepter, const QString &line = QStringLiteral("9600n81"),
+            const QStringList &options = {});
     ~Ser2net();
     Ser2net(const Ser2net &) = delete;
     Ser2net &operator=(const Ser2net &) = delete;
@@ -39,6 +42,7 @@ private:
     QString m_device;
     Accepter m_accepter;
     QString m_line;
+    QStringList m_options;
     quint16 m_port = 0;
     QTemporaryDir m_dir;
     QProcess m_process;

@@ -1,0 +1,209 @@
+// Figures 7 and 8: STOP from the remote (HTTP and OSC) against the click on
+// STOP!, and what a serial server in the way (ser2net) costs each step.
+#include "bench/figures.hpp"
+#include "bench/stop_probe.hpp"
+
+#include "platform/serial_driver.hpp"
+#include "remote/controls.hpp"
+#include "remote/http_remote.hpp"
+#include "remote/osc_remote.hpp"
+#include "serial/link.hpp"
+#include "sim/virtual_unit.hpp"
+#include "tests/remote/remote_client.hpp"
+#include "tests/support/ser2net.hpp"
+#include "ui/form1.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <cmath>
+#include <thread>
+#include <unistd.h>
+
+namespace bench {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kTrials = 5; // of each kind
+constexpr int kRotationMotion = 10;
+constexpr std::chrono::microseconds kPhaseStep {5'000};
+
+enum class Way { click, http, osc };
+
+// A difference with its sign: +12, −7.
+QString difference(double us) { return (us < 0 ? QStringLiteral("−") : QStringLiteral("+")) + fixed(std::abs(us), 0); }
+
+// A plain client socket to 127.0.0.1:port, connected before the trial.
+int client_socket(int type, quint16 port)
+{
+    const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    const int on = 1;
+    if (type == SOCK_STREAM)
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return fd;
+}
+
+struct Latencies {
+    std::vector<double> click, http, osc;
+    std::vector<double> &of(Way way) { return way == Way::click ? click : way == Way::http ? http : osc; }
+};
+
+// Rotation runs on the real panel; while each runs, another thread stops it:
+// by clicking STOP! (press and release posted at once), by POST /api/stop on
+// a connection opened beforehand, or by an OSC /kinewipe/stop datagram. The
+// time runs from that moment to the closing packet's first byte at the unit.
+Latencies trials(sim::VirtualUnit &unit, QString &problem)
+{
+    ui::Form1 form;
+    remote::Controls controls(form.session());
+    remote::HttpRemote http(controls, QByteArray());
+    remote::OscRemote osc(controls, {});
+    QString error;
+    if (!http.listen_on(QHostAddress::LocalHost, 0, error) || !osc.listen_on(QHostAddress::LocalHost, 0, error)) {
+        problem = error;
+        return {};
+    }
+    form.Form_Load();
+    unit.waitForQuiet(50ms, 5s);
+    form.Command2[kRotationMotion]->click();
+    const QByteArray head = closing_head();
+    const Click stop(form.cmd_inf);
+    const QByteArray request = "POST /api/stop HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
+    const QByteArray datagram = test_remote::osc_datagram(QStringLiteral("/kinewipe/stop"), {});
+
+    Latencies latencies;
+    for (int trial = 0; trial < 3 * kTrials; ++trial) {
+        const Way way = Way(trial % 3);
+        form.Command1->click();
+        unit.waitForQuiet(50ms, 5s);
+        unit.clearLog();
+        const int fd = way == Way::http ? client_socket(SOCK_STREAM, http.port())
+                       : way == Way::osc ? client_socket(SOCK_DGRAM, osc.port())
+                                         : -1;
+        Time sent {};
+        std::thread stopper([&] {
+            unit.waitForPackets(quint64(4 + trial / 3), 10s);
+            std::this_thread::sleep_for(kPhaseStep * (trial / 3));
+            sent = unit.now();
+            if (way == Way::click) {
+                stop.press();
+                stop.release();
+            } else if (way == Way::http) {
+                [[maybe_unused]] const ssize_t n = ::send(fd, request.constData(), size_t(request.size()), 0);
+            } else {
+                [[maybe_unused]] const ssize_t n = ::send(fd, datagram.constData(), size_t(datagram.size()), 0);
+            }
+        });
+        form.cmd_start->click();
+        stopper.join();
+        unit.waitForQuiet(50ms, 5s);
+        if (fd >= 0)
+            ::close(fd);
+        if (const auto closing = first_arrival(unit.received(), unit.receivedTimes(), head, sent))
+            latencies.of(way).push_back(to_us(*closing - sent));
+        else
+            problem = QStringLiteral("no closing packet after STOP in trial %1").arg(trial + 1);
+    }
+    form.close();
+    serial::close_port();
+    return latencies;
+}
+
+// The per-step gaps of a Rotation run on an instant unit reached at `port`.
+std::vector<double> step_gaps(sim::VirtualUnit &unit, const QString &port)
+{
+    platform::set_device_for(QStringLiteral("COM1"), port);
+    serial::open_port();
+    serial::stop_flag = 0;
+    const Recording run = record_motion(unit, kRotationMotion);
+    serial::close_port();
+    const auto packets = int(split_packets(run.bytes).size());
+    std::vector<double> gaps;
+    collect_gaps(sim::Timing::Instant, run, one_packet_steps(packets), gaps);
+    return gaps;
+}
+
+} // namespace
+
+Row remote_stop_latency()
+{
+    const QString figure = QStringLiteral("7. Remote STOP latency: median / max");
+    sim::VirtualUnit unit(sim::Options {.timing = sim::Timing::Unit});
+    if (!unit.start())
+        return {figure, unit.errorString(), {}, {}, {}, {}};
+    platform::set_device_for(QStringLiteral("COM1"), unit.devicePath());
+    QString problem;
+    const Latencies l = trials(unit, problem);
+    const double click = quantile(l.click, 0.5);
+    const double http = quantile(l.http, 0.5);
+    const double osc = quantile(l.osc, 0.5);
+    QStringList notes {
+        QStringLiteral("%1 Rotation runs (motion 10, `unit` timing) on an offscreen `ui::Form1` with the HTTP and "
+                       "OSC remote in the same process, each stopped at a different point of a step: by POST "
+                       "/api/stop on a connection opened beforehand, by an OSC /kinewipe/stop datagram, or by "
+                       "STOP! pressed and released at once (posted from another thread). From the moment the "
+                       "request is sent to the closing packet's first byte at the unit.")
+            .arg(l.click.size() + l.http.size() + l.osc.size()),
+        QStringLiteral("Max: HTTP %1 µs, OSC %2 µs, click %3 µs. The goal: within 1 ms of the click.")
+            .arg(fixed(quantile(l.http, 1.0), 0), fixed(quantile(l.osc, 1.0), 0), fixed(quantile(l.click, 1.0), 0)),
+    };
+    if (!problem.isEmpty())
+        notes << problem + QLatin1Char('.');
+    return {figure,
+            QStringLiteral("HTTP %1 µs, OSC %2 µs").arg(fixed(http, 0), fixed(osc, 0)),
+            QStringLiteral("%1 µs (click on STOP!)").arg(fixed(click, 0)),
+            QStringLiteral("%1 / %2 µs").arg(difference(http - click), difference(osc - click)),
+            QStringLiteral("≤ click + 1 ms"),
+            notes};
+}
+
+Row ser2net_step_overhead()
+{
+    const QString figure = QStringLiteral("8. Per-step time through ser2net: median");
+    sim::VirtualUnit unit(sim::Options {.timing = sim::Timing::Instant});
+    if (!unit.start())
+        return {figure, unit.errorString(), {}, {}, {}, {}};
+    const std::vector<double> local = step_gaps(unit, unit.devicePath());
+    test_support::Ser2net raw(unit.devicePath(), test_support::Ser2net::Accepter::raw);
+    test_support::Ser2net telnet(unit.devicePath(), test_support::Ser2net::Accepter::rfc2217);
+    if (!raw.start())
+        return {figure, QStringLiteral("ser2net did not start: ") + raw.output(), {}, {}, {}, {}};
+    const std::vector<double> through_raw = step_gaps(unit, raw.url());
+    raw.kill();
+    if (!telnet.start())
+        return {figure, QStringLiteral("ser2net did not start: ") + telnet.output(), {}, {}, {}, {}};
+    const std::vector<double> through_telnet = step_gaps(unit, telnet.url());
+    telnet.kill();
+    test_support::Ser2net prompt(unit.devicePath(), test_support::Ser2net::Accepter::raw, QStringLiteral("9600n81"),
+                                 {QStringLiteral("chardelay: false")});
+    const std::vector<double> through_prompt = prompt.start() ? step_gaps(unit, prompt.url()) : std::vector<double> {};
+    prompt.kill();
+    const double l = quantile(local, 0.5), r = quantile(through_raw, 0.5), t = quantile(through_telnet, 0.5);
+    return {figure,
+            QStringLiteral("tcp:// %1 µs, rfc2217:// %2 µs").arg(fixed(r, 0), fixed(t, 0)),
+            QStringLiteral("%1 µs (the same unit's pty)").arg(fixed(l, 0)),
+            QStringLiteral("%1 / %2 µs").arg(difference(r - l), difference(t - l)),
+            QStringLiteral("-"),
+            {QStringLiteral("Motion 10 on an instant virtual unit (no wire, no fields), %1 steps a run: from the unit "
+                            "writing a step's last reply byte to the next step's first byte arriving, that is the "
+                            "line both ways and the controller. Through Debian's ser2net 4.3 on 127.0.0.1 (raw and "
+                            "telnet(rfc2217) accepters) in front of the unit's pty, against the pty opened directly.")
+                 .arg(local.size() + 1),
+             QStringLiteral("Most of it is ser2net's own wait for more characters before it sends (its `chardelay`, "
+                            "at least 1 ms, two characters' time at 9600 baud); with `chardelay: false` in the "
+                            "connection's options the raw accepter takes %1 µs a step.")
+                 .arg(fixed(quantile(through_prompt, 0.5), 0))}};
+}
+
+} // namespace bench
