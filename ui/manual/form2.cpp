@@ -79,7 +79,7 @@ Form2::Form2(QWidget *parent)
 void Form2::Form_Load()
 {
     // Centred by the outer size, again once a window manager has framed it.
-    centre_now_and_once_framed(*this, [this] { layout::centre_on_screen(this); });
+    layout::centre_on_screen(this);
     Command1_Click(0);
 }
 
