@@ -10,7 +10,6 @@
 #include "ui/fonts.hpp"
 #include "ui/form1.hpp"
 #include "ui/port_settings.hpp"
-#include "ui/translations/language.hpp"
 #include "version.hpp"
 
 #include <QApplication>
@@ -123,8 +122,10 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(assets::program_icon());
     ui::install_font_substitutes();
     ui::say_if_no_gothic_face();
-    if (!ui::use_language(ui::language_for_run(options.language)))
-        std::fputs("kinewipe: the English translation cannot be loaded; the panel stays Japanese\n", stderr);
+    const ui::Language language = ui::language_for_run(options.language);
+    if (!ui::use_language(language))
+        std::fprintf(stderr, "kinewipe: the '%s' translation cannot be loaded; the texts stay as written\n",
+                     qPrintable(ui::language_code(language)));
     // The panel's closing ends the program, whatever other window is open.
     QApplication::setQuitOnLastWindowClosed(false);
 

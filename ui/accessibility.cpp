@@ -18,6 +18,7 @@ constexpr char kWindow[] = "kinewipe_accessible_window";
 constexpr char kHidden[] = "kinewipe_accessible_hidden";
 constexpr char kSeeThrough[] = "kinewipe_accessible_see_through";
 constexpr char kChosen[] = "kinewipe_accessible_chosen"; // set on choices only
+constexpr char kKey[] = "kinewipe_accessible_key";
 
 bool flag(const QWidget *widget, const char *name)
 {
@@ -141,6 +142,14 @@ public:
         return QAccessibleWidget::actionNames();
     }
 
+    QStringList keyBindingsForAction(const QString &action) const override
+    {
+        const QString key = widget()->property(kKey).toString();
+        if (action == QAccessibleActionInterface::pressAction() && !key.isEmpty())
+            return {key};
+        return QAccessibleWidget::keyBindingsForAction(action);
+    }
+
     void doAction(const QString &action) override
     {
         auto *button = qobject_cast<QAbstractButton *>(widget());
@@ -214,6 +223,11 @@ void set_chosen(QAbstractButton *button, bool chosen)
 bool is_chosen(const QAbstractButton *button)
 {
     return flag(button, kChosen);
+}
+
+void set_key(QWidget *widget, const QString &key)
+{
+    widget->setProperty(kKey, key);
 }
 
 void describe(QWidget *widget, const QString &name, const QString &description)

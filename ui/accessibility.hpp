@@ -37,6 +37,10 @@ void make_choice(QAbstractButton *button);
 void set_chosen(QAbstractButton *button, bool chosen);
 bool is_chosen(const QAbstractButton *button);
 
+// The key that does what pressing the control does ("Esc", "Shift+1"),
+// told to assistive technology as the binding of its press action.
+void set_key(QWidget *widget, const QString &key);
+
 // The control's accessible name and description, and a tooltip with the
 // same words: the name, then the description on a line of its own. An empty
 // name leaves the control's own text (a label's caption) as its name.

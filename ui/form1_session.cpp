@@ -11,7 +11,6 @@
 
 #include "platform/events.hpp"
 #include "platform/screen.hpp"
-#include "ui/frame_centring.hpp"
 #include "ui/geometry.hpp"
 #include "ui/layout.hpp"
 #include "ui/manual/form2.hpp"
@@ -47,8 +46,8 @@ void Form1::Form_Load()
     // Paint the window before the serial work begins.
     for (int i = 0; i < kEventRoundsBeforeStartUp; ++i)
         platform::process_pending_events();
-    // A window manager tells the frame's size some time after the first show.
-    centre_now_and_once_framed(*this, [this] { layout::centre_on_screen(this); });
+    // A window manager may have framed it by now.
+    layout::centre_on_screen(this);
 
     // The size to keep is the designed client area: measured now, the frame
     // might not be there yet.

@@ -27,6 +27,16 @@ void Form1::set_up_accessibility()
     for (QPushButton *button : {cmd_lin_A_1, cmd_lin_a_2, cmd_lin_a_3, cmd_lin_b_1, cmd_lin_b_2, cmd_lin_b_3})
         accessibility::make_choice(button);
 
+    // The keys of ui/keys.hpp, as assistive technology names them.
+    accessibility::set_key(cmd_inf, QStringLiteral("Esc"));
+    accessibility::set_key(Command3, QStringLiteral("F1"));
+    QPushButton *const line_a[] = {cmd_lin_A_1, cmd_lin_a_2, cmd_lin_a_3};
+    QPushButton *const line_b[] = {cmd_lin_b_1, cmd_lin_b_2, cmd_lin_b_3};
+    for (int n = 1; n <= 3; ++n) {
+        accessibility::set_key(line_a[n - 1], QString::number(n));
+        accessibility::set_key(line_b[n - 1], QStringLiteral("Shift+%1").arg(n));
+    }
+
     connect(m_session, &session::Session::motion_chosen, this, &Form1::show_chosen_motion);
     connect(m_session, &session::Session::line_chosen, this, &Form1::show_chosen_line);
     const session::State &now = m_session->state();

@@ -1,6 +1,6 @@
 #include "ui/language_menu.hpp"
 
-#include "ui/translations/language.hpp"
+#include "ui/port_settings.hpp"
 
 #include <QActionGroup>
 #include <QCoreApplication>

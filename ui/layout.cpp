@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHash>
 #include <QLabel>
 #include <QPalette>
@@ -159,6 +160,62 @@ QWidget *create_control(const Row &row, QWidget *container)
     Q_UNREACHABLE();
 }
 
+void centre_now(QWidget *window)
+{
+    if (platform::screen_width_twips() <= 0)
+        return;
+    const int outer_width = platform::pixels_to_twips_x(window->frameGeometry().width());
+    const int outer_height = platform::pixels_to_twips_y(window->frameGeometry().height());
+    const int top = platform::screen_height_twips() / 2 - outer_height / 2;
+    const int left = platform::screen_width_twips() / 2 - outer_width / 2;
+    window->move(platform::twips_to_pixels_x(left), platform::twips_to_pixels_y(top));
+}
+
+bool framed(const QWidget *window)
+{
+    return window->frameGeometry().size() != window->size();
+}
+
+// Watches a window until its frame is there, centres it once more, and goes.
+// The frame may come with no move or resize of the window itself (the window
+// manager keeps the client where it was asked to be): its first paint or its
+// activation afterwards tells it then.
+class FrameWatch : public QObject
+{
+public:
+    explicit FrameWatch(QWidget *window)
+        : QObject(window), m_window(window)
+    {
+        setObjectName(name());
+        window->installEventFilter(this);
+    }
+
+    static QString name() { return QStringLiteral("frame watch"); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
+            if (watched == m_window && framed(m_window)) {
+                m_window->removeEventFilter(this);
+                centre_now(m_window);
+                deleteLater();
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
 void place(QWidget *widget, const Row &row)
 {
     const Box &box = row.box;
@@ -225,13 +282,9 @@ void translate_captions(QWidget *window)
 
 void centre_on_screen(QWidget *window)
 {
-    if (platform::screen_width_twips() <= 0)
-        return;
-    const int outer_width = platform::pixels_to_twips_x(window->frameGeometry().width());
-    const int outer_height = platform::pixels_to_twips_y(window->frameGeometry().height());
-    const int top = platform::screen_height_twips() / 2 - outer_height / 2;
-    const int left = platform::screen_width_twips() / 2 - outer_width / 2;
-    window->move(platform::twips_to_pixels_x(left), platform::twips_to_pixels_y(top));
+    centre_now(window);
+    if (!framed(window) && !window->findChild<QObject *>(FrameWatch::name(), Qt::FindDirectChildrenOnly))
+        new FrameWatch(window);
 }
 
 } // namespace ui::layout

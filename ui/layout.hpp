@@ -210,7 +210,9 @@ void set_up_window(QWidget *window, const char *caption, const char *context);
 void translate_captions(QWidget *window);
 
 // Centres the window, frame included, on the screen; without a screen it
-// stays where it is.
+// stays where it is. A window manager tells the frame only some time after
+// the first show, so a window not framed yet is centred once more when it is
+// (never, where nothing draws frames).
 void centre_on_screen(QWidget *window);
 
 } // namespace ui::layout

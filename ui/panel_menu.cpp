@@ -1,6 +1,7 @@
 #include "ui/panel_menu.hpp"
 
 #include "session/session.hpp"
+#include "ui/language_menu.hpp"
 #include "ui/port_settings.hpp"
 #include "version.hpp"
 
@@ -75,6 +76,8 @@ void PanelMenu::fill(bool ports_only)
     add_ports();
     if (ports_only)
         return;
+    m_menu->addSeparator();
+    add_language_entries(m_menu);
     m_menu->addSeparator();
     m_menu->addAction(tr("About Kinewipe…"), this, &PanelMenu::show_about);
 }

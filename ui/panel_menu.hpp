@@ -1,6 +1,7 @@
 #pragma once
 // The panel's context menu: the serial ports the system knows (by-id names
-// first), the one in use ticked, "Other…" for a path, then "About Kinewipe…".
+// first), the one in use ticked, "Other…" for a path, the panel's language,
+// then "About Kinewipe…".
 // Choosing a port remembers it and runs the standby sequence on it. Nothing
 // here waits in a loop of its own: the menu, the path dialog and the About
 // window are all non-modal, so a run on the stack goes on underneath.

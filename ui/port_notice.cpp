@@ -3,6 +3,7 @@
 #include "platform/serial_ports.hpp"
 #include "ui/panel_menu.hpp"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -137,9 +138,14 @@ void PortNotice::follow(const session::State &state)
     }
     if (!is_failure(state.port_state))
         return; // closed for a moment inside the standby sequence
-    const QString failure = QStringLiteral("%1\n%2\n%3").arg(state.port).arg(int(state.port_state)).arg(state.port_problem);
-    if (failure == m_last_failure)
+    // The same device failing the same way is no new failure, even where the
+    // line's wording changes (a lost port once its run is over).
+    const QString failure = QStringLiteral("%1\n%2").arg(state.port).arg(int(state.port_state));
+    if (failure == m_last_failure) {
+        if (m_window && m_window->isVisible())
+            fill(state);
         return;
+    }
     m_last_failure = failure;
     show_notice(state);
 }
@@ -191,6 +197,25 @@ void PortNotice::show_notice(const session::State &state)
         layout->addLayout(form);
         layout->addWidget(buttons);
     }
+    fill(state);
+    if (!m_window->isVisible()) {
+        // The frame is not known yet: allow for a title bar.
+        constexpr int kTitleBarGuess = 28;
+        m_window->adjustSize();
+        m_window->move(place_beside(m_panel, m_window->size() + QSize(0, kTitleBarGuess)));
+        // The panel keeps the keyboard also where the platform activates a
+        // new window regardless, and at start-up, before anything is active.
+        const bool panel_keeps_keyboard = m_panel.isActiveWindow() || !QApplication::activeWindow();
+        m_window->show();
+        if (panel_keeps_keyboard && m_panel.isVisible())
+            m_panel.activateWindow();
+    }
+    m_window->raise();
+    Q_EMIT shown();
+}
+
+void PortNotice::fill(const session::State &state)
+{
     const Text text = text_for(state);
     m_window->setWindowTitle(text.title);
     m_heading->setText(state.port_state == session::PortState::lost
@@ -200,19 +225,6 @@ void PortNotice::show_notice(const session::State &state)
     m_reason->setText(text.reason);
     m_remedy->setText(text.remedy);
     m_details->setText(state.port_problem);
-    if (!m_window->isVisible()) {
-        // The frame is not known yet: allow for a title bar.
-        constexpr int kTitleBarGuess = 28;
-        m_window->adjustSize();
-        m_window->move(place_beside(m_panel, m_window->size() + QSize(0, kTitleBarGuess)));
-        const bool panel_active = m_panel.isActiveWindow();
-        m_window->show();
-        // Where the platform activates a new window regardless.
-        if (panel_active)
-            m_panel.activateWindow();
-    }
-    m_window->raise();
-    Q_EMIT shown();
 }
 
 } // namespace ui

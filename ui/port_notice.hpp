@@ -46,6 +46,7 @@ Q_SIGNALS:
 private:
     void follow(const session::State &state);
     void show_notice(const session::State &state);
+    void fill(const session::State &state);
 
     QWidget &m_panel;
     session::Session &m_session;

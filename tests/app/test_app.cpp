@@ -5,9 +5,13 @@
 #include "tests/support/pty_pair.hpp"
 #include "tests/support/unit_fixture.hpp"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,10 +41,24 @@ Packets start_up_packets()
             pk::input(2, 2)};
 }
 
+// The settings of every kinewipe these tests start: never the user's own.
+const QTemporaryDir &config_home()
+{
+    static const QTemporaryDir dir;
+    return dir;
+}
+
+QProcessEnvironment with_own_config()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_home().path());
+    return env;
+}
+
 // Without a display, as on a console or over ssh.
 QProcessEnvironment headless()
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = with_own_config();
     for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         env.remove(QString::fromLatin1(name));
     return env;
@@ -48,9 +66,45 @@ QProcessEnvironment headless()
 
 QProcessEnvironment offscreen()
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = with_own_config();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return env;
+}
+
+QString config_file()
+{
+    return config_home().filePath(QStringLiteral("kinewipe/kinewipe.conf"));
+}
+
+QByteArray file_bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Starts kinewipe with `arguments` and reports whether `unit` received the
+// whole start-up; `quiet` must receive nothing meanwhile.
+bool start_up_reaches(UnitOnPty &unit, UnitOnPty *quiet, const QStringList &arguments, QString *why)
+{
+    unit.clear();
+    if (quiet)
+        quiet->clear();
+    QProcess process;
+    process.setProcessEnvironment(offscreen());
+    process.start(QStringLiteral(KINEWIPE_BINARY), arguments);
+    if (!process.waitForStarted()) {
+        *why = process.errorString();
+        return false;
+    }
+    const bool arrived = unit.unit().waitForPackets(quint64(start_up_packets().size()), std::chrono::seconds(10));
+    const QStringList received = readable(unit.settledPackets());
+    process.terminate();
+    process.waitForFinished(kHangBoundMs);
+    *why = QString::fromLocal8Bit(process.readAllStandardError());
+    const bool others_quiet = !quiet || quiet->settledPackets().isEmpty();
+    if (!others_quiet)
+        *why += QStringLiteral("\nthe other unit received packets");
+    return arrived && received == readable(start_up_packets()) && others_quiet;
 }
 
 // A sanitizer that found something says so on stderr.
@@ -93,6 +147,8 @@ private Q_SLOTS:
     void commandLine_data();
     void commandLine();
     void portDrivesTheUnit();
+    void rememberedPort();
+    void languageOfARun();
     void closeDuringRun_data();
     void closeDuringRun();
     void signalDuringAReplyWait_data();
@@ -212,6 +268,28 @@ void TestApp::portDrivesTheUnit()
     QCOMPARE(unit.unit().state().inputA, 1);
     QCOMPARE(unit.unit().state().inputB, 2);
     verify_no_sanitizer_report(QString::fromLocal8Bit(process.readAllStandardError()));
+}
+
+// The port chosen last from the menu is used by a plain kinewipe; --port
+// wins for its run and leaves the remembered one as it was.
+void TestApp::rememberedPort()
+{
+    UnitOnPty remembered;
+    UnitOnPty named;
+    QFile::remove(config_file());
+    {
+        QSettings settings(config_file(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("serial/port"), remembered.devicePath());
+    }
+    const QByteArray before = file_bytes(config_file());
+    QVERIFY(before.contains("[serial]"));
+
+    QString why;
+    QVERIFY2(start_up_reaches(remembered, &named, {}, &why), qPrintable(why));
+    QVERIFY2(start_up_reaches(named, &remembered, {QStringLiteral("--port"), named.devicePath()}, &why), qPrintable(why));
+    QCOMPARE(file_bytes(config_file()), before);
+    QVERIFY2(start_up_reaches(remembered, &named, {}, &why), qPrintable(why));
+    QFile::remove(config_file());
 }
 
 void TestApp::closeDuringRun_data()
@@ -514,6 +592,46 @@ void TestApp::missingGothicFaceIsSaid()
     if (!gothicInstalled)
         QVERIFY2(lines.first().startsWith(QLatin1String("kinewipe: ")) && lines.first().contains(QLatin1String("fonts-ipafont-gothic")),
                  qPrintable(lines.first()));
+}
+
+// The panel's language from the command line, the remembered choice and
+// nothing else: the headless demo's picture of the panel shows it.
+void TestApp::languageOfARun()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto panel_of = [&](const QString &name, const QStringList &lang, const QByteArray &remembered) {
+        const QString config = dir.filePath(name + QStringLiteral("-config"));
+        QDir().mkpath(config + QStringLiteral("/kinewipe"));
+        QFile file(config + QStringLiteral("/kinewipe/kinewipe.conf"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(remembered) != remembered.size())
+            return QImage();
+        file.close();
+        QProcessEnvironment env = offscreen();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8")); // the locale plays no part
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        const QString out = dir.filePath(name);
+        process.start(QStringLiteral(KINEWIPE_BINARY), QStringList {QStringLiteral("--simulate"), QStringLiteral("--demo"),
+                                                                     QStringLiteral("22"), QStringLiteral("--out"), out}
+                                                           + lang);
+        if (!process.waitForFinished(kHangBoundMs) || process.exitCode() != 0)
+            return QImage();
+        return QImage(out + QStringLiteral("/panel.png")).convertToFormat(QImage::Format_RGB32);
+    };
+    const QStringList ja {QStringLiteral("--lang"), QStringLiteral("ja")};
+    const QStringList en {QStringLiteral("--lang"), QStringLiteral("en")};
+    const QImage japanese = panel_of(QStringLiteral("default"), {}, {});
+    const QImage japanese_over_english = panel_of(QStringLiteral("ja-over-en"), ja, "[ui]\nlanguage=en\n");
+    const QImage remembered_english = panel_of(QStringLiteral("remembered"), {}, "[ui]\nlanguage=en\n");
+    const QImage english = panel_of(QStringLiteral("en"), en, {});
+    for (const QImage *image : {&japanese, &japanese_over_english, &remembered_english, &english})
+        QVERIFY(!image->isNull());
+    QVERIFY(japanese_over_english == japanese);
+    QVERIFY(remembered_english == english);
+    QVERIFY(english != japanese);
 }
 
 QTEST_MAIN(TestApp)

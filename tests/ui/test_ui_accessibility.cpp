@@ -171,6 +171,15 @@ void TestUiAccessibility::everyVisibleControlHasAName()
     QCOMPARE(QAccessible::queryAccessibleInterface(m_form->cmd_lin_b_3)->text(QAccessible::Name), lineB3);
     QCOMPARE(QAccessible::queryAccessibleInterface(m_form->Image2[8])->text(QAccessible::Name), motion12);
     QVERIFY(!exposed.contains(m_form->Command2[0]));
+
+    // The keys that stand for the clicks, as the press action's bindings.
+    const auto key_of = [](QWidget *widget) {
+        return QAccessible::queryAccessibleInterface(widget)->actionInterface()->keyBindingsForAction(
+            QAccessibleActionInterface::pressAction());
+    };
+    QCOMPARE(key_of(m_form->cmd_inf), QStringList {QStringLiteral("Esc")});
+    QCOMPARE(key_of(m_form->cmd_lin_a_2), QStringList {QStringLiteral("2")});
+    QCOMPARE(key_of(m_form->cmd_lin_b_3), QStringList {QStringLiteral("Shift+3")});
 }
 
 void TestUiAccessibility::choicesAreCheckedButtons_data()

@@ -6,8 +6,10 @@
 
 #include "ui/fonts.hpp"
 #include "ui/language_menu.hpp"
+#include "ui/panel_menu.hpp"
 #include "ui/form1.hpp"
 #include "ui/manual/form2.hpp"
+#include "ui/port_settings.hpp"
 #include "ui/translations/language.hpp"
 #include "ui/widgets.hpp"
 
@@ -172,6 +174,8 @@ private Q_SLOTS:
     void japaneseDrawsAsBefore();
     void switchingLanguageKeepsWhatTheWindowShows();
     void languageMenuSwitchesAndRemembers();
+    void panelMenuInEachLanguage_data();
+    void panelMenuInEachLanguage();
 };
 
 void TestUiLanguage::captionsFit_data()
@@ -306,6 +310,48 @@ void TestUiLanguage::languageMenuSwitchesAndRemembers()
     japanese->trigger();
     QCOMPARE(form.Command1->text(), QStringLiteral("スタンバイ"));
     QCOMPARE(ui::remembered_language(), ui::Language::ja);
+
+    // The panel's own context menu carries them, the language in use ticked.
+    form.panel_menu().popup(form.mapToGlobal(QPoint(10, 10)));
+    QMenu *panel = form.panel_menu().menu();
+    QVERIFY(panel);
+    auto *panel_english = panel->findChild<QAction *>(QStringLiteral("language_en"));
+    QVERIFY(panel_english);
+    QVERIFY(panel->findChild<QAction *>(QStringLiteral("language_ja"))->isChecked());
+    panel->close();
+    panel_english->trigger();
+    QCOMPARE(form.cmd_start->text(), QStringLiteral("Start"));
+    QCOMPARE(ui::remembered_language(), ui::Language::en);
+}
+
+void TestUiLanguage::panelMenuInEachLanguage_data()
+{
+    QTest::addColumn<ui::Language>("language");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("ja") << ui::Language::ja
+                        << QStringList {QStringLiteral("シリアルポート"), QStringLiteral("その他…"),
+                                        QStringLiteral("言語 / Language"), QStringLiteral("Kinewipe について…")};
+    QTest::newRow("en") << ui::Language::en
+                        << QStringList {QStringLiteral("Serial port"), QStringLiteral("Other…"),
+                                        QStringLiteral("Language / 言語"), QStringLiteral("About Kinewipe…")};
+}
+
+// The menu's texts written in English are Japanese in the Japanese panel.
+void TestUiLanguage::panelMenuInEachLanguage()
+{
+    QFETCH(ui::Language, language);
+    QFETCH(QStringList, entries);
+    QVERIFY(ui::use_language(language));
+    ui::Form1 form;
+    form.panel_menu().popup(form.mapToGlobal(QPoint(10, 10)));
+    QMenu *menu = form.panel_menu().menu();
+    QVERIFY(menu);
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << (action->menu() ? action->menu()->title() : action->text());
+    menu->close();
+    for (const QString &entry : entries)
+        QVERIFY2(texts.contains(entry), qPrintable(texts.join(u'|')));
 }
 
 QTEST_MAIN(TestUiLanguage)

@@ -4,6 +4,7 @@
 // $XDG_CONFIG_HOME/kinewipe/kinewipe.conf, group [ui], key language, beside
 // the other settings there.
 
+#include "ui/port_settings.hpp"
 #include "ui/translations/language.hpp"
 
 #include <QCoreApplication>

@@ -96,6 +96,8 @@ class TestUiPanelKeys : public QObject
     // The panel loaded on a unit that answers, with the start-up traffic over.
     void load()
     {
+        if (m_form)
+            m_form->close(); // the port closes with it, before its unit goes
         m_form.reset();
         m_unit = std::make_unique<UnitOnPty>();
         m_form = load_panel();

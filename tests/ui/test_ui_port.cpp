@@ -220,6 +220,7 @@ void TestUiPort::choosingAPortRunsStandbyOnIt()
     QVERIFY(action_starting(menu, m_unit->devicePath())->isChecked());
     QVERIFY(!action_starting(menu, other.devicePath())->isChecked());
 
+    m_unit->settledPackets(); // the start-up's
     m_unit->clear();
     other.clear();
     action_starting(menu, other.devicePath())->trigger();
@@ -395,7 +396,9 @@ void TestUiPort::noticeDuringARunBlocksNothing()
     bool notice_while_running = false;
     bool modal = true;
     QTimer::singleShot(100, m_form.get(), [&] { m_unit->unit().hangUp(); });
+    int shown = 0;
     connect(&m_form->port_notice(), &ui::PortNotice::shown, m_form.get(), [&] {
+        ++shown;
         notice_while_running = m_form->state().running;
         modal = QApplication::activeModalWidget() != nullptr;
         QTimer::singleShot(0, m_form.get(), [&] { click(m_form->cmd_inf); });
@@ -407,8 +410,9 @@ void TestUiPort::noticeDuringARunBlocksNothing()
     QVERIFY(!modal);
     QVERIFY(!m_form->state().running);
     QVERIFY(m_form->port_notice().window()->isVisible());
-    QVERIFY2(label_text(m_form->port_notice().window(), "remedy").contains(QLatin1String("STOP!")),
-             qPrintable(label_text(m_form->port_notice().window(), "remedy")));
+    // Told once; its words follow the run's end.
+    QCOMPARE(shown, 1);
+    QCOMPARE(label_text(m_form->port_notice().window(), "details"), m_form->state().port_problem);
 }
 
 QTEST_MAIN(TestUiPort)

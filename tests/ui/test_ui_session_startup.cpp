@@ -12,6 +12,11 @@
 #include "tests/support/pty_pair.hpp"
 #include "tests/support/unit_fixture.hpp"
 #include "ui/form1.hpp"
+#include "ui/port_notice.hpp"
+
+#include <QDialog>
+
+#include <algorithm>
 #include "ui/widgets.hpp"
 
 #include <QApplication>
@@ -244,19 +249,19 @@ void TestUiSessionStartup::stateAfterStartUp()
     QVERIFY2(std::abs(offset.x()) <= frame.width() / 2 + 1 && std::abs(offset.y()) <= frame.height() / 2 + 1,
              qPrintable(QStringLiteral("off centre by %1, %2").arg(offset.x()).arg(offset.y())));
 
-    // No message while the port opens; a port that cannot be opened brings
-    // one notice beside the panel.
+    // No message but the port notice, and that only when the port failed.
     QWidgetList shown;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w != m_form.get())
+        if (w->isVisible())
             shown.append(w);
-    if (device == QLatin1String("missing")) {
-        QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown.front()->windowTitle().startsWith(QLatin1String("Kinewipe")),
-                 qPrintable(shown.front()->windowTitle()));
-    } else {
-        QCOMPARE(shown, QWidgetList {});
-    }
+    const bool failed = m_form->state().port_state != session::PortState::open;
+    QWidgetList expected {m_form.get()};
+    if (failed)
+        expected.append(m_form->port_notice().window());
+    const auto by_address = [](const QWidget *a, const QWidget *b) { return a < b; };
+    std::sort(shown.begin(), shown.end(), by_address);
+    std::sort(expected.begin(), expected.end(), by_address);
+    QCOMPARE(shown, expected);
 
     // Nothing was awaited: a silent line still got all of start-up.
     if (pty)

@@ -4,7 +4,6 @@
 #include "ui/accessibility.hpp"
 #include "ui/colours.hpp"
 #include "ui/control_texts.hpp"
-#include "ui/frame_centring.hpp"
 #include "ui/geometry.hpp"
 #include "ui/layout.hpp"
 #include "ui/manual/manual_text.hpp"
@@ -80,8 +79,7 @@ Form2::Form2(QWidget *parent)
 void Form2::Form_Load()
 {
     // Centred by the outer size, again once a window manager has framed it.
-    winId();
-    centre_now_and_once_framed(*this, [this] { layout::centre_on_screen(this); });
+    layout::centre_on_screen(this);
     Command1_Click(0);
 }
 

@@ -683,4 +683,126 @@ F1: this manual.</translation>
         <translation>A flickering pattern, a stepped close-in, then the unit&apos;s own grid-of-squares wipe to LINE B.</translation>
     </message>
 </context>
+<context>
+    <name>ui::PanelMenu</name>
+    <message>
+        <source>About Kinewipe…</source>
+        <translation>About Kinewipe…</translation>
+    </message>
+    <message>
+        <source>Serial port</source>
+        <translation>Serial port</translation>
+    </message>
+    <message>
+        <source>Other…</source>
+        <translation>Other…</translation>
+    </message>
+    <message>
+        <source>Kinewipe: serial port</source>
+        <translation>Kinewipe: serial port</translation>
+    </message>
+    <message>
+        <source>The serial device the unit is on, for example /dev/ttyUSB0:</source>
+        <translation>The serial device the unit is on, for example /dev/ttyUSB0:</translation>
+    </message>
+    <message>
+        <source>About Kinewipe</source>
+        <translation>About Kinewipe</translation>
+    </message>
+    <message>
+        <source>About Qt</source>
+        <translation>About Qt</translation>
+    </message>
+</context>
+<context>
+    <name>ui::PortNotice</name>
+    <message>
+        <source>Kinewipe: the serial port was lost</source>
+        <translation>Kinewipe: the serial port was lost</translation>
+    </message>
+    <message>
+        <source>Kinewipe: cannot open the serial port</source>
+        <translation>Kinewipe: cannot open the serial port</translation>
+    </message>
+    <message>
+        <source>There is no such device: the adapter is not plugged in, or the unit is on another port.</source>
+        <translation>There is no such device: the adapter is not plugged in, or the unit is on another port.</translation>
+    </message>
+    <message>
+        <source>Plug in the adapter and press スタンバイ, or choose the port the unit is on.</source>
+        <translation>Plug in the adapter and press Standby, or choose the port the unit is on.</translation>
+    </message>
+    <message>
+        <source>It is a folder, not a serial device.</source>
+        <translation>It is a folder, not a serial device.</translation>
+    </message>
+    <message>
+        <source>It is a regular file, not a serial device.</source>
+        <translation>It is a regular file, not a serial device.</translation>
+    </message>
+    <message>
+        <source>Choose the serial port the unit is on.</source>
+        <translation>Choose the serial port the unit is on.</translation>
+    </message>
+    <message>
+        <source>The device could not be opened as a serial port.</source>
+        <translation>The device could not be opened as a serial port.</translation>
+    </message>
+    <message>
+        <source>Check the adapter, then press スタンバイ, or choose another port.</source>
+        <translation>Check the adapter, then press Standby, or choose another port.</translation>
+    </message>
+    <message>
+        <source>Permission denied: this user may not open the device.</source>
+        <translation>Permission denied: this user may not open the device.</translation>
+    </message>
+    <message>
+        <source>The device is busy: another program holds it.</source>
+        <translation>The device is busy: another program holds it.</translation>
+    </message>
+    <message>
+        <source>Close that program, then press スタンバイ.</source>
+        <translation>Close that program, then press Standby.</translation>
+    </message>
+    <message>
+        <source>The connection was lost: the adapter was unplugged, or the far end hung up.</source>
+        <translation>The connection was lost: the adapter was unplugged, or the far end hung up.</translation>
+    </message>
+    <message>
+        <source>Plug the adapter back in, press STOP! to end the waiting run, then スタンバイ; or choose another port.</source>
+        <translation>Plug the adapter back in, press STOP! to end the waiting run, then Standby; or choose another port.</translation>
+    </message>
+    <message>
+        <source>Plug the adapter back in and press スタンバイ, or choose another port.</source>
+        <translation>Plug the adapter back in and press Standby, or choose another port.</translation>
+    </message>
+    <message>
+        <source>Device:</source>
+        <translation>Device:</translation>
+    </message>
+    <message>
+        <source>Reason:</source>
+        <translation>Reason:</translation>
+    </message>
+    <message>
+        <source>Remedy:</source>
+        <translation>Remedy:</translation>
+    </message>
+    <message>
+        <source>Details:</source>
+        <translation>Details:</translation>
+    </message>
+    <message>
+        <source>Choose a port…</source>
+        <translation>Choose a port…</translation>
+    </message>
+    <message>
+        <source>Kinewipe lost the connection to the unit.</source>
+        <translation>Kinewipe lost the connection to the unit.</translation>
+    </message>
+    <message>
+        <source>Kinewipe cannot reach the unit: the serial port did not open.</source>
+        <translation>Kinewipe cannot reach the unit: the serial port did not open.</translation>
+    </message>
+</context>
 </TS>

@@ -1,8 +1,8 @@
 #pragma once
 // The panel's language. Japanese is the panel's own and the default whatever
 // the desktop's locale; English comes from the translation compiled into the
-// program. The choice made in the panel is remembered in the user's
-// configuration ($XDG_CONFIG_HOME/kinewipe/kinewipe.conf, [ui] language).
+// program, as does the Japanese of the few texts written in English. The choice made in the panel is remembered with the other
+// settings (ui/port_settings.hpp).
 
 #include <QString>
 
@@ -17,15 +17,6 @@ QString language_code(Language language);
 
 // The language a code names ("ja", "en", any case); none for anything else.
 std::optional<Language> language_from_code(const QString &code);
-
-// The language remembered in the configuration; Japanese when none is, or
-// when the entry names no language this program has.
-Language remembered_language();
-void remember_language(Language language);
-
-// The language of this run: the command line's when it names one, else the
-// remembered one, else Japanese. The desktop's locale plays no part.
-Language language_for_run(std::optional<Language> from_command_line);
 
 // Makes `language` the application's: installs its translator (none for
 // Japanese), and every widget has had its LanguageChange when this returns.

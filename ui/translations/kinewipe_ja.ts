@@ -1,0 +1,794 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja">
+<context>
+    <name>ui::Form1</name>
+    <message>
+        <source>クリックするとスタンバイを行います。</source>
+        <translation>クリックするとスタンバイを行います。</translation>
+    </message>
+    <message>
+        <source>XV-D1000 のモーションワイプの操作パネルです。</source>
+        <translation>XV-D1000 のモーションワイプの操作パネルです。</translation>
+    </message>
+    <message>
+        <source>ワイプの動き</source>
+        <translation>ワイプの動き</translation>
+    </message>
+    <message>
+        <source>ワイプの動きを選び、その欄のスクロールバーで設定します。Page Down / Page Up で次 / 前の動きを選べます。</source>
+        <translation>ワイプの動きを選び、その欄のスクロールバーで設定します。Page Down / Page Up で次 / 前の動きを選べます。</translation>
+    </message>
+    <message>
+        <source>入力の選択</source>
+        <translation>入力の選択</translation>
+    </message>
+    <message>
+        <source>ユニットの三つの入力から、LINE A と LINE B に送る映像を選びます。キー 1 2 3 で LINE A、Shift+1 2 3 で LINE B。</source>
+        <translation>ユニットの三つの入力から、LINE A と LINE B に送る映像を選びます。キー 1 2 3 で LINE A、Shift+1 2 3 で LINE B。</translation>
+    </message>
+    <message>
+        <source>スタンバイとスタート</source>
+        <translation>スタンバイとスタート</translation>
+    </message>
+    <message>
+        <source>ワイプの準備、開始、停止をします。</source>
+        <translation>ワイプの準備、開始、停止をします。</translation>
+    </message>
+    <message>
+        <source>説明書のウィンドウを開きます（F1 キーでも開きます）。</source>
+        <translation>説明書のウィンドウを開きます（F1 キーでも開きます）。</translation>
+    </message>
+    <message>
+        <source>ユニットを初期化し、LINE A を出力します。ワイプの前に押します。</source>
+        <translation>ユニットを初期化し、LINE A を出力します。ワイプの前に押します。</translation>
+    </message>
+    <message>
+        <source>選んだ動きで、LINE A から LINE B へワイプします。</source>
+        <translation>選んだ動きで、LINE A から LINE B へワイプします。</translation>
+    </message>
+    <message>
+        <source>動いているワイプをすぐに終わらせます。終わりのコマンドは送られます（Esc キー）。</source>
+        <translation>動いているワイプをすぐに終わらせます。終わりのコマンドは送られます（Esc キー）。</translation>
+    </message>
+    <message>
+        <source>LINE A 入力 1</source>
+        <translation>LINE A 入力 1</translation>
+    </message>
+    <message>
+        <source>LINE A に入力 1 の映像を送ります（キー 1）。</source>
+        <translation>LINE A に入力 1 の映像を送ります（キー 1）。</translation>
+    </message>
+    <message>
+        <source>LINE A 入力 2</source>
+        <translation>LINE A 入力 2</translation>
+    </message>
+    <message>
+        <source>LINE A に入力 2 の映像を送ります（キー 2）。</source>
+        <translation>LINE A に入力 2 の映像を送ります（キー 2）。</translation>
+    </message>
+    <message>
+        <source>LINE A 入力 3</source>
+        <translation>LINE A 入力 3</translation>
+    </message>
+    <message>
+        <source>LINE A に入力 3 の映像を送ります（キー 3）。</source>
+        <translation>LINE A に入力 3 の映像を送ります（キー 3）。</translation>
+    </message>
+    <message>
+        <source>LINE B 入力 1</source>
+        <translation>LINE B 入力 1</translation>
+    </message>
+    <message>
+        <source>LINE B に入力 1 の映像を送ります（Shift+1）。</source>
+        <translation>LINE B に入力 1 の映像を送ります（Shift+1）。</translation>
+    </message>
+    <message>
+        <source>LINE B 入力 2</source>
+        <translation>LINE B 入力 2</translation>
+    </message>
+    <message>
+        <source>LINE B に入力 2 の映像を送ります（Shift+2）。</source>
+        <translation>LINE B に入力 2 の映像を送ります（Shift+2）。</translation>
+    </message>
+    <message>
+        <source>LINE B 入力 3</source>
+        <translation>LINE B 入力 3</translation>
+    </message>
+    <message>
+        <source>LINE B に入力 3 の映像を送ります（Shift+3）。</source>
+        <translation>LINE B に入力 3 の映像を送ります（Shift+3）。</translation>
+    </message>
+    <message>
+        <source>LINE A から LINE B へ</source>
+        <translation>LINE A から LINE B へ</translation>
+    </message>
+    <message>
+        <source>ワイプはいつも LINE A から LINE B へ進みます。</source>
+        <translation>ワイプはいつも LINE A から LINE B へ進みます。</translation>
+    </message>
+    <message>
+        <source>Kinewipe</source>
+        <translation>Kinewipe</translation>
+    </message>
+    <message>
+        <source>タイトルのロゴです。</source>
+        <translation>タイトルのロゴです。</translation>
+    </message>
+    <message>
+        <source>MOTION WIPE</source>
+        <translation>MOTION WIPE</translation>
+    </message>
+    <message>
+        <source>ワードマークです。</source>
+        <translation>ワードマークです。</translation>
+    </message>
+    <message>
+        <source>バージョンです。</source>
+        <translation>バージョンです。</translation>
+    </message>
+    <message>
+        <source>作者の表示です。</source>
+        <translation>作者の表示です。</translation>
+    </message>
+    <message>
+        <source>ピクチャー・イン・ピクチャーです。</source>
+        <translation>ピクチャー・イン・ピクチャーです。</translation>
+    </message>
+    <message>
+        <source>回転のパターンの値です。</source>
+        <translation>回転のパターンの値です。</translation>
+    </message>
+    <message>
+        <source>システムの速度</source>
+        <translation>システムの速度</translation>
+    </message>
+    <message>
+        <source>1（速い）～ 8（遅い）: ユニットが自分でワイプする時間です。クリックした後は矢印キーで動かせます。</source>
+        <translation>1（速い）～ 8（遅い）: ユニットが自分でワイプする時間です。クリックした後は矢印キーで動かせます。</translation>
+    </message>
+    <message>
+        <source>ランダムのサイズ</source>
+        <translation>ランダムのサイズ</translation>
+    </message>
+    <message>
+        <source>5（小）～ 100（大）: ワイプの大きさです。クリックした後は矢印キーで動かせます。</source>
+        <translation>5（小）～ 100（大）: ワイプの大きさです。クリックした後は矢印キーで動かせます。</translation>
+    </message>
+    <message>
+        <source>ランダムの速度</source>
+        <translation>ランダムの速度</translation>
+    </message>
+    <message>
+        <source>1（速い）～ 6（遅い）: 一か所にとどまるステップの数です。クリックした後は矢印キーで動かせます。</source>
+        <translation>1（速い）～ 6（遅い）: 一か所にとどまるステップの数です。クリックした後は矢印キーで動かせます。</translation>
+    </message>
+    <message>
+        <source>回転のサイズ</source>
+        <translation>回転のサイズ</translation>
+    </message>
+    <message>
+        <source>回転のパターン</source>
+        <translation>回転のパターン</translation>
+    </message>
+    <message>
+        <source>1 ～ 20: 中心がたどる曲線です（10 は円）。クリックした後は矢印キーで動かせます。</source>
+        <translation>1 ～ 20: 中心がたどる曲線です（10 は円）。クリックした後は矢印キーで動かせます。</translation>
+    </message>
+    <message>
+        <source>説明</source>
+        <translation>説明</translation>
+    </message>
+    <message>
+        <source>１</source>
+        <translation>１</translation>
+    </message>
+    <message>
+        <source>(C) Kinewipe developers</source>
+        <translation>(C) Kinewipe developers</translation>
+    </message>
+    <message>
+        <source>スタンバイ</source>
+        <translation>スタンバイ</translation>
+    </message>
+    <message>
+        <source>スタート</source>
+        <translation>スタート</translation>
+    </message>
+    <message>
+        <source>LINE Ａ</source>
+        <translation>LINE Ａ</translation>
+    </message>
+    <message>
+        <source>LINE Ｂ</source>
+        <translation>LINE Ｂ</translation>
+    </message>
+    <message>
+        <source>ｻｲｽﾞ</source>
+        <translation>ｻｲｽﾞ</translation>
+    </message>
+    <message>
+        <source>小</source>
+        <translation>小</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>ﾊﾟﾀｰﾝ</source>
+        <translation>ﾊﾟﾀｰﾝ</translation>
+    </message>
+    <message>
+        <source>回  転</source>
+        <translation>回  転</translation>
+    </message>
+    <message>
+        <source>遅</source>
+        <translation>遅</translation>
+    </message>
+    <message>
+        <source>速</source>
+        <translation>速</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>速度</translation>
+    </message>
+    <message>
+        <source>ｼｽﾃﾑ</source>
+        <translation>ｼｽﾃﾑ</translation>
+    </message>
+    <message>
+        <source>ﾗﾝﾀﾞﾑ</source>
+        <translation>ﾗﾝﾀﾞﾑ</translation>
+    </message>
+    <message>
+        <source>ｽﾍﾟｼｬﾙ</source>
+        <translation>ｽﾍﾟｼｬﾙ</translation>
+    </message>
+    <message>
+        <source>言語 / Language</source>
+        <translation>言語 / Language</translation>
+    </message>
+</context>
+<context>
+    <name>ui::Form2</name>
+    <message>
+        <source>Kinewipe の説明書です。下のボタンで章を選びます。</source>
+        <translation>Kinewipe の説明書です。下のボタンで章を選びます。</translation>
+    </message>
+    <message>
+        <source>前書きを表示します。</source>
+        <translation>前書きを表示します。</translation>
+    </message>
+    <message>
+        <source>ユニットのつなぎ方を表示します。</source>
+        <translation>ユニットのつなぎ方を表示します。</translation>
+    </message>
+    <message>
+        <source>パネルの操作を表示します。</source>
+        <translation>パネルの操作を表示します。</translation>
+    </message>
+    <message>
+        <source>後書きを表示します。</source>
+        <translation>後書きを表示します。</translation>
+    </message>
+    <message>
+        <source>説明書の本文</source>
+        <translation>説明書の本文</translation>
+    </message>
+    <message>
+        <source>選んだ章の本文です。</source>
+        <translation>選んだ章の本文です。</translation>
+    </message>
+    <message>
+        <source>表示している章の題です。</source>
+        <translation>表示している章の題です。</translation>
+    </message>
+    <message>
+        <source>Kinewipe 説明書</source>
+        <translation>Kinewipe 説明書</translation>
+    </message>
+    <message>
+        <source>後書き</source>
+        <translation>後書き</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>接続</source>
+        <translation>接続</translation>
+    </message>
+    <message>
+        <source>前書き</source>
+        <translation>前書き</translation>
+    </message>
+</context>
+<context>
+    <name>ui::Manual</name>
+    <message>
+        <source>はじめまして。このプログラムを作った、ビデオ編集が趣味の者です。</source>
+        <translation>はじめまして。このプログラムを作った、ビデオ編集が趣味の者です。</translation>
+    </message>
+    <message>
+        <source>まず、このプログラムの開発の動機についてここで説明したいと思います。</source>
+        <translation>まず、このプログラムの開発の動機についてここで説明したいと思います。</translation>
+    </message>
+    <message>
+        <source>●私がビデオ編集の時に愛用しているＤ１０００ですが、最近のエフェクターと比較すると２７種類のワイプはちょっと少ないなと感じていました。</source>
+        <translation>●私がビデオ編集の時に愛用しているＤ１０００ですが、最近のエフェクターと比較すると２７種類のワイプはちょっと少ないなと感じていました。</translation>
+    </message>
+    <message>
+        <source>実は他社のエフェクターも購入したのですが、Ｄ１０００のほうが映像が安定していて、斜めのワイプやハート、ダイヤ、星形のワイプなど、他社の機種では出せないパターンがたくさんあります。（他社の機種には、斜めのワイプすらありません）</source>
+        <translation>実は他社のエフェクターも購入したのですが、Ｄ１０００のほうが映像が安定していて、斜めのワイプやハート、ダイヤ、星形のワイプなど、他社の機種では出せないパターンがたくさんあります。（他社の機種には、斜めのワイプすらありません）</translation>
+    </message>
+    <message>
+        <source>一方、他社の機種はズームワイプと動くワイプを組み合わせられるのが強みで、Ｄ１０００のワイプも動かせたらいいのに、とずっと思っていました。</source>
+        <translation>一方、他社の機種はズームワイプと動くワイプを組み合わせられるのが強みで、Ｄ１０００のワイプも動かせたらいいのに、とずっと思っていました。</translation>
+    </message>
+    <message>
+        <source>●そこで、ＶＩＳＣＡを利用して、強制的にワイプをコントロールできないだろうかと実験を開始しました。</source>
+        <translation>●そこで、ＶＩＳＣＡを利用して、強制的にワイプをコントロールできないだろうかと実験を開始しました。</translation>
+    </message>
+    <message>
+        <source>以前にも、Windows 以外のパソコンで自作したプログラムからＤ１０００を操作したことがありました。</source>
+        <translation>以前にも、Windows 以外のパソコンで自作したプログラムからＤ１０００を操作したことがありました。</translation>
+    </message>
+    <message>
+        <source>最初は映像がひどくカクカクしてしまいましたが、調整を何度も重ねた結果、実用になるところまでこぎつけました。</source>
+        <translation>最初は映像がひどくカクカクしてしまいましたが、調整を何度も重ねた結果、実用になるところまでこぎつけました。</translation>
+    </message>
+    <message>
+        <source>完成したプログラムは、フリーソフトウェアとして公開することにしました。</source>
+        <translation>完成したプログラムは、フリーソフトウェアとして公開することにしました。</translation>
+    </message>
+    <message>
+        <source>パソコンをお使いのＤ１０００ユーザーの方に喜んでいただければ幸いです。</source>
+        <translation>パソコンをお使いのＤ１０００ユーザーの方に喜んでいただければ幸いです。</translation>
+    </message>
+    <message>
+        <source>&#x3000;■■&#x3000;このプログラムの特長&#x3000;■■</source>
+        <translation>&#x3000;■■&#x3000;このプログラムの特長&#x3000;■■</translation>
+    </message>
+    <message>
+        <source>★Ｄ１０００のワイプのレパートリーが倍以上になります！</source>
+        <translation>★Ｄ１０００のワイプのレパートリーが倍以上になります！</translation>
+    </message>
+    <message>
+        <source>本体の持つ隠れたワイプパターン２つと、ソフトウェア操作による奇抜なワイプができます。</source>
+        <translation>本体の持つ隠れたワイプパターン２つと、ソフトウェア操作による奇抜なワイプができます。</translation>
+    </message>
+    <message>
+        <source>★このプログラムは無料です！（ただし、接続ケーブルは高価です…）</source>
+        <translation>★このプログラムは無料です！（ただし、接続ケーブルは高価です…）</translation>
+    </message>
+    <message>
+        <source>●このプログラムは、Windows 95 DOS/V Pentium 90Mz と Windows 3.1 DOS/V I486 66Mzで動作を確認しています。</source>
+        <translation>●このプログラムは、Windows 95 DOS/V Pentium 90Mz と Windows 3.1 DOS/V I486 66Mzで動作を確認しています。</translation>
+    </message>
+    <message>
+        <source>接続ケーブルは、「メーカー純正 VISCAケーブル」を使用しました。</source>
+        <translation>接続ケーブルは、「メーカー純正 VISCAケーブル」を使用しました。</translation>
+    </message>
+    <message>
+        <source>では、接続についての説明に移ります。</source>
+        <translation>では、接続についての説明に移ります。</translation>
+    </message>
+    <message>
+        <source>下にある「接続」のボタンを押して下さい。</source>
+        <translation>下にある「接続」のボタンを押して下さい。</translation>
+    </message>
+    <message>
+        <source>●通信ケーブルを用意します。</source>
+        <translation>●通信ケーブルを用意します。</translation>
+    </message>
+    <message>
+        <source>（機種ごとに異なるので、本体のメーカーにお問い合わせ下さい）</source>
+        <translation>（機種ごとに異なるので、本体のメーカーにお問い合わせ下さい）</translation>
+    </message>
+    <message>
+        <source>●パソコン側はＲＳ－２３２Ｃ（ＣＯＭ１←モデムなどを接続する所）にケーブルを接続します。</source>
+        <translation>●パソコン側はＲＳ－２３２Ｃ（ＣＯＭ１←モデムなどを接続する所）にケーブルを接続します。</translation>
+    </message>
+    <message>
+        <source>●Ｄ１０００側は、裏の「EDIT I/F (VISCA)」の「INPUT」へ接続します。</source>
+        <translation>●Ｄ１０００側は、裏の「EDIT I/F (VISCA)」の「INPUT」へ接続します。</translation>
+    </message>
+    <message>
+        <source>●これで接続は完了です。LINE A と LINE B の映像を用意しておきましょう。</source>
+        <translation>●これで接続は完了です。LINE A と LINE B の映像を用意しておきましょう。</translation>
+    </message>
+    <message>
+        <source>それでは、操作の説明に移ります。</source>
+        <translation>それでは、操作の説明に移ります。</translation>
+    </message>
+    <message>
+        <source>下の「操作」ボタンを押して下さい。</source>
+        <translation>下の「操作」ボタンを押して下さい。</translation>
+    </message>
+    <message>
+        <source>●操作はとてもシンプルなのでご安心下さい。（プログラムもシンプルなもので…）</source>
+        <translation>●操作はとてもシンプルなのでご安心下さい。（プログラムもシンプルなもので…）</translation>
+    </message>
+    <message>
+        <source>まず、ワイプを滑らかにするために、他のプログラムは終了させましょう。</source>
+        <translation>まず、ワイプを滑らかにするために、他のプログラムは終了させましょう。</translation>
+    </message>
+    <message>
+        <source>●このプログラムのワイプは、必ず LINE A から LINE B に行なわれます。</source>
+        <translation>●このプログラムのワイプは、必ず LINE A から LINE B に行なわれます。</translation>
+    </message>
+    <message>
+        <source>ワイプを始める前に、右下の「スタンバイ」を押しましょう。Ｄ１０００が初期化され、LINE Aに自動的に切り替わります。</source>
+        <translation>ワイプを始める前に、右下の「スタンバイ」を押しましょう。Ｄ１０００が初期化され、LINE Aに自動的に切り替わります。</translation>
+    </message>
+    <message>
+        <source>●左の枠から、ワイプの種類を選びボタンを押しましょう。（設定項目がある所はお好みで）</source>
+        <translation>●左の枠から、ワイプの種類を選びボタンを押しましょう。（設定項目がある所はお好みで）</translation>
+    </message>
+    <message>
+        <source>●左下の「スタート」ボタンを押すと、ワイプが開始されます。</source>
+        <translation>●左下の「スタート」ボタンを押すと、ワイプが開始されます。</translation>
+    </message>
+    <message>
+        <source>●ワイプが完了したら、次のワイプに備えて、「スタンバイ」ボタンを押しましょう。LINE Aに戻ります。</source>
+        <translation>●ワイプが完了したら、次のワイプに備えて、「スタンバイ」ボタンを押しましょう。LINE Aに戻ります。</translation>
+    </message>
+    <message>
+        <source>●もし、「スタート」ボタンを押しても何も反応が無く、さらにプログラムからの反応も無くなった場合、「ＳＴＯＰ」を押して下さい。</source>
+        <translation>●もし、「スタート」ボタンを押しても何も反応が無く、さらにプログラムからの反応も無くなった場合、「ＳＴＯＰ」を押して下さい。</translation>
+    </message>
+    <message>
+        <source>この場合、Windowsの通信設定が誤っているか、ケーブルの接続が誤っている可能性があります。（プログラムが誤っているかも知れないですが…）</source>
+        <translation>この場合、Windowsの通信設定が誤っているか、ケーブルの接続が誤っている可能性があります。（プログラムが誤っているかも知れないですが…）</translation>
+    </message>
+    <message>
+        <source>マニュアルを確認するか、パソコンに詳しい人に助けを求めましょう。</source>
+        <translation>マニュアルを確認するか、パソコンに詳しい人に助けを求めましょう。</translation>
+    </message>
+    <message>
+        <source>●いかがだったでしょうか。</source>
+        <translation>●いかがだったでしょうか。</translation>
+    </message>
+    <message>
+        <source>プログラムが正常に動けば、ビデオ編集に役立つと思います。</source>
+        <translation>プログラムが正常に動けば、ビデオ編集に役立つと思います。</translation>
+    </message>
+    <message>
+        <source>●出来たてなので、しばらくバグ退治があると思います。バージョンに気を付けましょう。LINE A から LINE B にしかワイプしないのは、操作上の混乱を減らすための仕様です。</source>
+        <translation>●出来たてなので、しばらくバグ退治があると思います。バージョンに気を付けましょう。LINE A から LINE B にしかワイプしないのは、操作上の混乱を減らすための仕様です。</translation>
+    </message>
+    <message>
+        <source>映像のアクセントとして使う分には問題ないと思います。（ワイプの使い過ぎも考えものですから）</source>
+        <translation>映像のアクセントとして使う分には問題ないと思います。（ワイプの使い過ぎも考えものですから）</translation>
+    </message>
+    <message>
+        <source>●ご感想やご意見、不具合のご報告などをお待ちしています。</source>
+        <translation>●ご感想やご意見、不具合のご報告などをお待ちしています。</translation>
+    </message>
+    <message>
+        <source>●最新版は、インターネットで公開しています。</source>
+        <translation>●最新版は、インターネットで公開しています。</translation>
+    </message>
+    <message>
+        <source>配布元のホームページから、いつでも無料でダウンロードできます。</source>
+        <translation>配布元のホームページから、いつでも無料でダウンロードできます。</translation>
+    </message>
+    <message>
+        <source>新しいバージョンが出ていないか、ときどき確かめてみて下さい。</source>
+        <translation>新しいバージョンが出ていないか、ときどき確かめてみて下さい。</translation>
+    </message>
+    <message>
+        <source>●このプログラムはフリーソフトウェアで、無保証です。使用によって生じたいかなる損害についても、作者は責任を負いかねますのでご了承下さい。</source>
+        <translation>●このプログラムはフリーソフトウェアで、無保証です。使用によって生じたいかなる損害についても、作者は責任を負いかねますのでご了承下さい。</translation>
+    </message>
+    <message>
+        <source>●今後は、ワイプとエフェクトを組み合わせた、さらに多くのワイプを持つバージョンを予定しています。</source>
+        <translation>●今後は、ワイプとエフェクトを組み合わせた、さらに多くのワイプを持つバージョンを予定しています。</translation>
+    </message>
+    <message>
+        <source>こちらは、製品として販売する予定です。</source>
+        <translation>こちらは、製品として販売する予定です。</translation>
+    </message>
+    <message>
+        <source>もっと変化に富んだワイプを使いたい方は、どうぞお楽しみに。</source>
+        <translation>もっと変化に富んだワイプを使いたい方は、どうぞお楽しみに。</translation>
+    </message>
+    <message>
+        <source>■ 作者への連絡 ■</source>
+        <translation>■ 作者への連絡 ■</translation>
+    </message>
+    <message>
+        <source>配布元のホームページにある連絡先までお寄せ下さい。</source>
+        <translation>配布元のホームページにある連絡先までお寄せ下さい。</translation>
+    </message>
+    <message>
+        <source>不具合のご報告には、お使いのパソコンと Windows の種類、選んだワイプを書き添えていただけると助かります。</source>
+        <translation>不具合のご報告には、お使いのパソコンと Windows の種類、選んだワイプを書き添えていただけると助かります。</translation>
+    </message>
+    <message>
+        <source>どうぞよろしくお願いいたします。</source>
+        <translation>どうぞよろしくお願いいたします。</translation>
+    </message>
+    <message>
+        <source>前書きです</source>
+        <translation>前書きです</translation>
+    </message>
+    <message>
+        <source>接続方法です</source>
+        <translation>接続方法です</translation>
+    </message>
+    <message>
+        <source>操作説明です</source>
+        <translation>操作説明です</translation>
+    </message>
+    <message>
+        <source>後書きです</source>
+        <translation>後書きです</translation>
+    </message>
+</context>
+<context>
+    <name>ui::Motions</name>
+    <message>
+        <source>システム</source>
+        <translation>システム</translation>
+    </message>
+    <message>
+        <source>ランダム</source>
+        <translation>ランダム</translation>
+    </message>
+    <message>
+        <source>回転</source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source>スペシャル</source>
+        <translation>スペシャル</translation>
+    </message>
+    <message>
+        <source>P in P</source>
+        <translation>P in P</translation>
+    </message>
+    <message>
+        <source>このパターンで、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</source>
+        <translation>このパターンで、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</translation>
+    </message>
+    <message>
+        <source>ワイプの中心が 40 ステップの間、ランダムな位置に跳びます。大きさは「サイズ」、一か所にとどまる長さは「速度」で設定します。最後に中心へ戻り、ユニットが LINE B までワイプを完了します。</source>
+        <translation>ワイプの中心が 40 ステップの間、ランダムな位置に跳びます。大きさは「サイズ」、一か所にとどまる長さは「速度」で設定します。最後に中心へ戻り、ユニットが LINE B までワイプを完了します。</translation>
+    </message>
+    <message>
+        <source>ワイプの中心が、「パターン」で選んだ曲線（10 は円）に沿って外側から内側へ 65 か所を巡ります。大きさは「サイズ」で設定します。最後にユニットが LINE B までワイプを完了します。</source>
+        <translation>ワイプの中心が、「パターン」で選んだ曲線（10 は円）に沿って外側から内側へ 65 か所を巡ります。大きさは「サイズ」で設定します。最後にユニットが LINE B までワイプを完了します。</translation>
+    </message>
+    <message>
+        <source>このパターンの反転形で、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</source>
+        <translation>このパターンの反転形で、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</translation>
+    </message>
+    <message>
+        <source>Page Down / Page Up で次 / 前の動きを選べます。</source>
+        <translation>Page Down / Page Up で次 / 前の動きを選べます。</translation>
+    </message>
+    <message>
+        <source>%1 %2: %3</source>
+        <translation>%1 %2: %3</translation>
+    </message>
+    <message>
+        <source>動き %1 の絵です。クリックするとこの動きを選びます。</source>
+        <translation>動き %1 の絵です。クリックするとこの動きを選びます。</translation>
+    </message>
+    <message>
+        <source>正方形の格子</source>
+        <translation>正方形の格子</translation>
+    </message>
+    <message>
+        <source>正方形の格子（反転）</source>
+        <translation>正方形の格子（反転）</translation>
+    </message>
+    <message>
+        <source>縦じま</source>
+        <translation>縦じま</translation>
+    </message>
+    <message>
+        <source>縦じま（反転）</source>
+        <translation>縦じま（反転）</translation>
+    </message>
+    <message>
+        <source>ピクチャー・イン・ピクチャー</source>
+        <translation>ピクチャー・イン・ピクチャー</translation>
+    </message>
+    <message>
+        <source>LINE A の画面の中央から外れた所に、LINE B の小さな子画面を固定して表示します。次のスタンバイかワイプまでそのままです。</source>
+        <translation>LINE A の画面の中央から外れた所に、LINE B の小さな子画面を固定して表示します。次のスタンバイかワイプまでそのままです。</translation>
+    </message>
+    <message>
+        <source>星</source>
+        <translation>星</translation>
+    </message>
+    <message>
+        <source>ハート</source>
+        <translation>ハート</translation>
+    </message>
+    <message>
+        <source>ダイヤ</source>
+        <translation>ダイヤ</translation>
+    </message>
+    <message>
+        <source>円</source>
+        <translation>円</translation>
+    </message>
+    <message>
+        <source>長方形</source>
+        <translation>長方形</translation>
+    </message>
+    <message>
+        <source>傾いた正方形</source>
+        <translation>傾いた正方形</translation>
+    </message>
+    <message>
+        <source>跳び回る中心</source>
+        <translation>跳び回る中心</translation>
+    </message>
+    <message>
+        <source>ダイヤのワイプの中心が、画面の端の四点を 29 ステップで跳び回り、LINE B で終わります。</source>
+        <translation>ダイヤのワイプの中心が、画面の端の四点を 29 ステップで跳び回り、LINE B で終わります。</translation>
+    </message>
+    <message>
+        <source>加速する切り替え</source>
+        <translation>加速する切り替え</translation>
+    </message>
+    <message>
+        <source>ダイヤと星のパターンを切り替えながら、加速して LINE B まで進みます。</source>
+        <translation>ダイヤと星のパターンを切り替えながら、加速して LINE B まで進みます。</translation>
+    </message>
+    <message>
+        <source>パターンの巡回</source>
+        <translation>パターンの巡回</translation>
+    </message>
+    <message>
+        <source>六つのパターンを一定のレベルで順に出し、LINE B で終わります。</source>
+        <translation>六つのパターンを一定のレベルで順に出し、LINE B で終わります。</translation>
+    </message>
+    <message>
+        <source>段階フリップ</source>
+        <translation>段階フリップ</translation>
+    </message>
+    <message>
+        <source>二つのパターンを交互に出しながら、レベルを LINE A から LINE B へ段階的に進めます。</source>
+        <translation>二つのパターンを交互に出しながら、レベルを LINE A から LINE B へ段階的に進めます。</translation>
+    </message>
+    <message>
+        <source>フラッシュ</source>
+        <translation>フラッシュ</translation>
+    </message>
+    <message>
+        <source>パターンのちらつき、段階的な絞り込み、ユニット自身の格子のワイプの順に LINE B へ至ります。</source>
+        <translation>パターンのちらつき、段階的な絞り込み、ユニット自身の格子のワイプの順に LINE B へ至ります。</translation>
+    </message>
+</context>
+<context>
+    <name>ui::PanelMenu</name>
+    <message>
+        <source>About Kinewipe…</source>
+        <translation>Kinewipe について…</translation>
+    </message>
+    <message>
+        <source>Serial port</source>
+        <translation>シリアルポート</translation>
+    </message>
+    <message>
+        <source>Other…</source>
+        <translation>その他…</translation>
+    </message>
+    <message>
+        <source>Kinewipe: serial port</source>
+        <translation>Kinewipe: シリアルポート</translation>
+    </message>
+    <message>
+        <source>The serial device the unit is on, for example /dev/ttyUSB0:</source>
+        <translation>ユニットをつないだシリアルデバイス（例: /dev/ttyUSB0）:</translation>
+    </message>
+    <message>
+        <source>About Kinewipe</source>
+        <translation>Kinewipe について</translation>
+    </message>
+    <message>
+        <source>About Qt</source>
+        <translation>Qt について</translation>
+    </message>
+</context>
+<context>
+    <name>ui::PortNotice</name>
+    <message>
+        <source>Kinewipe: the serial port was lost</source>
+        <translation>Kinewipe: シリアルポートとの接続が切れました</translation>
+    </message>
+    <message>
+        <source>Kinewipe: cannot open the serial port</source>
+        <translation>Kinewipe: シリアルポートを開けません</translation>
+    </message>
+    <message>
+        <source>There is no such device: the adapter is not plugged in, or the unit is on another port.</source>
+        <translation>そのデバイスはありません。アダプターがつながっていないか、ユニットが別のポートにつながっています。</translation>
+    </message>
+    <message>
+        <source>Plug in the adapter and press スタンバイ, or choose the port the unit is on.</source>
+        <translation>アダプターをつないで「スタンバイ」を押すか、ユニットのつながっているポートを選んで下さい。</translation>
+    </message>
+    <message>
+        <source>It is a folder, not a serial device.</source>
+        <translation>フォルダーです。シリアルデバイスではありません。</translation>
+    </message>
+    <message>
+        <source>It is a regular file, not a serial device.</source>
+        <translation>普通のファイルです。シリアルデバイスではありません。</translation>
+    </message>
+    <message>
+        <source>Choose the serial port the unit is on.</source>
+        <translation>ユニットのつながっているシリアルポートを選んで下さい。</translation>
+    </message>
+    <message>
+        <source>The device could not be opened as a serial port.</source>
+        <translation>このデバイスはシリアルポートとして開けませんでした。</translation>
+    </message>
+    <message>
+        <source>Check the adapter, then press スタンバイ, or choose another port.</source>
+        <translation>アダプターを確かめて「スタンバイ」を押すか、別のポートを選んで下さい。</translation>
+    </message>
+    <message>
+        <source>Permission denied: this user may not open the device.</source>
+        <translation>許可がありません。このユーザーはこのデバイスを開けません。</translation>
+    </message>
+    <message>
+        <source>The device is busy: another program holds it.</source>
+        <translation>デバイスは使用中です。別のプログラムが使っています。</translation>
+    </message>
+    <message>
+        <source>Close that program, then press スタンバイ.</source>
+        <translation>そのプログラムを終了してから「スタンバイ」を押して下さい。</translation>
+    </message>
+    <message>
+        <source>The connection was lost: the adapter was unplugged, or the far end hung up.</source>
+        <translation>接続が切れました。アダプターが抜かれたか、相手側が切断しました。</translation>
+    </message>
+    <message>
+        <source>Plug the adapter back in, press STOP! to end the waiting run, then スタンバイ; or choose another port.</source>
+        <translation>アダプターをつなぎ直し、「STOP!」で待っているワイプを終わらせてから「スタンバイ」を押すか、別のポートを選んで下さい。</translation>
+    </message>
+    <message>
+        <source>Plug the adapter back in and press スタンバイ, or choose another port.</source>
+        <translation>アダプターをつなぎ直して「スタンバイ」を押すか、別のポートを選んで下さい。</translation>
+    </message>
+    <message>
+        <source>Device:</source>
+        <translation>デバイス:</translation>
+    </message>
+    <message>
+        <source>Reason:</source>
+        <translation>理由:</translation>
+    </message>
+    <message>
+        <source>Remedy:</source>
+        <translation>対処:</translation>
+    </message>
+    <message>
+        <source>Details:</source>
+        <translation>詳細:</translation>
+    </message>
+    <message>
+        <source>Choose a port…</source>
+        <translation>ポートを選ぶ…</translation>
+    </message>
+    <message>
+        <source>Kinewipe lost the connection to the unit.</source>
+        <translation>Kinewipe はユニットとの接続を失いました。</translation>
+    </message>
+    <message>
+        <source>Kinewipe cannot reach the unit: the serial port did not open.</source>
+        <translation>Kinewipe はユニットに届きません。シリアルポートが開きませんでした。</translation>
+    </message>
+</context>
+</TS>
