@@ -54,6 +54,9 @@ Outcome Controls::perform(const Command &command)
     case Action::standby:
         return m_session.standby() ? Outcome {} : refused("the standby button");
     case Action::stop:
+        // A start still queued would begin after this STOP and clear its flag:
+        // it is withdrawn, as a click on STOP! before スタート would leave no run.
+        m_start_queued = false;
         m_session.stop();
         return {};
     case Action::start:
@@ -63,6 +66,8 @@ Outcome Controls::perform(const Command &command)
         QMetaObject::invokeMethod(
             &m_session,
             [this] {
+                if (!m_start_queued)
+                    return; // withdrawn by a STOP
                 m_start_queued = false;
                 m_session.start();
             },

@@ -158,14 +158,19 @@ bool OscRemote::listen_on(const QHostAddress &address, quint16 port, QString &er
     return true;
 }
 
-bool OscRemote::heard(const QHostAddress &sender) const
+bool osc_sender_heard(const QHostAddress &local, const QHostAddress &sender, const QList<QHostAddress> &allowed)
 {
-    if (m_socket.localAddress().isLoopback())
+    if (local.isLoopback())
         return sender.isLoopback();
-    for (const QHostAddress &allowed : m_allowed)
-        if (allowed.isEqual(sender, QHostAddress::TolerantConversion))
+    for (const QHostAddress &address : allowed)
+        if (address.isEqual(sender, QHostAddress::TolerantConversion))
             return true;
     return false;
+}
+
+bool OscRemote::heard(const QHostAddress &sender) const
+{
+    return osc_sender_heard(m_socket.localAddress(), sender, m_allowed);
 }
 
 void OscRemote::read_datagrams()

@@ -59,6 +59,10 @@ struct OscRequest {
 };
 OscRequest read_osc(const QByteArray &datagram);
 
+// Whether a sender is heard by a socket bound to `local`: on loopback every
+// (necessarily local) sender, elsewhere only the allowed ones.
+bool osc_sender_heard(const QHostAddress &local, const QHostAddress &sender, const QList<QHostAddress> &allowed);
+
 // The state as an OSC message (/kinewipe/state ...), serialised.
 QByteArray state_message(const session::State &state);
 

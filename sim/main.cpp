@@ -3,6 +3,7 @@
 // preview window closes.
 #include "sim/preview_window.hpp"
 #include "sim/virtual_unit.hpp"
+#include "version.hpp"
 
 #include <QApplication>
 #include <QCommandLineParser>

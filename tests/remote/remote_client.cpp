@@ -107,7 +107,7 @@ OscClient::OscClient()
                     std::memcpy(&value, argv[i], sizeof value);
                     received.args.append(double(value));
                 } else if (types[i] == LO_STRING)
-                    received.args.append(QString::fromUtf8(&argv[i]->s));
+                    received.args.append(QString::fromUtf8(reinterpret_cast<const char *>(argv[i])));
             }
             lo_message_free(message);
             m_received.append(received);

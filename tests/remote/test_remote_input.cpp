@@ -261,6 +261,34 @@ private Q_SLOTS:
         checkNothingChanged(before);
     }
 
+    // Which senders a socket hears (only loopback can be tried for real here).
+    void oscSendersHeard_data()
+    {
+        QTest::addColumn<QString>("local");
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<QStringList>("allowed");
+        QTest::addColumn<bool>("heard");
+        const QStringList desk {QStringLiteral("192.0.2.31"), QStringLiteral("2001:db8::5")};
+        QTest::newRow("loopback, local sender") << "127.0.0.1" << "127.0.0.1" << QStringList {} << true;
+        QTest::newRow("any address, a listed desk") << "0.0.0.0" << "192.0.2.31" << desk << true;
+        QTest::newRow("any address, the desk as IPv4-mapped") << "::" << "::ffff:192.0.2.31" << desk << true;
+        QTest::newRow("any address, a listed IPv6 desk") << "::" << "2001:db8::5" << desk << true;
+        QTest::newRow("any address, someone else") << "0.0.0.0" << "192.0.2.99" << desk << false;
+        QTest::newRow("any address, nobody listed") << "0.0.0.0" << "192.0.2.31" << QStringList {} << false;
+        QTest::newRow("any address, this machine, not listed") << "0.0.0.0" << "127.0.0.1" << desk << false;
+    }
+    void oscSendersHeard()
+    {
+        QFETCH(QString, local);
+        QFETCH(QString, sender);
+        QFETCH(QStringList, allowed);
+        QFETCH(bool, heard);
+        QList<QHostAddress> addresses;
+        for (const QString &address : allowed)
+            addresses << QHostAddress(address);
+        QCOMPARE(remote::osc_sender_heard(QHostAddress(local), QHostAddress(sender), addresses), heard);
+    }
+
     // A button's release (0) does nothing; a subscriber hears every change.
     void oscReleaseAndSubscribe()
     {

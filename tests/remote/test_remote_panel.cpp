@@ -171,6 +171,24 @@ private Q_SLOTS:
     // A run on a silent unit, started from the remote: what its disabled
     // buttons stand for is refused, the event stream shows the run, and STOP
     // from HTTP or OSC ends it with its closing packet.
+    // A STOP that comes before the queued start has begun leaves no run: the
+    // start must not clear the flag the STOP raised.
+    void stopBeforeTheQueuedStartBegins()
+    {
+        m_fixture->clear();
+        QCOMPARE(m_controls->perform({.action = remote::Action::start}).status, 202);
+        QCOMPARE(m_controls->perform({.action = remote::Action::stop}).status, 200);
+        QTest::qWait(50);
+        QVERIFY(!m_form->session().state().running);
+        QCOMPARE(m_fixture->settledPackets(60), QList<QByteArray> {});
+        // The start button is still there for the next run.
+        QVERIFY(m_form->session().state().start_enabled);
+        QCOMPARE(m_controls->perform({.action = remote::Action::start}).status, 202);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_fixture->settledPackets(60).isEmpty(), 5000);
+        for (int i = 0; i < 2000 && m_form->session().state().running; ++i)
+            QTest::qWait(10);
+    }
+
     void refusedDuringARunThenStop_data()
     {
         QTest::addColumn<bool>("byOsc");

@@ -1,6 +1,7 @@
 // The kinewipe-unit program: prints its device, answers on it, keeps its
 // link and log, and ends cleanly on a signal.
 #include "sim_client.hpp"
+#include "version.hpp"
 
 #include <QFile>
 #include <QFileInfo>
