@@ -1,10 +1,10 @@
 #include "remote/remote.hpp"
 
+#include "platform/config.hpp"
 #include "remote/http_remote.hpp"
 #include "remote/osc_remote.hpp"
 
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -39,10 +39,7 @@ std::optional<Endpoint> parse_endpoint(const QString &text, QString &error)
 
 Settings read_config()
 {
-    // $XDG_CONFIG_HOME/kinewipe/kinewipe.conf (~/.config when unset).
-    QSettings file(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                       + QStringLiteral("/kinewipe/kinewipe.conf"),
-                   QSettings::IniFormat);
+    QSettings file(platform::config_file(), QSettings::IniFormat);
     file.beginGroup(QStringLiteral("remote"));
     const auto text = [&file](const char *key) {
         // A value with commas comes back as a list.

@@ -1,7 +1,8 @@
 #include "ui/port_settings.hpp"
 
+#include "platform/config.hpp"
+
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace ui {
 namespace {
@@ -11,24 +12,18 @@ const QString kLanguageKey = QStringLiteral("ui/language");
 
 void write(const QString &key, const QString &value)
 {
-    QSettings settings(settings_file(), QSettings::IniFormat);
+    QSettings settings(platform::config_file(), QSettings::IniFormat);
     settings.setValue(key, value);
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        qWarning("kinewipe: cannot write %s", qPrintable(settings_file()));
+        qWarning("kinewipe: cannot write %s", qPrintable(platform::config_file()));
 }
 
 } // namespace
 
-QString settings_file()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/kinewipe/kinewipe.conf");
-}
-
 QString remembered_port()
 {
-    return QSettings(settings_file(), QSettings::IniFormat).value(kPortKey).toString();
+    return QSettings(platform::config_file(), QSettings::IniFormat).value(kPortKey).toString();
 }
 
 void remember_port(const QString &port)
@@ -38,7 +33,7 @@ void remember_port(const QString &port)
 
 Language remembered_language()
 {
-    const QString code = QSettings(settings_file(), QSettings::IniFormat).value(kLanguageKey).toString();
+    const QString code = QSettings(platform::config_file(), QSettings::IniFormat).value(kLanguageKey).toString();
     return language_from_code(code).value_or(Language::ja);
 }
 

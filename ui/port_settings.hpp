@@ -12,7 +12,6 @@
 
 namespace ui {
 
-QString settings_file();
 // Empty when none has been chosen.
 QString remembered_port();
 void remember_port(const QString &port);

@@ -8,6 +8,7 @@
 #include "tests/support/panel_fixture.hpp"
 #include "tests/support/stop_watchdog.hpp"
 #include "tests/support/unit_fixture.hpp"
+#include "platform/config.hpp"
 #include "platform/serial_driver.hpp"
 #include "ui/fonts.hpp"
 #include "ui/form1.hpp"
@@ -67,7 +68,7 @@ QAction *action_starting(const QMenu *menu, const QString &start)
 
 QString conf_port()
 {
-    return QSettings(ui::settings_file(), QSettings::IniFormat).value(QStringLiteral("serial/port")).toString();
+    return QSettings(platform::config_file(), QSettings::IniFormat).value(QStringLiteral("serial/port")).toString();
 }
 
 // Windows shown, other than the panel, whose title begins with "Kinewipe".
@@ -133,12 +134,12 @@ void TestUiPort::initTestCase()
     QVERIFY(m_config.isValid());
     // Never the user's own settings.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-    QVERIFY(ui::settings_file().startsWith(m_config.path()));
+    QVERIFY(platform::config_file().startsWith(m_config.path()));
 }
 
 void TestUiPort::init()
 {
-    QFile::remove(ui::settings_file());
+    QFile::remove(platform::config_file());
     m_unit = std::make_unique<UnitOnPty>();
     m_form = load_active_panel();
     QVERIFY(m_form->isActiveWindow());
