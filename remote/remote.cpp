@@ -4,6 +4,7 @@
 #include "remote/http_remote.hpp"
 #include "remote/osc_remote.hpp"
 
+#include <QFileInfo>
 #include <QSettings>
 
 #include <cstdio>
@@ -48,6 +49,12 @@ Settings read_config()
     Settings settings;
     settings.http = text("listen");
     settings.token = text("token");
+    // As ssh does with a key: a secret that others can read is no secret.
+    const QFileInfo info(file.fileName());
+    if (!settings.token.isEmpty() && (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
+        settings.token_problem = QStringLiteral("%1 holds the remote token and other users can read it; "
+                                                "make it yours alone with chmod 600 %1")
+                                     .arg(info.filePath());
     settings.osc = text("osc");
     settings.osc_allow = text("osc_allow").split(QLatin1Char(','), Qt::SkipEmptyParts);
     return settings;
@@ -58,8 +65,10 @@ Settings merged(const Settings &config, const Settings &command_line)
     Settings settings = config;
     if (!command_line.http.isEmpty())
         settings.http = command_line.http;
-    if (!command_line.token.isEmpty())
+    if (!command_line.token.isEmpty()) {
         settings.token = command_line.token;
+        settings.token_problem.clear();
+    }
     if (!command_line.osc.isEmpty())
         settings.osc = command_line.osc;
     if (!command_line.osc_allow.isEmpty())
@@ -75,6 +84,8 @@ QString Remote::start(const Settings &settings)
 {
     QString error;
     if (!settings.http.isEmpty()) {
+        if (!settings.token_problem.isEmpty())
+            return settings.token_problem;
         const auto endpoint = parse_endpoint(settings.http, error);
         if (!endpoint)
             return QStringLiteral("--remote: %1").arg(error);

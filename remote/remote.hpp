@@ -30,6 +30,7 @@ struct Settings {
     QString token;          // needed for an HTTP address other than loopback
     QString osc;            // [ADDR:]PORT; empty: no OSC
     QStringList osc_allow;  // senders heard on an OSC address other than loopback
+    QString token_problem;  // why the config's token cannot be used: others can read the file
 };
 
 // The [remote] group of the config file: listen, token, osc, osc_allow.

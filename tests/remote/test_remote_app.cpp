@@ -52,6 +52,8 @@ private Q_SLOTS:
         QTest::newRow("any IPv6 address, no token") << words({"--remote", "[::]:0"}) << QByteArray() << "needs a token";
         QTest::newRow("from the config, no token")
             << QStringList {} << QByteArray("[remote]\nlisten=0.0.0.0:0\n") << "needs a token";
+        QTest::newRow("a token others can read")
+            << QStringList {} << QByteArray("[remote]\nlisten=127.0.0.1:0\ntoken=" + kToken + "\n") << "chmod 600";
         QTest::newRow("not an address") << words({"--remote", "example.com:80"}) << QByteArray() << "is not an address";
         QTest::newRow("no port") << words({"--remote", "127.0.0.1:"}) << QByteArray() << "no port number";
         QTest::newRow("OSC on any address, nobody allowed") << words({"--osc", "0.0.0.0:0"}) << QByteArray() << "--osc-allow";
@@ -86,6 +88,9 @@ private Q_SLOTS:
         QTemporaryDir home;
         QProcess kinewipe;
         kinewipe.setProcessEnvironment(environment_with_config(home, fromConfig ? "[remote]\ntoken=" + kToken + "\n" : QByteArray()));
+        // A file that holds a token is its owner's alone.
+        QFile::setPermissions(home.filePath(QStringLiteral("kinewipe/kinewipe.conf")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QStringList arguments = words({"--simulate", "--remote", "127.0.0.1:0"});
         if (!fromConfig)
             arguments << QStringLiteral("--remote-token") << QString::fromLatin1(kToken);
