@@ -38,25 +38,6 @@ QWidget *key_target(ui::Form1 &form)
     return focus && focus->window() == &form ? focus : &form;
 }
 
-// Counts the presses of one key that reach a widget itself.
-class KeyCounter : public QObject
-{
-public:
-    KeyCounter(QWidget *widget, int key) : m_key(key) { widget->installEventFilter(this); }
-    int presses = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == m_key)
-            ++presses;
-        return false;
-    }
-
-private:
-    int m_key;
-};
-
 // What a selection shows: the frames and marker, the chosen numbers.
 struct Selection {
     QPoint lineAFrame, lineBFrame, patternMarker;
@@ -115,10 +96,7 @@ class TestUiPanelKeys : public QObject
     // reached the control that had the focus.
     int press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QWidget *target = key_target(*m_form);
-        KeyCounter counter(target, key);
-        QTest::keyClick(target, Qt::Key(key), modifiers);
-        return counter.presses;
+        return press_key(key_target(*m_form), key, modifiers);
     }
 
     // Runs `motion` on a silent unit and ends the stuck run with `stop`

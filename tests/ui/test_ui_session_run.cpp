@@ -19,7 +19,6 @@
 
 #include <QAbstractSlider>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -157,25 +156,6 @@ void verify_during_run(const DuringRun &d)
     QVERIFY(!d.state.standby_enabled && !d.state.start_enabled && !d.state.pattern_enabled);
     QVERIFY(!d.state.blinking);
 }
-
-// Counts the presses of one key that reach a widget itself.
-class KeyCounter : public QObject
-{
-public:
-    KeyCounter(QWidget *widget, int key) : m_key(key) { widget->installEventFilter(this); }
-    int presses = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == m_key)
-            ++presses;
-        return false;
-    }
-
-private:
-    int m_key;
-};
 
 } // namespace
 
@@ -574,9 +554,7 @@ void TestUiSessionRun::f1OpensManual()
         if (focusLinePanel)
             click(m_form->Picture2); // the panel keeps it: the next-step button is disabled in a run
         target = QApplication::focusWidget() ? QApplication::focusWidget() : m_form.get();
-        KeyCounter counter(target, key);
-        QTest::keyClick(target, Qt::Key(key), modifiers);
-        presses = counter.presses;
+        presses = press_key(target, key, modifiers);
         opened = ui::form2() && ui::form2()->isVisible();
     };
     if (duringRun) {
