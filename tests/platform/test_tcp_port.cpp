@@ -17,11 +17,10 @@
 #include <unistd.h>
 
 using namespace platform;
+using test_support::add_accepter_rows;
 using test_support::PtyPair;
 using test_support::Ser2net;
 using Accepter = Ser2net::Accepter;
-
-Q_DECLARE_METATYPE(Accepter)
 
 namespace {
 
@@ -113,13 +112,6 @@ LineSettings line_of(const QString &device)
 class TestTcpPort : public QObject {
     Q_OBJECT
 
-    static void accepters()
-    {
-        QTest::addColumn<Accepter>("accepter");
-        QTest::newRow("raw") << Accepter::raw;
-        QTest::newRow("rfc2217") << Accepter::rfc2217;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -127,7 +119,7 @@ private Q_SLOTS:
             QFAIL("ser2net is not installed (tools/install-deps installs it)");
     }
 
-    void everyByteValueBothWays_data() { accepters(); }
+    void everyByteValueBothWays_data() { add_accepter_rows(); }
     void everyByteValueBothWays()
     {
         QFETCH(Accepter, accepter);
@@ -186,7 +178,7 @@ private Q_SLOTS:
 
     // The server goes away: reads and writes fail without spinning, once
     // noticed; a new open (standby) connects again once it is back.
-    void droppedConnectionThenReopen_data() { accepters(); }
+    void droppedConnectionThenReopen_data() { add_accepter_rows(); }
     void droppedConnectionThenReopen()
     {
         QFETCH(Accepter, accepter);

@@ -25,8 +25,6 @@ using namespace reliability;
 namespace pk = test_support::packet;
 using Accepter = Ser2net::Accepter;
 
-Q_DECLARE_METATYPE(Accepter)
-
 namespace {
 
 constexpr int kMotion = 10; // a rotation: 69 packets, each answered before the next
@@ -84,13 +82,6 @@ class TestPanelSer2net : public QObject {
         QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
     }
 
-    static void accepters()
-    {
-        QTest::addColumn<Accepter>("accepter");
-        QTest::newRow("raw") << Accepter::raw;
-        QTest::newRow("rfc2217") << Accepter::rfc2217;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -118,7 +109,7 @@ private Q_SLOTS:
         m_fixture.reset();
     }
 
-    void startUpStandbyMotionAndStop_data() { accepters(); }
+    void startUpStandbyMotionAndStop_data() { add_accepter_rows(); }
     void startUpStandbyMotionAndStop()
     {
         QFETCH(Accepter, accepter);
@@ -139,7 +130,7 @@ private Q_SLOTS:
     }
 
     // The server goes away while a run waits on a silent unit.
-    void droppedConnectionRecoveredByStandby_data() { accepters(); }
+    void droppedConnectionRecoveredByStandby_data() { add_accepter_rows(); }
     void droppedConnectionRecoveredByStandby()
     {
         QFETCH(Accepter, accepter);

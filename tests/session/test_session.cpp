@@ -12,13 +12,13 @@
 #include "tests/support/pty_pair.hpp"
 #include "tests/support/stop_watchdog.hpp"
 #include "tests/support/unit_fixture.hpp"
+#include "tests/support/wait_probe.hpp"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 #include <unistd.h>
@@ -119,21 +119,7 @@ class TestSession : public QObject
     Q_OBJECT
 
     StopWatchdog m_watchdog {std::chrono::seconds(10)};
-    QTimer m_probe; // runs m_probe_action inside the next reply wait
-    std::function<void()> m_probe_action;
-    int m_probe_runs = 0;
-
-    void probe(std::function<void()> action)
-    {
-        m_probe_action = std::move(action);
-        m_probe_runs = 0;
-        m_probe.start();
-    }
-    int probe_runs()
-    {
-        m_probe.stop();
-        return m_probe_runs;
-    }
+    WaitProbe m_probe;
 
     // A session started up on whatever COM1 stands for, its signals taken.
     std::unique_ptr<session::Session> started(SignalLog *&log)
@@ -146,16 +132,6 @@ class TestSession : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_probe.setSingleShot(true);
-        m_probe.setInterval(0);
-        connect(&m_probe, &QTimer::timeout, this, [this] {
-            ++m_probe_runs;
-            if (m_probe_action)
-                m_probe_action();
-        });
-    }
     void init()
     {
         serial::stop_flag = 0;
@@ -164,8 +140,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_watchdog.disarm();
-        m_probe.stop();
-        m_probe_action = {};
+        m_probe.reset();
         serial::close_port();
         QVERIFY2(!m_watchdog.fired(), "a wait blocked until the watchdog ended it");
     }
@@ -265,7 +240,7 @@ private Q_SLOTS:
         session::State during;
         std::int16_t flag_during = -1;
         QStringList signals_before_wait;
-        probe([&] {
+        m_probe.arm([&] {
             during = s->state();
             flag_during = serial::stop_flag;
             signals_before_wait = log->take();
@@ -277,7 +252,7 @@ private Q_SLOTS:
 
         QVERIFY(s->start());
 
-        QCOMPARE(probe_runs(), 1);
+        QCOMPARE(m_probe.runs(), 1);
         QVERIFY(during.running);
         QVERIFY(!during.standby_enabled && !during.start_enabled && !during.pattern_enabled);
         QVERIFY(!during.blinking);
@@ -377,7 +352,7 @@ private Q_SLOTS:
         // During a run only the LINE choices, STOP and a caption's standby go.
         bool start_again = true, standby = true, motion = true, scroll = true, line = false;
         QStringList signals_of_refused;
-        probe([&] {
+        m_probe.arm([&] {
             log->take();
             const int changes = log->changes();
             start_again = s->start();
@@ -390,7 +365,7 @@ private Q_SLOTS:
             line = s->choose_line(Row::b, 3);
         });
         QVERIFY(s->start());
-        QCOMPARE(probe_runs(), 1);
+        QCOMPARE(m_probe.runs(), 1);
         QVERIFY(!start_again);
         QVERIFY(!standby);
         QVERIFY(!motion);
@@ -420,7 +395,7 @@ private Q_SLOTS:
         int accepted = 0;
         QByteArray sent_meanwhile;
         QStringList signals_meanwhile;
-        probe([&] {
+        m_probe.arm([&] {
             for (int k = 0; k < 1000; ++k)
                 accepted += s->choose_line(k % 2 == 0 ? Row::a : Row::b, 1 + k % 3) ? 1 : 0;
             sent_meanwhile = pty.receiveAll();
@@ -429,7 +404,7 @@ private Q_SLOTS:
         });
         QVERIFY(s->choose_line(Row::a, 3));
 
-        QCOMPARE(probe_runs(), 1);
+        QCOMPARE(m_probe.runs(), 1);
         QCOMPARE(accepted, 1000);
         QCOMPARE(readable(split_packets(sent_meanwhile)), readable({pk::input(1, 3)}));
         QCOMPARE(signals_meanwhile, QStringList());
@@ -528,12 +503,12 @@ private Q_SLOTS:
                 changes = log->changes() - changes;
                 s->stop();
             });
-            probe([&] {
+            m_probe.arm([&] {
                 pty.reset(); // the far end is gone
                 watch.start();
             });
             QVERIFY(s->start());
-            QCOMPARE(probe_runs(), 1);
+            QCOMPARE(m_probe.runs(), 1);
         } else {
             pty.reset();
             QTRY_COMPARE(s->state().port_state, PortState::lost);
@@ -581,12 +556,12 @@ private Q_SLOTS:
         QCOMPARE(first.receiveAll(), QByteArray());
 
         PtyPair third;
-        probe([&] {
+        m_probe.arm([&] {
             s->choose_port(third.slavePath());
             s->stop();
         });
         QVERIFY(s->start());
-        QCOMPARE(probe_runs(), 1);
+        QCOMPARE(m_probe.runs(), 1);
         QCOMPARE(s->state().port, third.slavePath());
         QCOMPARE(readable(split_packets(second.receiveAll())), readable(motion_8_packets()));
         QCOMPARE(third.receiveAll(), QByteArray());
@@ -601,9 +576,9 @@ private Q_SLOTS:
         platform::set_device_for(kCom1, pty.slavePath());
         SignalLog *log = nullptr;
         auto s = started(log);
-        probe([&] { s->shut_down(); });
+        m_probe.arm([&] { s->shut_down(); });
         QVERIFY(s->start());
-        QCOMPARE(probe_runs(), 1);
+        QCOMPARE(m_probe.runs(), 1);
         QCOMPARE(s->state().port_state, PortState::closed);
         QCOMPARE(serial::stop_flag, std::int16_t(1));
     }

@@ -4,6 +4,12 @@
 
 namespace sim_test {
 
+QByteArray replyTo(SimClient &client, const char *packet, qsizetype length)
+{
+    client.send(hex(packet));
+    return client.read(length).toHex(' ');
+}
+
 double cpuMilliseconds()
 {
     timespec ts {};

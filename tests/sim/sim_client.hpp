@@ -9,6 +9,10 @@ namespace sim_test {
 using SimClient = test_support::RawLine;
 using test_support::hex;
 
+// Sends a packet written as hex text and reads a reply of `length` bytes,
+// as spaced hex so that a wrong reply reads plainly in a failure.
+QByteArray replyTo(SimClient &client, const char *packet, qsizetype length);
+
 // The process's CPU time so far, in milliseconds.
 double cpuMilliseconds();
 

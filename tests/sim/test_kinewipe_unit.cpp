@@ -21,6 +21,7 @@
 #include <chrono>
 
 using sim_test::hex;
+using sim_test::replyTo;
 using sim_test::SimClient;
 
 class TestKinewipeUnit : public QObject {
@@ -65,6 +66,21 @@ private:
         return QString::fromLocal8Bit(process.readLine()).trimmed();
     }
 
+    // Starts the program, checks its reply to one packet, then ends it with
+    // SIGTERM and checks that it exits cleanly.
+    static void answerThenTerminate(QProcess &process, const QStringList &arguments, const QByteArray &packet,
+                                    const QByteArray &reply)
+    {
+        const QString device = startUnit(process, arguments);
+        QVERIFY2(device.startsWith(QLatin1StringView("/dev/pts/")), qPrintable(device));
+        SimClient client(device);
+        client.send(packet);
+        QCOMPARE(client.read(reply.size()), reply);
+        process.terminate();
+        QVERIFY(process.waitForFinished(5000));
+        QCOMPARE(process.exitCode(), 0);
+    }
+
 private Q_SLOTS:
     void answersAndEndsOnSignal_data()
     {
@@ -91,16 +107,13 @@ private Q_SLOTS:
         {
             SimClient client(device);
             QVERIFY(client.isOpen());
-            client.send(hex("81 01 03 23 02 01 00 0F FF"));
-            QCOMPARE(client.read(6).toHex(' '), hex("90 41 FF 90 51 FF").toHex(' '));
-            client.send(hex("81 01 03 77 FF"));
-            QCOMPARE(client.read(4).toHex(' '), hex("90 60 02 FF").toHex(' '));
+            QCOMPARE(replyTo(client, "81 01 03 23 02 01 00 0F FF", 6), hex("90 41 FF 90 51 FF").toHex(' '));
+            QCOMPARE(replyTo(client, "81 01 03 77 FF", 4), hex("90 60 02 FF").toHex(' '));
         }
         {
             SimClient client(link);
             QVERIFY(client.isOpen());
-            client.send(hex("88 30 01 FF"));
-            QCOMPARE(client.read(4).toHex(' '), hex("88 30 02 FF").toHex(' '));
+            QCOMPARE(replyTo(client, "88 30 01 FF", 4), hex("88 30 02 FF").toHex(' '));
         }
 
         ::kill(pid_t(process.processId()), signal);
@@ -176,14 +189,8 @@ private Q_SLOTS:
     {
         QProcess process;
         process.setProcessEnvironment(brokenDisplay());
-        const QString device = startUnit(process, {QStringLiteral("--headless"), QStringLiteral("--timing"), QStringLiteral("instant")});
-        QVERIFY2(device.startsWith(QLatin1StringView("/dev/pts/")), qPrintable(device));
-        SimClient client(device);
-        client.send(hex("81 09 00 02 FF"));
-        QCOMPARE(client.read(10), hex("90 50 4B 57 10 00 01 00 02 FF"));
-        process.terminate();
-        QVERIFY(process.waitForFinished(5000));
-        QCOMPARE(process.exitCode(), 0);
+        answerThenTerminate(process, {QStringLiteral("--headless"), QStringLiteral("--timing"), QStringLiteral("instant")},
+                            hex("81 09 00 02 FF"), hex("90 50 4B 57 10 00 01 00 02 FF"));
     }
 
     void helpAndVersion_data()
@@ -508,14 +515,8 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
-        const QString device = startUnit(process, {QStringLiteral("--timing"), QStringLiteral("wire")});
-        QVERIFY2(device.startsWith(QLatin1StringView("/dev/pts/")), qPrintable(device));
-        SimClient client(device);
-        client.send(hex("81 01 03 23 02 01 02 03 FF"));
-        QCOMPARE(client.read(6), hex("90 41 FF 90 51 FF"));
-        process.terminate();
-        QVERIFY(process.waitForFinished(5000));
-        QCOMPARE(process.exitCode(), 0);
+        answerThenTerminate(process, {QStringLiteral("--timing"), QStringLiteral("wire")}, hex("81 01 03 23 02 01 02 03 FF"),
+                            hex("90 41 FF 90 51 FF"));
     }
 };
 

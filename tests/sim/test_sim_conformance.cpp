@@ -8,6 +8,7 @@
 #include <QTest>
 
 using sim_test::hex;
+using sim_test::replyTo;
 using sim_test::SimClient;
 
 class TestSimConformance : public QObject {
@@ -40,10 +41,8 @@ private Q_SLOTS:
         SimClient first(m_device);
         QVERIFY(first.isOpen());
         // One device on the line, and it passes the broadcast on.
-        first.send(hex("88 30 01 FF"));
-        QCOMPARE(first.read(4).toHex(' '), hex("88 30 02 FF").toHex(' '));
-        first.send(hex("88 01 00 01 FF"));
-        QCOMPARE(first.read(5).toHex(' '), hex("88 01 00 01 FF").toHex(' '));
+        QCOMPARE(replyTo(first, "88 30 01 FF", 4), hex("88 30 02 FF").toHex(' '));
+        QCOMPARE(replyTo(first, "88 01 00 01 FF", 5), hex("88 01 00 01 FF").toHex(' '));
         // Vendor, model, ROM, and two sockets.
         first.send(hex("81 09 00 02 FF"));
         const QByteArray version = first.read(10);
@@ -89,10 +88,8 @@ private Q_SLOTS:
         QCOMPARE(completions, 2);
 
         // An inquiry the unit does not know, and a cancel of an empty socket.
-        first.send(hex("81 09 03 23 FF"));
-        QCOMPARE(first.read(4).toHex(' '), hex("90 60 02 FF").toHex(' '));
-        first.send(hex("81 22 FF"));
-        QCOMPARE(first.read(4).toHex(' '), hex("90 62 05 FF").toHex(' '));
+        QCOMPARE(replyTo(first, "81 09 03 23 FF", 4), hex("90 60 02 FF").toHex(' '));
+        QCOMPARE(replyTo(first, "81 22 FF", 4), hex("90 62 05 FF").toHex(' '));
 
         // A cancel sent right after the acknowledgement: cancelled without a
         // completion, or, if it came too late, completed and then no socket.
@@ -122,12 +119,9 @@ private Q_SLOTS:
         SimClient second(m_device);
         QVERIFY(second.isOpen());
         QCOMPARE(second.readAll(100), QByteArray());
-        second.send(hex("88 30 01 FF"));
-        QCOMPARE(second.read(4).toHex(' '), hex("88 30 02 FF").toHex(' '));
-        second.send(hex("81 01 00 01 FF"));
-        QCOMPARE(second.read(3).toHex(' '), hex("90 50 FF").toHex(' '));
-        second.send(hex("81 01 03 23 02 01 01 03 FF"));
-        QCOMPARE(second.read(6).toHex(' '), hex("90 41 FF 90 51 FF").toHex(' '));
+        QCOMPARE(replyTo(second, "88 30 01 FF", 4), hex("88 30 02 FF").toHex(' '));
+        QCOMPARE(replyTo(second, "81 01 00 01 FF", 3), hex("90 50 FF").toHex(' '));
+        QCOMPARE(replyTo(second, "81 01 03 23 02 01 01 03 FF", 6), hex("90 41 FF 90 51 FF").toHex(' '));
         QCOMPARE(second.readAll(100), QByteArray());
     }
 };

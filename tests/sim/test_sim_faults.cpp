@@ -2,7 +2,7 @@
 // bytes come out under each fault, the line cut mid-run, and a unit plugged
 // back in on the same link.
 #include "sim/virtual_unit.hpp"
-#include "sim_client.hpp"
+#include "unit_on_line.hpp"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -14,6 +14,7 @@
 using namespace std::chrono_literals;
 using sim_test::hex;
 using sim_test::SimClient;
+using sim_test::UnitOnLine;
 
 Q_DECLARE_METATYPE(sim::Fault)
 
@@ -31,12 +32,8 @@ sim::Fault fault(sim::Fault::Kind kind, int from = 1, int packets = 0, QByteArra
 
 } // namespace
 
-class TestSimFaults : public QObject {
+class TestSimFaults : public QObject, private UnitOnLine {
     Q_OBJECT
-
-private:
-    std::unique_ptr<sim::VirtualUnit> m_unit;
-    std::unique_ptr<SimClient> m_client;
 
     // Sends the packets one at a time, as the panel does, and returns all that came back.
     QByteArray run(const QList<QByteArray> &packets)
@@ -54,19 +51,8 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_unit = std::make_unique<sim::VirtualUnit>(sim::Options {.timing = sim::Timing::Instant});
-        QVERIFY2(m_unit->start(), qPrintable(m_unit->errorString()));
-        m_client = std::make_unique<SimClient>(m_unit->devicePath());
-        QVERIFY(m_client->isOpen());
-    }
-
-    void cleanup()
-    {
-        m_client.reset();
-        m_unit.reset();
-    }
+    void init() { startUnit(); }
+    void cleanup() { stopUnit(); }
 
     void replies_data()
     {

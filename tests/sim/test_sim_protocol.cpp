@@ -1,7 +1,7 @@
 // The virtual unit over a real pty, seen from the panel's side: what it
 // answers, what state packets leave, and that bad bytes never upset it.
 #include "sim/virtual_unit.hpp"
-#include "sim_client.hpp"
+#include "unit_on_line.hpp"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -16,6 +16,7 @@
 using namespace std::chrono_literals;
 using sim_test::hex;
 using sim_test::SimClient;
+using sim_test::UnitOnLine;
 
 Q_DECLARE_METATYPE(sim::UnitState)
 Q_DECLARE_METATYPE(sim::Timing)
@@ -101,20 +102,12 @@ QByteArray tenCommands()
 
 } // namespace
 
-class TestSimProtocol : public QObject {
+class TestSimProtocol : public QObject, private UnitOnLine {
     Q_OBJECT
-
-private:
-    std::unique_ptr<sim::VirtualUnit> m_unit;
-    std::unique_ptr<SimClient> m_client;
 
     void restart(sim::Timing timing, bool strict = false)
     {
-        cleanup();
-        m_unit = std::make_unique<sim::VirtualUnit>(sim::Options {.timing = timing, .link = {}, .strictBuffer = strict});
-        QVERIFY(m_unit->start());
-        m_client = std::make_unique<SimClient>(m_unit->devicePath());
-        QVERIFY(m_client->isOpen());
+        startUnit({.timing = timing, .link = {}, .strictBuffer = strict});
     }
 
     // Sends it all at once and returns the messages, once the unit has nothing more to say.
@@ -142,19 +135,8 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_unit = std::make_unique<sim::VirtualUnit>(sim::Options {.timing = sim::Timing::Instant});
-        QVERIFY2(m_unit->start(), qPrintable(m_unit->errorString()));
-        m_client = std::make_unique<SimClient>(m_unit->devicePath());
-        QVERIFY(m_client->isOpen());
-    }
-
-    void cleanup()
-    {
-        m_client.reset();
-        m_unit.reset();
-    }
+    void init() { startUnit(); }
+    void cleanup() { stopUnit(); }
 
     void replies_data()
     {

@@ -2,9 +2,32 @@
 
 #include "ui/fonts.hpp"
 
+#include <QKeyEvent>
 #include <QTest>
 
 namespace test_support {
+namespace {
+
+// Counts the presses of one key that reach a widget itself.
+class KeyCounter : public QObject
+{
+public:
+    KeyCounter(QWidget *widget, int key) : m_key(key) { widget->installEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == m_key)
+            ++presses;
+        return false;
+    }
+
+private:
+    int m_key;
+};
+
+} // namespace
 
 std::unique_ptr<ui::Form1> load_panel()
 {
@@ -19,6 +42,13 @@ std::unique_ptr<ui::Form1> load_panel()
 void click(QWidget *widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+int press_key(QWidget *widget, int key, Qt::KeyboardModifiers modifiers)
+{
+    KeyCounter counter(widget, key);
+    QTest::keyClick(widget, Qt::Key(key), modifiers);
+    return counter.presses;
 }
 
 } // namespace test_support

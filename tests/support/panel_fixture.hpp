@@ -18,4 +18,8 @@ std::unique_ptr<ui::Form1> load_panel();
 // on スタート returns only when the run is over.
 void click(QWidget *widget);
 
+// A key pressed on `widget` as the operator gives it; returns how many of the
+// presses reached the widget itself rather than being taken on the way.
+int press_key(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 } // namespace test_support

@@ -27,6 +27,13 @@ Ser2net::Ser2net(const QString &device, Accepter accepter, const QString &line, 
 
 Ser2net::~Ser2net() { kill(); }
 
+void add_accepter_rows()
+{
+    QTest::addColumn<Ser2net::Accepter>("accepter");
+    QTest::newRow("raw") << Ser2net::Accepter::raw;
+    QTest::newRow("rfc2217") << Ser2net::Accepter::rfc2217;
+}
+
 bool Ser2net::available() { return !QStandardPaths::findExecutable(QStringLiteral("ser2net")).isEmpty(); }
 
 QString Ser2net::url() const

@@ -3,6 +3,7 @@
 // port of 127.0.0.1, with either of its accepters: a raw TCP stream or Telnet
 // with RFC 2217. The tests reach the device through it as a network port.
 
+#include <QMetaType>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -48,4 +49,9 @@ private:
     QProcess m_process;
 };
 
+// A test's data: the column "accepter" with a row for each of the accepters.
+void add_accepter_rows();
+
 } // namespace test_support
+
+Q_DECLARE_METATYPE(test_support::Ser2net::Accepter)

@@ -23,4 +23,11 @@ QList<QByteArray> UnitOnPty::settledPackets(int quiet_ms)
     return split_packets(m_unit->received());
 }
 
+QString sent_so_far(UnitOnPty *unit)
+{
+    const QList<QByteArray> sent = unit ? split_packets(unit->unit().received()) : QList<QByteArray> {};
+    return sent.isEmpty() ? QStringLiteral("nothing sent yet")
+                          : QStringLiteral("after packet %1, %2").arg(sent.size()).arg(spaced_hex(sent.last()));
+}
+
 } // namespace test_support

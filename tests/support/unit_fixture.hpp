@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <memory>
 
@@ -30,5 +31,9 @@ public:
 private:
     std::unique_ptr<sim::VirtualUnit> m_unit;
 };
+
+// How far the line has got, for a StopWatchdog's failure message: how many
+// packets the unit has had and the last of them (null: no unit yet).
+QString sent_so_far(UnitOnPty *unit);
 
 } // namespace test_support

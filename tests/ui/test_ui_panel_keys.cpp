@@ -9,6 +9,7 @@
 #include "tests/support/panel_fixture.hpp"
 #include "tests/support/stop_watchdog.hpp"
 #include "tests/support/unit_fixture.hpp"
+#include "tests/support/wait_probe.hpp"
 #include "ui/form1.hpp"
 #include "ui/widgets.hpp"
 
@@ -36,25 +37,6 @@ QWidget *key_target(ui::Form1 &form)
     QWidget *focus = QApplication::focusWidget();
     return focus && focus->window() == &form ? focus : &form;
 }
-
-// Counts the presses of one key that reach a widget itself.
-class KeyCounter : public QObject
-{
-public:
-    KeyCounter(QWidget *widget, int key) : m_key(key) { widget->installEventFilter(this); }
-    int presses = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == m_key)
-            ++presses;
-        return false;
-    }
-
-private:
-    int m_key;
-};
 
 // What a selection shows: the frames and marker, the chosen numbers.
 struct Selection {
@@ -87,9 +69,7 @@ class TestUiPanelKeys : public QObject
     std::unique_ptr<UnitOnPty> m_unit;
     std::unique_ptr<ui::Form1> m_form;
     StopWatchdog m_watchdog {std::chrono::seconds(10)};
-    QTimer m_probe; // runs m_probe_action inside the next reply wait
-    std::function<void()> m_probe_action;
-    int m_probe_runs = 0;
+    WaitProbe m_probe;
 
     sim::VirtualUnit &unit() { return m_unit->unit(); }
 
@@ -112,26 +92,11 @@ class TestUiPanelKeys : public QObject
         unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 1, .packets = 0, .bytes = {}});
     }
 
-    void probe(std::function<void()> action)
-    {
-        m_probe_action = std::move(action);
-        m_probe_runs = 0;
-        m_probe.start();
-    }
-    int probe_runs()
-    {
-        m_probe.stop();
-        return m_probe_runs;
-    }
-
     // A key as the operator presses it on the panel; returns how many presses
     // reached the control that had the focus.
     int press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QWidget *target = key_target(*m_form);
-        KeyCounter counter(target, key);
-        QTest::keyClick(target, Qt::Key(key), modifiers);
-        return counter.presses;
+        return press_key(key_target(*m_form), key, modifiers);
     }
 
     // Runs `motion` on a silent unit and ends the stuck run with `stop`
@@ -141,27 +106,17 @@ class TestUiPanelKeys : public QObject
         load();
         m_form->Command2_Click(motion);
         silence_unit();
-        probe([&] {
+        m_probe.arm([&] {
             unit().waitForPackets(1, std::chrono::seconds(5));
             stop();
         });
         test_support::click(m_form->cmd_start);
-        if (probe_runs() != 1)
+        if (m_probe.runs() != 1)
             qWarning("the run never waited");
         return m_unit->settledPackets();
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_probe.setSingleShot(true);
-        m_probe.setInterval(0);
-        connect(&m_probe, &QTimer::timeout, this, [this] {
-            ++m_probe_runs;
-            if (m_probe_action)
-                m_probe_action();
-        });
-    }
     void init()
     {
         serial::stop_flag = 0;
@@ -170,8 +125,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_watchdog.disarm();
-        m_probe.stop();
-        m_probe_action = {};
+        m_probe.reset();
         if (m_form)
             m_form->close();
         m_form.reset();
@@ -268,7 +222,7 @@ void TestUiPanelKeys::lineKeyDuringARun()
     load();
     silence_unit();
     Packets during;
-    probe([&] {
+    m_probe.arm([&] {
         unit().waitForPackets(1, std::chrono::seconds(5));
         m_unit->clear();
         // The key's own reply wait blocks on the silent unit until STOP.
@@ -277,7 +231,7 @@ void TestUiPanelKeys::lineKeyDuringARun()
         during = m_unit->settledPackets();
     });
     test_support::click(m_form->cmd_start);
-    QCOMPARE(probe_runs(), 1);
+    QCOMPARE(m_probe.runs(), 1);
     QCOMPARE(readable(during), readable(Packets {packet::input(1, 3), packet::input(2, 2)}));
     QCOMPARE(m_form->state().line_a_no, std::int16_t(3));
 }
@@ -326,7 +280,7 @@ void TestUiPanelKeys::motionKeysAreRefusedDuringARun()
     load();
     silence_unit();
     int motion_in_run = -1;
-    probe([&] {
+    m_probe.arm([&] {
         press(Qt::Key_PageDown);
         press(Qt::Key_PageUp);
         press(Qt::Key_PageUp);
@@ -334,7 +288,7 @@ void TestUiPanelKeys::motionKeysAreRefusedDuringARun()
         test_support::click(m_form->cmd_inf);
     });
     test_support::click(m_form->cmd_start);
-    QCOMPARE(probe_runs(), 1);
+    QCOMPARE(m_probe.runs(), 1);
     QCOMPARE(motion_in_run, 8);
     QCOMPARE(m_form->state().motion_no, std::int16_t(8));
 }
@@ -385,13 +339,13 @@ void TestUiPanelKeys::arrowsStepTheClickedScrollBar()
     // Locked with the pattern panel during a run.
     silence_unit();
     int in_run = -1;
-    probe([&] {
+    m_probe.arm([&] {
         press(Qt::Key_Left);
         in_run = m_form->state().scroll.random_size;
         test_support::click(m_form->cmd_inf);
     });
     test_support::click(m_form->cmd_start);
-    QCOMPARE(probe_runs(), 1);
+    QCOMPARE(m_probe.runs(), 1);
     QCOMPARE(in_run, 100);
     QCOMPARE(m_form->state().scroll.random_size, std::int16_t(100));
 }

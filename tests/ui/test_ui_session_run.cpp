@@ -11,6 +11,7 @@
 #include "tests/support/stop_watchdog.hpp"
 #include "tests/support/panel_fixture.hpp"
 #include "tests/support/unit_fixture.hpp"
+#include "tests/support/wait_probe.hpp"
 #include "ui/colours.hpp"
 #include "ui/form1.hpp"
 #include "ui/manual/form2.hpp"
@@ -18,14 +19,12 @@
 
 #include <QAbstractSlider>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -158,25 +157,6 @@ void verify_during_run(const DuringRun &d)
     QVERIFY(!d.state.blinking);
 }
 
-// Counts the presses of one key that reach a widget itself.
-class KeyCounter : public QObject
-{
-public:
-    KeyCounter(QWidget *widget, int key) : m_key(key) { widget->installEventFilter(this); }
-    int presses = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == m_key)
-            ++presses;
-        return false;
-    }
-
-private:
-    int m_key;
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(Packets)
@@ -187,14 +167,8 @@ class TestUiSessionRun : public QObject
 
     std::unique_ptr<UnitOnPty> m_unit;
     std::unique_ptr<ui::Form1> m_form;
-    StopWatchdog m_watchdog {std::chrono::seconds(10), [this] {
-        const Packets sent = m_unit ? split_packets(m_unit->unit().received()) : Packets {};
-        return sent.isEmpty() ? QStringLiteral("nothing sent yet")
-                              : QStringLiteral("after packet %1, %2").arg(sent.size()).arg(spaced_hex(sent.last()));
-    }};
-    QTimer m_probe;    // runs m_probe_action inside the next reply wait
-    std::function<void()> m_probe_action;
-    int m_probe_runs = 0;
+    StopWatchdog m_watchdog {std::chrono::seconds(10), [this] { return sent_so_far(m_unit.get()); }};
+    WaitProbe m_probe;
 
     sim::VirtualUnit &unit() { return m_unit->unit(); }
 
@@ -213,19 +187,6 @@ class TestUiSessionRun : public QObject
         unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 1, .packets = 0, .bytes = {}});
     }
 
-    void probe(std::function<void()> action)
-    {
-        m_probe_action = std::move(action);
-        m_probe_runs = 0;
-        m_probe.start();
-    }
-    // How often the probe ran; disarmed, so it cannot run after the fact.
-    int probe_runs()
-    {
-        m_probe.stop();
-        return m_probe_runs;
-    }
-
     // Inside a wait on a silent unit: lets the packets already written reach
     // the unit, then returns them.
     Packets packets_so_far(int at_least)
@@ -235,16 +196,6 @@ class TestUiSessionRun : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_probe.setSingleShot(true);
-        m_probe.setInterval(0);
-        connect(&m_probe, &QTimer::timeout, this, [this] {
-            ++m_probe_runs;
-            if (m_probe_action)
-                m_probe_action();
-        });
-    }
     void init()
     {
         serial::stop_flag = 0;
@@ -253,8 +204,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_watchdog.disarm();
-        m_probe.stop();
-        m_probe_action = {};
+        m_probe.reset();
         ui::close_form2();
         if (m_form)
             m_form->close();
@@ -317,14 +267,14 @@ void TestUiSessionRun::lineClick()
 
     Packets sent_while_waiting;
     QPoint frame_while_waiting;
-    probe([&] {
+    m_probe.arm([&] {
         sent_while_waiting = packets_so_far(1);
         frame_while_waiting = in_window(frame);
         click(m_form->cmd_inf);
     });
     serial::stop_flag = std::int16_t(stopFlag);
     click(clicked);
-    const int probe_runs = this->probe_runs(); // before any event is processed here
+    const int probe_runs = m_probe.runs(); // before any event is processed here
 
     if (stopFlag == 0) {
         QCOMPARE(probe_runs, 1);
@@ -358,7 +308,7 @@ void TestUiSessionRun::run()
         silence_unit();
     DuringRun during;
     Packets sent_before_stop;
-    probe([&] {
+    m_probe.arm([&] {
         during = observe(*m_form);
         if (silent) {
             sent_before_stop = packets_so_far(1);
@@ -367,7 +317,7 @@ void TestUiSessionRun::run()
     });
 
     click(m_form->cmd_start);
-    const int probe_runs = this->probe_runs();
+    const int probe_runs = m_probe.runs();
 
     QCOMPARE(probe_runs, 1);
     verify_during_run(during);
@@ -463,7 +413,7 @@ void TestUiSessionRun::lineLabelDuringRunRunsStandby()
     load();
     silence_unit();
     bool standby_next_after_standby = true;
-    probe([&] {
+    m_probe.arm([&] {
         packets_so_far(1);
         click(m_form->Label1[size_t(label)]);
         standby_next_after_standby = m_form->state().standby_next;
@@ -471,7 +421,7 @@ void TestUiSessionRun::lineLabelDuringRunRunsStandby()
 
     click(m_form->cmd_start);
 
-    QCOMPARE(probe_runs(), 1);
+    QCOMPARE(m_probe.runs(), 1);
     QCOMPARE(standby_next_after_standby, false);
     // The run's closing packets went out after the standby: the unit is on
     // LINE B, so standby is the next step again.
@@ -604,19 +554,17 @@ void TestUiSessionRun::f1OpensManual()
         if (focusLinePanel)
             click(m_form->Picture2); // the panel keeps it: the next-step button is disabled in a run
         target = QApplication::focusWidget() ? QApplication::focusWidget() : m_form.get();
-        KeyCounter counter(target, key);
-        QTest::keyClick(target, Qt::Key(key), modifiers);
-        presses = counter.presses;
+        presses = press_key(target, key, modifiers);
         opened = ui::form2() && ui::form2()->isVisible();
     };
     if (duringRun) {
         silence_unit();
-        probe([&] {
+        m_probe.arm([&] {
             press();
             click(m_form->cmd_inf);
         });
         click(m_form->cmd_start);
-        QCOMPARE(probe_runs(), 1);
+        QCOMPARE(m_probe.runs(), 1);
         verify_after_run(*m_form);
     } else {
         press();
@@ -668,12 +616,12 @@ void TestUiSessionRun::manualButton()
 
     if (when == QLatin1String("run")) {
         silence_unit();
-        probe([&] {
+        m_probe.arm([&] {
             press();
             click(m_form->cmd_inf);
         });
         click(m_form->cmd_start);
-        QCOMPARE(probe_runs(), 1);
+        QCOMPARE(m_probe.runs(), 1);
         // The click's own focus stays; the run goes on to its end undisturbed.
         QCOMPARE(focus_after, static_cast<QWidget *>(m_form->Command3));
         verify_after_run(*m_form);

@@ -78,11 +78,7 @@ class TestUiSessionStartup : public QObject
 
     std::unique_ptr<UnitOnPty> m_unit;
     std::unique_ptr<ui::Form1> m_form;
-    StopWatchdog m_watchdog {std::chrono::seconds(10), [this] {
-        const Packets sent = m_unit ? split_packets(m_unit->unit().received()) : Packets {};
-        return sent.isEmpty() ? QStringLiteral("nothing sent yet")
-                              : QStringLiteral("after packet %1, %2").arg(sent.size()).arg(spaced_hex(sent.last()));
-    }};
+    StopWatchdog m_watchdog {std::chrono::seconds(10), [this] { return sent_so_far(m_unit.get()); }};
 
 private Q_SLOTS:
     void init()
