@@ -50,7 +50,7 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), Qt::black);
-        const QImage card = sim::testCard(1);
+        const QImage card = sim::test_card(1);
         const QSize fitted = card.size().scaled(size(), Qt::KeepAspectRatio);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted), card);
@@ -114,7 +114,7 @@ Row preview_cost()
     first.level = 128;
     QElapsedTimer clock;
     clock.start();
-    sim::renderOutput(first);
+    sim::render_output(first);
     const double fieldMs = double(clock.nsecsElapsed()) / 1e6;
 
     double ours = 0;

@@ -44,7 +44,7 @@ Durations durations(sim::Timing timing, const Recording &run, const std::vector<
     Durations d;
     if (run.arrivals.empty())
         return d;
-    const auto schedule = sim::replySchedule(timing, run.bytes, run.arrivals);
+    const auto schedule = sim::reply_schedule(timing, run.bytes, run.arrivals);
     const Time start = run.arrivals.front();
     d.measured_ms = schedule.empty() ? 0 : to_ms(schedule.back().due - start);
     d.unit_ms = d.measured_ms - to_ms(controller_time(timing, run, steps));
@@ -119,7 +119,7 @@ Row fidelity_row(int motion_no, const Comparison &unit, const Comparison *wire)
     QStringList notes {
         QStringLiteral("Median of %1 runs, %2 packets in %3 steps, `unit` timing (9600 baud both ways, one command "
                        "a field), from the first byte at the unit to its last reply byte. The reference is "
-                       "`sim::replySchedule` for the same steps with a controller that costs nothing: each step on "
+                       "`sim::reply_schedule` for the same steps with a controller that costs nothing: each step on "
                        "the line the moment the step before has its last reply byte. The plain loop (one write() a "
                        "step, a blocking read()) replays the same steps on a unit of its own: %4.")
             .arg(unit.ours.runs.size())

@@ -142,7 +142,7 @@ int main(int argc, char **argv)
     }
     if (!parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
-    const auto timing = sim::timingFromName(parser.value(timingOption));
+    const auto timing = sim::timing_from_name(parser.value(timingOption));
     if (!timing)
         return usageError(QStringLiteral("unknown timing '%1' (instant, wire or unit)").arg(parser.value(timingOption)));
     const bool headless = parser.isSet(headlessOption);
@@ -173,7 +173,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(KINEWIPE_VERSION));
 
     sim::VirtualUnit unit(
-        {.timing = *timing, .link = parser.value(linkOption), .strictBuffer = parser.isSet(strictOption)});
+        {.timing = *timing, .link = parser.value(linkOption), .strict_buffer = parser.isSet(strictOption)});
     if (!unit.start()) {
         fail(unit.errorString());
         return 1;
@@ -201,7 +201,7 @@ int main(int argc, char **argv)
             return;
         QTextStream out(&logFile);
         for (const sim::LogEntry &e : entries)
-            out << sim::formatLogEntry(e) << '\n';
+            out << sim::format_log_entry(e) << '\n';
         out.flush();
         nextSerial = entries.back().serial + 1;
     };

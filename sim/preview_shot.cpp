@@ -42,7 +42,7 @@ QImage allPatterns()
         state.level = 128;
         const int x = 4 + (i % columns) * (cell.width() + 4);
         const int y = 4 + (i / columns) * (cell.height() + 20);
-        p.drawImage(QPoint(x, y), sim::renderOutput(state, cell));
+        p.drawImage(QPoint(x, y), sim::render_output(state, cell));
         p.drawText(QRect(x, y + cell.height(), cell.width(), 18), Qt::AlignCenter,
                    QStringLiteral("%1 %2").arg(pattern.number).arg(QString::fromLatin1(pattern.name)));
         ++i;

@@ -414,12 +414,12 @@ MaskView maskView(const UnitState &state, QSize size, bool reversed)
     const float half = size.height() / 2.0f;
     const float aspect = float(size.width()) / float(size.height());
     MaskView view;
-    view.field = &fieldFor(patternByNumber(state.pattern)->shape, size);
+    view.field = &fieldFor(pattern_by_number(state.pattern)->shape, size);
     const int margin = view.field->margin;
     // Centre ±63 reaches the frame's edges; positive y is up. Moved by whole pixels.
     if (margin > 0) {
-        view.ox = std::clamp(int(std::lround(state.centreX / 63.0f * aspect * half)), -margin, margin);
-        view.oy = std::clamp(int(std::lround(-state.centreY / 63.0f * half)), -margin, margin);
+        view.ox = std::clamp(int(std::lround(state.centre_x / 63.0f * aspect * half)), -margin, margin);
+        view.oy = std::clamp(int(std::lround(-state.centre_y / 63.0f * half)), -margin, margin);
     }
     const int travel = 255 - std::clamp(state.level, 0, 255);
     for (int u = 0; u < 256; ++u)
@@ -460,7 +460,7 @@ QImage dissolve(const QImage &a, const QImage &b, int level)
 
 } // namespace
 
-QImage testCard(int input, QSize size)
+QImage test_card(int input, QSize size)
 {
     // Cards are drawn once per size and thread.
     thread_local std::map<std::pair<int, std::pair<int, int>>, QImage> cache;
@@ -474,11 +474,11 @@ QImage testCard(int input, QSize size)
     return it->second;
 }
 
-QImage renderOutput(const UnitState &state, QSize size)
+QImage render_output(const UnitState &state, QSize size)
 {
-    const QImage a = testCard(state.inputA, size);
-    const QImage b = testCard(state.inputB, size);
-    if (!patternByNumber(state.pattern))
+    const QImage a = test_card(state.input_a, size);
+    const QImage b = test_card(state.input_b, size);
+    if (!pattern_by_number(state.pattern))
         return dissolve(a, b, state.level); // no pattern after the end of wipe: the level mixes
     if (state.level >= 255)
         return a;
@@ -521,7 +521,7 @@ QImage renderOutput(const UnitState &state, QSize size)
     return out;
 }
 
-QString approximationNote()
+QString approximation_note()
 {
     return QStringLiteral("The shapes are approximations of the unit's patterns; only the rectangle, star, heart, "
                           "diamond, circle, turned square, grid and vertical stripes follow the panel's pictures. "
@@ -530,7 +530,7 @@ QString approximationNote()
                           "their turn here (kinewipe-unit --strict-buffer refuses them with 90 60 03 FF instead).");
 }
 
-std::vector<Frame> framesAcross(const std::vector<LogEntry> &log, int count)
+std::vector<Frame> frames_across(const std::vector<LogEntry> &log, int count)
 {
     std::vector<Frame> frames;
     if (log.empty() || count < 1)
@@ -552,7 +552,7 @@ std::vector<Frame> framesAcross(const std::vector<LogEntry> &log, int count)
     return frames;
 }
 
-QImage renderStrip(const std::vector<Frame> &frames, QSize frameSize, int columns)
+QImage render_strip(const std::vector<Frame> &frames, QSize frameSize, int columns)
 {
     constexpr int gap = 6;
     constexpr int caption = 18;
@@ -571,7 +571,7 @@ QImage renderStrip(const std::vector<Frame> &frames, QSize frameSize, int column
         const Frame &f = frames[size_t(i)];
         const int x = gap + (i % cols) * (frameSize.width() + gap);
         const int y = gap + (i / cols) * (frameSize.height() + caption + gap);
-        p.drawImage(QPoint(x, y), renderOutput(f.state, frameSize));
+        p.drawImage(QPoint(x, y), render_output(f.state, frameSize));
         const QString text = QStringLiteral("%1 s  level %2  pattern %3")
                                  .arg(double(f.time.count()) / 1e9, 0, 'f', 2)
                                  .arg(f.state.level)

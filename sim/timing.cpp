@@ -15,7 +15,7 @@ constexpr std::array<std::pair<Timing, const char *>, 3> kTimingNames {{
 
 } // namespace
 
-QString timingName(Timing timing)
+QString timing_name(Timing timing)
 {
     for (const auto &[value, name] : kTimingNames) {
         if (value == timing)
@@ -24,7 +24,7 @@ QString timingName(Timing timing)
     return {};
 }
 
-std::optional<Timing> timingFromName(QStringView name)
+std::optional<Timing> timing_from_name(QStringView name)
 {
     for (const auto &[value, text] : kTimingNames) {
         if (name == QLatin1StringView(text))
@@ -33,7 +33,7 @@ std::optional<Timing> timingFromName(QStringView name)
     return std::nullopt;
 }
 
-Time wireTime(std::int64_t bytes)
+Time wire_time(std::int64_t bytes)
 {
     // bytes × 10 bits / 9600 baud, in nanoseconds, rounded to the nearest.
     const std::int64_t numerator = bytes * kBitsPerByte * 1'000'000'000LL;
@@ -49,7 +49,7 @@ Time WireLine::carry(Time ready)
         m_runBytes = 0;
     }
     ++m_runBytes;
-    m_lastDue = m_runStart + wireTime(m_runBytes);
+    m_lastDue = m_runStart + wire_time(m_runBytes);
     return m_lastDue;
 }
 

@@ -20,8 +20,8 @@ enum class Timing {
     Unit,    // the wire, plus one command carried out per video field
 };
 
-QString timingName(Timing timing);
-std::optional<Timing> timingFromName(QStringView name);
+QString timing_name(Timing timing);
+std::optional<Timing> timing_from_name(QStringView name);
 
 // One byte on a 9600-baud 8N1 line is 10 bits.
 inline constexpr std::int64_t kBitsPerByte = 10;
@@ -32,7 +32,7 @@ inline constexpr Time kFieldTime {16'683'333};
 // When byte n (1-based) of a run of back-to-back bytes has fully crossed the
 // line, counted from the start of the run; exact for whole runs (6 bytes are
 // 6.25 ms), rather than adding up a rounded byte time.
-Time wireTime(std::int64_t bytes);
+Time wire_time(std::int64_t bytes);
 
 // One direction of the serial line. Bytes handed over while the line is busy
 // queue behind the ones before them; an idle line starts a new run.

@@ -8,9 +8,9 @@
 
 namespace sim {
 
-Time transitionLength(int durationByte)
+Time transition_length(int duration_byte)
 {
-    return kFieldTime * (std::int64_t(durationByte) * kFieldsPerDurationStep);
+    return kFieldTime * (std::int64_t(duration_byte) * kFieldsPerDurationStep);
 }
 
 int Transition::levelAt(Time t) const
@@ -46,9 +46,9 @@ QString hexBytes(const QByteArray &bytes)
 QString UnitState::describe() const
 {
     QStringList lines;
-    lines << QStringLiteral("LINE A: input %1, setting %2").arg(inputA).arg(lineSettingA);
-    lines << QStringLiteral("LINE B: input %1, setting %2").arg(inputB).arg(lineSettingB);
-    if (const Pattern *p = patternByNumber(pattern))
+    lines << QStringLiteral("LINE A: input %1, setting %2").arg(input_a).arg(line_setting_a);
+    lines << QStringLiteral("LINE B: input %1, setting %2").arg(input_b).arg(line_setting_b);
+    if (const Pattern *p = pattern_by_number(pattern))
         lines << QStringLiteral("Pattern: %1 %2 (%3 %4)")
                      .arg(QString::number(pattern), QString::fromLatin1(p->name))
                      .arg(QString::number(p->high, 16).rightJustified(2, QLatin1Char('0')).toUpper(),
@@ -57,13 +57,13 @@ QString UnitState::describe() const
         lines << QStringLiteral("Pattern: none (end of wipe: level mixes)");
     lines << QStringLiteral("Modifier: %1").arg(modifier ? QStringLiteral("reversed") : QStringLiteral("normal"));
     lines << QStringLiteral("Level: %1").arg(level);
-    lines << QStringLiteral("Centre: (%1, %2)").arg(centreX).arg(centreY);
+    lines << QStringLiteral("Centre: (%1, %2)").arg(centre_x).arg(centre_y);
     if (transition)
         lines << QStringLiteral("Transition: %1 → %2 over %3 s (duration byte %4)")
                      .arg(transition->from)
                      .arg(transition->to)
                      .arg(double(transition->length.count()) / 1e9, 0, 'f', 2)
-                     .arg(transition->durationByte);
+                     .arg(transition->duration_byte);
     else
         lines << QStringLiteral("Transition: none");
     lines << QStringLiteral("Picture in picture: %1").arg(pictureInPicture() ? QStringLiteral("on") : QStringLiteral("off"));

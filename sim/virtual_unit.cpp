@@ -67,7 +67,7 @@ timespec toTimespec(Time t)
 VirtualUnit::VirtualUnit(Options options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
-    , m_engine(m_options.timing, m_options.strictBuffer)
+    , m_engine(m_options.timing, m_options.strict_buffer)
     , m_start(Clock::now())
 {
 }

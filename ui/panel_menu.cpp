@@ -117,7 +117,7 @@ void PanelMenu::choose(const QString &port)
     if (port.isEmpty())
         return;
     remember_port(port);
-    m_session.choose_port(port);
+    m_session.choosePort(port);
 }
 
 void PanelMenu::ask_for_other_port()

@@ -129,8 +129,8 @@ class TestPanelFaults : public QObject {
     {
         m_fixture->clear();
         const RunReport report = run_motion(*m_form, &unit());
-        QVERIFY(!report.watchdogFired);
-        QVERIFY(!report.pressedStop);
+        QVERIFY(!report.watchdog_fired);
+        QVERIFY(!report.pressed_stop);
         QCOMPARE(readable(m_fixture->settledPackets(30)), readable(m_rotation));
         QCOMPARE(unit().state().level, 0);
         QCOMPARE(serial::read_byte(), std::int16_t(-1));
@@ -197,29 +197,29 @@ private Q_SLOTS:
         m_fixture = std::make_unique<UnitOnPty>(timing, m_link);
         loadPanel();
         m_fixture->clear();
-        unit().setFault({.kind = kind, .fromPacket = from, .packets = packets, .bytes = {}});
+        unit().setFault({.kind = kind, .from_packet = from, .packets = packets, .bytes = {}});
         RunReport report;
         QStringList lossLines;
         {
             StderrCapture err;
             report = run_motion(*m_form, &unit(),
-                                {.stuckMs = 250,
-                                 .faultFrom = quint64(from),
-                                 .stopAfterFaultTicks = outcome == Outcome::StoppedEarly ? 3 : 0,
-                                 .measureCpuMs = outcome == Outcome::Stuck ? 500 : 0,
-                                 .watchdogMs = 30000});
+                                {.stuck_ms = 250,
+                                 .fault_from = quint64(from),
+                                 .stop_after_fault_ticks = outcome == Outcome::StoppedEarly ? 3 : 0,
+                                 .measure_cpu_ms = outcome == Outcome::Stuck ? 500 : 0,
+                                 .watchdog_ms = 30000});
             lossLines = err.lines(kLossLine);
         }
-        QVERIFY(!report.watchdogFired);
+        QVERIFY(!report.watchdog_fired);
         const Packets sent = m_fixture->settledPackets(30);
         QCOMPARE(serial::read_byte(), std::int16_t(-1)); // nothing left unread after the settle
 
         switch (outcome) {
         case Outcome::Stuck:
-            QVERIFY(report.pressedStop);
-            QCOMPARE(report.packetsAtStop, quint64(from)); // held on the packet the fault struck
-            QVERIFY2(report.ticksInFault >= 10, qPrintable(QString::number(report.ticksInFault)));
-            QVERIFY2(report.stuckCpuShare >= 0 && report.stuckCpuShare < 0.05, qPrintable(QString::number(report.stuckCpuShare)));
+            QVERIFY(report.pressed_stop);
+            QCOMPARE(report.packets_at_stop, quint64(from)); // held on the packet the fault struck
+            QVERIFY2(report.ticks_in_fault >= 10, qPrintable(QString::number(report.ticks_in_fault)));
+            QVERIFY2(report.stuck_cpu_share >= 0 && report.stuck_cpu_share < 0.05, qPrintable(QString::number(report.stuck_cpu_share)));
             // After STOP the loop ends and its closing transition goes out,
             // unless the line is gone.
             if (kind == Kind::HangUp)
@@ -228,14 +228,14 @@ private Q_SLOTS:
                 QCOMPARE(readable(sent), readable(m_rotation.first(from) << pk::transition(2)));
             break;
         case Outcome::StoppedEarly:
-            QVERIFY(report.pressedStop);
-            QVERIFY(report.ticksInFault >= 3);
+            QVERIFY(report.pressed_stop);
+            QVERIFY(report.ticks_in_fault >= 3);
             QVERIFY2(sent.size() < m_rotation.size(), qPrintable(QString::number(sent.size())));
             QCOMPARE(sent.last(), pk::transition(2));
             QCOMPARE(readable(sent.first(sent.size() - 1)), readable(m_rotation.first(sent.size() - 1)));
             break;
         case Outcome::RunsThrough:
-            QVERIFY(!report.pressedStop);
+            QVERIFY(!report.pressed_stop);
             QCOMPARE(readable(sent), readable(m_rotation));
             break;
         }
@@ -276,20 +276,20 @@ private Q_SLOTS:
         loadPanel();
         StderrCapture err;
         m_fixture->clear();
-        RunOptions options {.stuckMs = 250, .faultFrom = 3, .stopAfterFaultTicks = 0, .measureCpuMs = 1000, .watchdogMs = 30000};
+        RunOptions options {.stuck_ms = 250, .fault_from = 3, .stop_after_fault_ticks = 0, .measure_cpu_ms = 1000, .watchdog_ms = 30000};
         bool hungUp = false;
         if (ttyHungUp) {
             // The unit holds the run at packet 3; then the line is hung up under it.
-            unit().setFault({.kind = Kind::Silence, .fromPacket = 3, .packets = 0, .bytes = {}});
-            options.atFault = [&] { hungUp = hang_up_tty(m_link); };
+            unit().setFault({.kind = Kind::Silence, .from_packet = 3, .packets = 0, .bytes = {}});
+            options.at_fault = [&] { hungUp = hang_up_tty(m_link); };
         } else {
-            unit().setFault({.kind = Kind::HangUp, .fromPacket = 3, .packets = 1, .bytes = {}});
+            unit().setFault({.kind = Kind::HangUp, .from_packet = 3, .packets = 1, .bytes = {}});
         }
         const RunReport report = run_motion(*m_form, &unit(), options);
-        QVERIFY(!report.watchdogFired);
+        QVERIFY(!report.watchdog_fired);
         QVERIFY(ttyHungUp ? hungUp : !unit().isConnected());
-        QVERIFY(report.pressedStop);
-        QVERIFY2(report.stuckCpuShare >= 0 && report.stuckCpuShare < 0.05, qPrintable(QString::number(report.stuckCpuShare)));
+        QVERIFY(report.pressed_stop);
+        QVERIFY2(report.stuck_cpu_share >= 0 && report.stuck_cpu_share < 0.05, qPrintable(QString::number(report.stuck_cpu_share)));
         QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
         // The closing packet was lost with the line.
         QCOMPARE(readable(m_fixture->settledPackets(30)), readable(m_rotation.first(3)));
@@ -319,11 +319,11 @@ private Q_SLOTS:
         m_fixture = std::make_unique<UnitOnPty>(sim::Timing::Instant, m_link);
         loadPanel();
         m_fixture->clear();
-        unit().setFault({.kind = Kind::Silence, .fromPacket = 5, .packets = 0, .bytes = {}});
-        const RunReport report = run_motion(*m_form, &unit(), {.stuckMs = 250, .faultFrom = 5, .stopAfterFaultTicks = 0, .measureCpuMs = 0, .watchdogMs = 30000, .stopWith = m_form->Label1[0]});
-        QVERIFY(!report.watchdogFired);
-        QVERIFY(report.pressedStop);
-        QCOMPARE(report.packetsAtStop, quint64(5));
+        unit().setFault({.kind = Kind::Silence, .from_packet = 5, .packets = 0, .bytes = {}});
+        const RunReport report = run_motion(*m_form, &unit(), {.stuck_ms = 250, .fault_from = 5, .stop_after_fault_ticks = 0, .measure_cpu_ms = 0, .watchdog_ms = 30000, .stop_with = m_form->Label1[0]});
+        QVERIFY(!report.watchdog_fired);
+        QVERIFY(report.pressed_stop);
+        QCOMPARE(report.packets_at_stop, quint64(5));
         // The standby goes out between the run's last wait and its closing.
         QCOMPARE(readable(m_fixture->settledPackets(30)),
                  readable(m_rotation.first(5) + standby_packets(1, 2) << pk::transition(2)));
@@ -350,9 +350,9 @@ private Q_SLOTS:
         click(m_form->Command1);
         QVERIFY2(flood.flooding(), "スタンバイ lasted as long as the flood");
         QVERIFY(m_form->cmd_start->hasFocus());
-        const RunReport report = run_motion(*m_form, nullptr, {.stuckMs = 250, .faultFrom = 0, .stopAfterFaultTicks = 0,
-                                                               .measureCpuMs = 0, .watchdogMs = 10000});
-        QVERIFY(!report.watchdogFired);
+        const RunReport report = run_motion(*m_form, nullptr, {.stuck_ms = 250, .fault_from = 0, .stop_after_fault_ticks = 0,
+                                                               .measure_cpu_ms = 0, .watchdog_ms = 10000});
+        QVERIFY(!report.watchdog_fired);
         QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
         click(m_form->Command3);
         QVERIFY(ui::form2() && ui::form2()->isVisible());
@@ -450,8 +450,8 @@ private Q_SLOTS:
 
         // Nothing answers: the run waits in its first reply wait until STOP.
         const RunReport report = run_motion(*m_form, m_fixture ? &unit() : nullptr);
-        QVERIFY(!report.watchdogFired);
-        QVERIFY(report.pressedStop);
+        QVERIFY(!report.watchdog_fired);
+        QVERIFY(report.pressed_stop);
         QVERIFY(report.ticks >= 20);
         QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
         if (m_fixture)

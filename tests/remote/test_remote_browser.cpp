@@ -66,12 +66,12 @@ public:
         while (!reply->isFinished() && !deadline.hasExpired())
             QTest::qWait(5);
         const QByteArray answer = reply->isFinished() ? reply->readAll() : QByteArray();
-        m_last_ok = reply->isFinished() && reply->error() == QNetworkReply::NoError;
+        m_lastOk = reply->isFinished() && reply->error() == QNetworkReply::NoError;
         reply->abort();
         reply->deleteLater();
         return QJsonDocument::fromJson(answer).object().value(QStringLiteral("value"));
     }
-    bool ok() const { return m_last_ok; }
+    bool ok() const { return m_lastOk; }
 
     bool start(const QStringList &arguments)
     {
@@ -127,7 +127,7 @@ private:
     QString m_base;
     QString m_session;
     QNetworkAccessManager m_network;
-    bool m_last_ok = false;
+    bool m_lastOk = false;
 };
 
 QStringList browser_arguments(const QString &profile)
@@ -173,7 +173,7 @@ private Q_SLOTS:
         remote::Controls controls(form->session());
         remote::HttpRemote server(controls, QByteArray());
         QString error;
-        QVERIFY2(server.listen_on(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        QVERIFY2(server.listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
 
         QTemporaryDir profile;
         QProcess driver;
@@ -213,7 +213,7 @@ private Q_SLOTS:
         // Start on the page; the unit falls silent; the page shows the run;
         // STOP on the page ends it.
         fixture.clear();
-        fixture.unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 5, .packets = 0, .bytes = {}});
+        fixture.unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 5, .packets = 0, .bytes = {}});
         bool pressed = false;
         QString runningOnPage;
         QTimer poll;

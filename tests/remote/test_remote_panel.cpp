@@ -86,9 +86,9 @@ private Q_SLOTS:
         m_controls = std::make_unique<remote::Controls>(m_form->session());
         m_http = std::make_unique<remote::HttpRemote>(*m_controls, QByteArray());
         QString error;
-        QVERIFY2(m_http->listen_on(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        QVERIFY2(m_http->listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
         m_osc = std::make_unique<remote::OscRemote>(*m_controls, QList<QHostAddress> {});
-        QVERIFY2(m_osc->listen_on(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        QVERIFY2(m_osc->listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
         QTest::mouseClick(m_form->Command2[kMotion], Qt::LeftButton);
     }
 
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(seen.first().toUtf8(), stateNow());
 
         m_fixture->clear();
-        unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 5, .packets = 0, .bytes = {}});
+        unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 5, .packets = 0, .bytes = {}});
         OscClient client;
         QList<int> refusals;
         QList<OscMessage> oscErrors;

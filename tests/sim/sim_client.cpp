@@ -4,7 +4,7 @@
 
 namespace sim_test {
 
-double cpuMilliseconds()
+double cpu_milliseconds()
 {
     timespec ts {};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);

@@ -10,6 +10,6 @@ using SimClient = test_support::RawLine;
 using test_support::hex;
 
 // The process's CPU time so far, in milliseconds.
-double cpuMilliseconds();
+double cpu_milliseconds();
 
 } // namespace sim_test

@@ -79,7 +79,7 @@ private Q_SLOTS:
         QTest::newRow("silence from packet 2") << fault(Kind::Silence, 2) << kAnswer << 18;
         QTest::newRow("silence for packet 2 only") << fault(Kind::Silence, 2, 1) << kAnswer + kAnswer << 20;
         QTest::newRow("garbage") << fault(Kind::Garbage)
-                                 << (sim::defaultGarbage() + kAnswer).repeated(3) << 20;
+                                 << (sim::default_garbage() + kAnswer).repeated(3) << 20;
         QTest::newRow("garbage of our own, packet 3")
             << fault(Kind::Garbage, 3, 1, hex("01 02")) << kAnswer + kAnswer + hex("01 02") + kAnswer << 20;
         QTest::newRow("error replies") << fault(Kind::ErrorReplies) << hex("90 60 02 FF").repeated(3) << 0;
@@ -89,7 +89,7 @@ private Q_SLOTS:
         QTest::newRow("long replies") << fault(Kind::LongReplies) << hex("90 41 FF 90 51 FF 90 41 FF 90").repeated(3)
                                       << 20;
         QTest::newRow("burst after packet 2") << fault(Kind::Burst, 2, 1)
-                                              << kAnswer + kAnswer + sim::defaultBurst() + kAnswer << 20;
+                                              << kAnswer + kAnswer + sim::default_burst() + kAnswer << 20;
     }
 
     void replies()
@@ -109,10 +109,10 @@ private Q_SLOTS:
 
     void defaultsAreAsDocumented()
     {
-        QCOMPARE(sim::defaultBurst().size(), sim::kBurstBytes);
+        QCOMPARE(sim::default_burst().size(), sim::kBurstBytes);
         QVERIFY(sim::kBurstBytes > 2000); // more than the panel's receive queue
-        QVERIFY(sim::defaultGarbage().size() % 6 != 0);
-        QVERIFY(sim::defaultGarbage().contains('\xFF'));
+        QVERIFY(sim::default_garbage().size() % 6 != 0);
+        QVERIFY(sim::default_garbage().contains('\xFF'));
     }
 
     void faultSetLaterCountsFromThen()
@@ -152,9 +152,9 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(firstDevice));
         QVERIFY(!QFileInfo(link).isSymLink()); // gone with the device, as a USB adapter's by-id link goes
         QVERIFY(m_unit->waitForQuiet(10ms, 1s));
-        const double before = sim_test::cpuMilliseconds();
+        const double before = sim_test::cpu_milliseconds();
         QTest::qSleep(200);
-        QVERIFY(sim_test::cpuMilliseconds() - before < 60);
+        QVERIFY(sim_test::cpu_milliseconds() - before < 60);
         m_client.reset();
 
         m_unit->clearFault();
@@ -192,9 +192,9 @@ private Q_SLOTS:
         m_client->send(kPattern18);
         QVERIFY(m_unit->waitForPackets(1, 2s));
         QVERIFY(!m_unit->waitForQuiet(10ms, 100ms)); // the pty cannot hold it all
-        const double before = sim_test::cpuMilliseconds();
+        const double before = sim_test::cpu_milliseconds();
         QTest::qSleep(200);
-        QVERIFY(sim_test::cpuMilliseconds() - before < 60);
+        QVERIFY(sim_test::cpu_milliseconds() - before < 60);
         qsizetype got = 0;
         for (QByteArray chunk; !(chunk = m_client->readAll(50)).isEmpty();)
             got += chunk.size();

@@ -111,7 +111,7 @@ private:
     void restart(sim::Timing timing, bool strict = false)
     {
         cleanup();
-        m_unit = std::make_unique<sim::VirtualUnit>(sim::Options {.timing = timing, .link = {}, .strictBuffer = strict});
+        m_unit = std::make_unique<sim::VirtualUnit>(sim::Options {.timing = timing, .link = {}, .strict_buffer = strict});
         QVERIFY(m_unit->start());
         m_client = std::make_unique<SimClient>(m_unit->devicePath());
         QVERIFY(m_client->isOpen());
@@ -234,12 +234,12 @@ private Q_SLOTS:
         QTest::addColumn<sim::UnitState>("expected");
 
         QTest::newRow("standby, LINE A 2, LINE B 3") << standby() << changed([](sim::UnitState &s) {
-            s.inputA = 2;
-            s.inputB = 3;
+            s.input_a = 2;
+            s.input_b = 3;
             s.pattern = 0;
             s.level = 255;
-            s.addressSet = true;
-            s.interfaceClears = 1;
+            s.address_set = true;
+            s.interface_clears = 1;
             s.setup00 = hex("02");
             s.setup40 = hex("00");
         });
@@ -251,12 +251,12 @@ private Q_SLOTS:
         QTest::newRow("pattern, then end of wipe")
             << hex("81 01 03 23 02 01 02 03 FF 81 01 03 22 02 00 FF") << changed([](sim::UnitState &s) { s.pattern = 0; });
         QTest::newRow("centre (41, -39)") << hex("81 01 03 23 02 1F 29 67 FF") << changed([](sim::UnitState &s) {
-            s.centreX = 41;
-            s.centreY = -39;
+            s.centre_x = 41;
+            s.centre_y = -39;
         });
         QTest::newRow("centre (-63, 63)") << hex("81 01 03 23 02 1F 7F 3F FF") << changed([](sim::UnitState &s) {
-            s.centreX = -63;
-            s.centreY = 63;
+            s.centre_x = -63;
+            s.centre_y = 63;
         });
         QTest::newRow("centre minus zero") << hex("81 01 03 23 02 1F 40 40 FF") << changed([](sim::UnitState &) {});
         QTest::newRow("level 212") << hex("81 01 03 21 02 11 0D 04 00 00 FF")
@@ -265,8 +265,8 @@ private Q_SLOTS:
             << hex("81 01 03 21 02 11 00 00 08 00 FF") << changed([](sim::UnitState &s) { s.level = 0; });
         QTest::newRow("line settings") << hex("81 01 03 43 01 02 FF 81 01 03 43 02 01 FF")
                                        << changed([](sim::UnitState &s) {
-                                              s.lineSettingA = 2;
-                                              s.lineSettingB = 1;
+                                              s.line_setting_a = 2;
+                                              s.line_setting_b = 1;
                                           });
         QTest::newRow("picture in picture")
             << hex("81 01 03 40 00 FF 81 01 03 23 02 01 00 0F FF 81 01 03 23 02 10 01 00 FF"
@@ -276,10 +276,10 @@ private Q_SLOTS:
                    s.setup40 = hex("00");
                    s.pattern = 15;
                    s.modifier = true;
-                   s.lineSettingB = 1;
+                   s.line_setting_b = 1;
                    s.setup41 = hex("00 40 03 03");
-                   s.centreX = 41;
-                   s.centreY = -39;
+                   s.centre_x = 41;
+                   s.centre_y = -39;
                    s.level = 212;
                });
         QTest::newRow("refused packets change nothing")
@@ -413,7 +413,7 @@ private Q_SLOTS:
         const std::vector<sim::Time> times = m_unit->receivedTimes();
         QCOMPARE(times.size(), size_t(stream.size()));
         QVERIFY(std::is_sorted(times.begin(), times.end()));
-        const auto schedule = sim::replySchedule(timing, m_unit->received(), times);
+        const auto schedule = sim::reply_schedule(timing, m_unit->received(), times);
         QByteArray replayed;
         for (const sim::TimedByte &b : schedule)
             replayed.append(char(b.value));
@@ -677,9 +677,9 @@ private Q_SLOTS:
         QVERIFY(m_unit->waitForPackets(1, 2s));
         QVERIFY(m_unit->waitForQuiet(20ms, 2s));
         m_client->close();
-        const double before = sim_test::cpuMilliseconds();
+        const double before = sim_test::cpu_milliseconds();
         std::this_thread::sleep_for(300ms);
-        const double spent = sim_test::cpuMilliseconds() - before;
+        const double spent = sim_test::cpu_milliseconds() - before;
         QVERIFY2(spent < 100, qPrintable(QStringLiteral("%1 ms of CPU while idle").arg(spent)));
         QVERIFY(m_unit->isConnected());
 

@@ -58,8 +58,8 @@ private:
 
 // What a selection shows: the frames and marker, the chosen numbers.
 struct Selection {
-    QPoint lineAFrame, lineBFrame, patternMarker;
-    int lineA = 0, lineB = 0, motion = 0;
+    QPoint line_a_frame, line_b_frame, pattern_marker;
+    int line_a = 0, line_b = 0, motion = 0;
     bool operator==(const Selection &) const = default;
 };
 
@@ -73,9 +73,9 @@ Selection selection(const ui::Form1 &form)
 QString describe(const Selection &s)
 {
     return QStringLiteral("A %1 at %2,%3; B %4 at %5,%6; motion %7 marker at %8,%9")
-        .arg(s.lineA).arg(s.lineAFrame.x()).arg(s.lineAFrame.y())
-        .arg(s.lineB).arg(s.lineBFrame.x()).arg(s.lineBFrame.y())
-        .arg(s.motion).arg(s.patternMarker.x()).arg(s.patternMarker.y());
+        .arg(s.line_a).arg(s.line_a_frame.x()).arg(s.line_a_frame.y())
+        .arg(s.line_b).arg(s.line_b_frame.x()).arg(s.line_b_frame.y())
+        .arg(s.motion).arg(s.pattern_marker.x()).arg(s.pattern_marker.y());
 }
 
 } // namespace
@@ -87,9 +87,9 @@ class TestUiPanelKeys : public QObject
     std::unique_ptr<UnitOnPty> m_unit;
     std::unique_ptr<ui::Form1> m_form;
     StopWatchdog m_watchdog {std::chrono::seconds(10)};
-    QTimer m_probe; // runs m_probe_action inside the next reply wait
-    std::function<void()> m_probe_action;
-    int m_probe_runs = 0;
+    QTimer m_probe; // runs m_probeAction inside the next reply wait
+    std::function<void()> m_probeAction;
+    int m_probeRuns = 0;
 
     sim::VirtualUnit &unit() { return m_unit->unit(); }
 
@@ -107,21 +107,21 @@ class TestUiPanelKeys : public QObject
         m_unit->clear();
     }
 
-    void silence_unit()
+    void silenceUnit()
     {
-        unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 1, .packets = 0, .bytes = {}});
+        unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 1, .packets = 0, .bytes = {}});
     }
 
     void probe(std::function<void()> action)
     {
-        m_probe_action = std::move(action);
-        m_probe_runs = 0;
+        m_probeAction = std::move(action);
+        m_probeRuns = 0;
         m_probe.start();
     }
-    int probe_runs()
+    int probeRuns()
     {
         m_probe.stop();
-        return m_probe_runs;
+        return m_probeRuns;
     }
 
     // A key as the operator presses it on the panel; returns how many presses
@@ -136,17 +136,17 @@ class TestUiPanelKeys : public QObject
 
     // Runs `motion` on a silent unit and ends the stuck run with `stop`
     // inside the first wait; returns everything the unit received.
-    Packets stuck_run(int motion, const std::function<void()> &stop)
+    Packets stuckRun(int motion, const std::function<void()> &stop)
     {
         load();
         m_form->Command2_Click(motion);
-        silence_unit();
+        silenceUnit();
         probe([&] {
             unit().waitForPackets(1, std::chrono::seconds(5));
             stop();
         });
         test_support::click(m_form->cmd_start);
-        if (probe_runs() != 1)
+        if (probeRuns() != 1)
             qWarning("the run never waited");
         return m_unit->settledPackets();
     }
@@ -157,9 +157,9 @@ private Q_SLOTS:
         m_probe.setSingleShot(true);
         m_probe.setInterval(0);
         connect(&m_probe, &QTimer::timeout, this, [this] {
-            ++m_probe_runs;
-            if (m_probe_action)
-                m_probe_action();
+            ++m_probeRuns;
+            if (m_probeAction)
+                m_probeAction();
         });
     }
     void init()
@@ -171,7 +171,7 @@ private Q_SLOTS:
     {
         m_watchdog.disarm();
         m_probe.stop();
-        m_probe_action = {};
+        m_probeAction = {};
         if (m_form)
             m_form->close();
         m_form.reset();
@@ -203,12 +203,12 @@ void TestUiPanelKeys::escapeEndsAStuckRunAsStopDoes()
 {
     QFETCH(int, motion);
 
-    const Packets by_click = stuck_run(motion, [this] { test_support::click(m_form->cmd_inf); });
+    const Packets by_click = stuckRun(motion, [this] { test_support::click(m_form->cmd_inf); });
     QCOMPARE(serial::stop_flag, std::int16_t(1));
 
     QWidget *focus_before = nullptr;
     int reached = -1;
-    const Packets by_key = stuck_run(motion, [&] {
+    const Packets by_key = stuckRun(motion, [&] {
         focus_before = QApplication::focusWidget();
         reached = press(Qt::Key_Escape);
         QCOMPARE(QApplication::focusWidget(), focus_before);
@@ -266,7 +266,7 @@ void TestUiPanelKeys::lineKeysSendWhatTheButtonsSend()
 void TestUiPanelKeys::lineKeyDuringARun()
 {
     load();
-    silence_unit();
+    silenceUnit();
     Packets during;
     probe([&] {
         unit().waitForPackets(1, std::chrono::seconds(5));
@@ -277,7 +277,7 @@ void TestUiPanelKeys::lineKeyDuringARun()
         during = m_unit->settledPackets();
     });
     test_support::click(m_form->cmd_start);
-    QCOMPARE(probe_runs(), 1);
+    QCOMPARE(probeRuns(), 1);
     QCOMPARE(readable(during), readable(Packets {packet::input(1, 3), packet::input(2, 2)}));
     QCOMPARE(m_form->state().line_a_no, std::int16_t(3));
 }
@@ -324,7 +324,7 @@ void TestUiPanelKeys::motionKeysChooseAsTheButtonsDo()
 void TestUiPanelKeys::motionKeysAreRefusedDuringARun()
 {
     load();
-    silence_unit();
+    silenceUnit();
     int motion_in_run = -1;
     probe([&] {
         press(Qt::Key_PageDown);
@@ -334,7 +334,7 @@ void TestUiPanelKeys::motionKeysAreRefusedDuringARun()
         test_support::click(m_form->cmd_inf);
     });
     test_support::click(m_form->cmd_start);
-    QCOMPARE(probe_runs(), 1);
+    QCOMPARE(probeRuns(), 1);
     QCOMPARE(motion_in_run, 8);
     QCOMPARE(m_form->state().motion_no, std::int16_t(8));
 }
@@ -383,7 +383,7 @@ void TestUiPanelKeys::arrowsStepTheClickedScrollBar()
     QVERIFY(m_form->Command1->hasFocus());
 
     // Locked with the pattern panel during a run.
-    silence_unit();
+    silenceUnit();
     int in_run = -1;
     probe([&] {
         press(Qt::Key_Left);
@@ -391,7 +391,7 @@ void TestUiPanelKeys::arrowsStepTheClickedScrollBar()
         test_support::click(m_form->cmd_inf);
     });
     test_support::click(m_form->cmd_start);
-    QCOMPARE(probe_runs(), 1);
+    QCOMPARE(probeRuns(), 1);
     QCOMPARE(in_run, 100);
     QCOMPARE(m_form->state().scroll.random_size, std::int16_t(100));
 }

@@ -210,7 +210,7 @@ class TestUiSessionRun : public QObject
 
     void silence_unit()
     {
-        unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 1, .packets = 0, .bytes = {}});
+        unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 1, .packets = 0, .bytes = {}});
     }
 
     void probe(std::function<void()> action)
@@ -516,14 +516,14 @@ void TestUiSessionRun::sessionCallLooksLikeAClick()
         if (control == QLatin1String("standby"))
             by_click ? click(m_form->Command1) : void(s.standby());
         else if (control == QLatin1String("line a 3"))
-            by_click ? click(m_form->cmd_lin_a_3) : void(s.choose_line(session::Row::a, 3));
+            by_click ? click(m_form->cmd_lin_a_3) : void(s.chooseLine(session::Row::a, 3));
         else if (control == QLatin1String("line b 1"))
-            by_click ? click(m_form->cmd_lin_b_1) : void(s.choose_line(session::Row::b, 1));
+            by_click ? click(m_form->cmd_lin_b_1) : void(s.chooseLine(session::Row::b, 1));
         else if (control == QLatin1String("motion 13"))
-            by_click ? click(m_form->Command2[13]) : void(s.choose_motion(13));
+            by_click ? click(m_form->Command2[13]) : void(s.chooseMotion(13));
         else if (control == QLatin1String("scroll"))
             by_click ? m_form->HScroll5->triggerAction(QAbstractSlider::SliderSingleStepAdd)
-                     : void(s.set_scroll(session::Scroll::rotation_shape, 11));
+                     : void(s.setScroll(session::Scroll::rotation_shape, 11));
         else if (control == QLatin1String("start"))
             by_click ? click(m_form->cmd_start) : void(s.start());
     };

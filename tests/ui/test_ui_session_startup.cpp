@@ -116,16 +116,16 @@ void TestUiSessionStartup::startUpSendsStandbyThenTheInputsTwice()
     QCOMPARE(readable(m_unit->settledPackets()), readable(start_up_packets()));
 
     const sim::UnitState state = m_unit->unit().state();
-    QCOMPARE(state.inputA, 1);
-    QCOMPARE(state.inputB, 2);
+    QCOMPARE(state.input_a, 1);
+    QCOMPARE(state.input_b, 2);
     QCOMPARE(state.level, 255);
     QCOMPARE(state.pattern, 0);
-    QCOMPARE(state.centreX, 0);
-    QCOMPARE(state.centreY, 0);
-    QCOMPARE(state.lineSettingA, 0);
-    QCOMPARE(state.lineSettingB, 0);
-    QVERIFY(state.addressSet);
-    QCOMPARE(state.interfaceClears, 1);
+    QCOMPARE(state.centre_x, 0);
+    QCOMPARE(state.centre_y, 0);
+    QCOMPARE(state.line_setting_a, 0);
+    QCOMPARE(state.line_setting_b, 0);
+    QVERIFY(state.address_set);
+    QCOMPARE(state.interface_clears, 1);
 }
 
 void TestUiSessionStartup::secondStandby_data()
@@ -257,7 +257,7 @@ void TestUiSessionStartup::stateAfterStartUp()
     const bool failed = m_form->state().port_state != session::PortState::open;
     QWidgetList expected {m_form.get()};
     if (failed)
-        expected.append(m_form->port_notice().window());
+        expected.append(m_form->portNotice().window());
     const auto by_address = [](const QWidget *a, const QWidget *b) { return a < b; };
     std::sort(shown.begin(), shown.end(), by_address);
     std::sort(expected.begin(), expected.end(), by_address);
@@ -272,7 +272,7 @@ void TestUiSessionStartup::resizeIsUndone()
 {
     m_unit = std::make_unique<UnitOnPty>();
     m_form = load_panel();
-    const QSize designed = ui::Form1::designed_size();
+    const QSize designed = ui::Form1::designedSize();
     QCOMPARE(designed, QSize(qRound(8124 / 15.0), qRound(6060 / 15.0)));
     QCOMPARE(m_form->size(), designed);
 
@@ -312,7 +312,7 @@ void TestUiSessionStartup::earlyResizeKeepsDesignedSize_data()
 void TestUiSessionStartup::earlyResizeKeepsDesignedSize()
 {
     QFETCH(bool, shownFirst);
-    const QSize designed = ui::Form1::designed_size();
+    const QSize designed = ui::Form1::designedSize();
     ui::Form1 form;
     if (shownFirst) {
         form.show();
