@@ -115,7 +115,7 @@ Row preview_cost()
     QElapsedTimer clock;
     clock.start();
     sim::render_output(first);
-    const double fieldMs = double(clock.nsecsElapsed()) / 1e6;
+    const double field_ms = double(clock.nsecsElapsed()) / 1e6;
 
     double ours = 0;
     {
@@ -157,7 +157,7 @@ Row preview_cost()
                      .arg(kWindow.width())
                      .arg(kWindow.height())
                      .arg(kSeconds)
-                     .arg(fieldMs, 0, 'f', 0)
+                     .arg(field_ms, 0, 'f', 0)
               << QStringLiteral("Reference: a window of the same size drawing test card 1 scaled, every %1 ms "
                                 "(%2 frames in %3 s).")
                      .arg(kFrameMs)

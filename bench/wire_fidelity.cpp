@@ -35,7 +35,7 @@ struct Durations {
     double unit_ms = 0;
     double ideal_ms = 0;
     double ratio() const { return measured_ms / ideal_ms; }
-    double own_ratio() const { return measured_ms / unit_ms; }
+    double ownRatio() const { return measured_ms / unit_ms; }
 };
 
 Durations durations(sim::Timing timing, const Recording &run, const std::vector<Step> &steps,
@@ -65,7 +65,7 @@ struct Side {
             values.push_back(d.*field);
         return quantile(values, 0.5);
     }
-    double median_ratio(double (Durations::*ratio)() const = &Durations::ratio) const
+    double medianRatio(double (Durations::*ratio)() const = &Durations::ratio) const
     {
         std::vector<double> values;
         for (const Durations &d : runs)
@@ -125,15 +125,15 @@ Row fidelity_row(int motion_no, const Comparison &unit, const Comparison *wire)
             .arg(unit.ours.runs.size())
             .arg(unit.packets)
             .arg(unit.steps.size())
-            .arg(times(unit.plain.median_ratio())),
+            .arg(times(unit.plain.medianRatio())),
         QStringLiteral("The controller's share per step, from the unit writing a step's last reply byte to the next "
                        "step's first byte reaching it (the pty both ways and the program): median %1 µs, p99 %2 µs; "
                        "plain loop %3 / %4 µs. Taken off the run, what is left is the unit's own wire and field "
                        "time as it fell: %5 ms, ratio %6 (plain loop %7).")
             .arg(fixed(quantile(unit.ours.gaps, 0.5), 0), fixed(quantile(unit.ours.gaps, 0.99), 0),
                  fixed(quantile(unit.plain.gaps, 0.5), 0), fixed(quantile(unit.plain.gaps, 0.99), 0),
-                 fixed(unit.ours.median(&Durations::unit_ms), 1), times(unit.ours.median_ratio(&Durations::own_ratio)),
-                 times(unit.plain.median_ratio(&Durations::own_ratio))),
+                 fixed(unit.ours.median(&Durations::unit_ms), 1), times(unit.ours.medianRatio(&Durations::ownRatio)),
+                 times(unit.plain.medianRatio(&Durations::ownRatio))),
         QStringLiteral("A command that reaches the unit after its field has begun waits for the next one. By the "
                        "schedule, a controller that took the same time at every step would stay within ×1.01 up to "
                        "%1 µs a step.")
@@ -143,17 +143,17 @@ Row fidelity_row(int motion_no, const Comparison &unit, const Comparison *wire)
         notes << QStringLiteral("Under `wire` timing (no fields to absorb a delay): %1 ms against %2 ms (%3); plain "
                                 "loop %4.")
                      .arg(fixed(wire->ours.median(&Durations::measured_ms), 1),
-                          fixed(wire->ours.median(&Durations::ideal_ms), 1), times(wire->ours.median_ratio()),
-                          times(wire->plain.median_ratio()));
+                          fixed(wire->ours.median(&Durations::ideal_ms), 1), times(wire->ours.medianRatio()),
+                          times(wire->plain.medianRatio()));
     }
     return {
         QStringLiteral("3. Wire fidelity, motion %1: duration").arg(motion_no),
         QStringLiteral("%1 ms").arg(fixed(unit.ours.median(&Durations::measured_ms), 1)),
         QStringLiteral("%1 ms (unit's schedule, nothing between steps; plain loop %2) / %3 ms (unit's own wire "
                        "and field time in the run)")
-            .arg(fixed(unit.ours.median(&Durations::ideal_ms), 1), times(unit.plain.median_ratio()),
+            .arg(fixed(unit.ours.median(&Durations::ideal_ms), 1), times(unit.plain.medianRatio()),
                  fixed(unit.ours.median(&Durations::unit_ms), 1)),
-        QStringLiteral("%1 / %2").arg(times(unit.ours.median_ratio()), times(unit.ours.median_ratio(&Durations::own_ratio))),
+        QStringLiteral("%1 / %2").arg(times(unit.ours.medianRatio()), times(unit.ours.medianRatio(&Durations::ownRatio))),
         QStringLiteral("≤ ×1.01"),
         notes,
     };

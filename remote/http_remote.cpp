@@ -202,7 +202,7 @@ private:
                 i += take;
                 m_bodyLeft -= take;
                 if (m_bodyLeft == 0)
-                    finish_request();
+                    finishRequest();
                 continue;
             }
             const char c = fresh[i++];
@@ -218,11 +218,11 @@ private:
                 return;
             }
             if (m_head.endsWith("\r\n\r\n") || m_head.endsWith("\n\n"))
-                head_complete();
+                headComplete();
         }
     }
 
-    void head_complete()
+    void headComplete()
     {
         Head head;
         if (const auto refusal = read_head(m_head.trimmed(), m_limits, head)) {
@@ -244,18 +244,18 @@ private:
             else if (websockets >= m_limits.max_websockets)
                 refuse(error_reply(503, QStringLiteral("too many event streams open")));
             else
-                hand_over_websocket();
+                handOverWebSocket();
             return;
         }
         if (head.content_length > 0) {
             m_mode = Mode::body;
             m_bodyLeft = head.content_length;
         } else {
-            finish_request();
+            finishRequest();
         }
     }
 
-    void finish_request()
+    void finishRequest()
     {
         m_mode = Mode::head;
         m_head.clear();
@@ -264,7 +264,7 @@ private:
     }
 
     // The server takes the socket for the WebSocket; it lives as long as that.
-    void hand_over_websocket()
+    void handOverWebSocket()
     {
         m_mode = Mode::done;
         m_requestTimer.stop();

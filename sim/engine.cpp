@@ -129,11 +129,11 @@ void UnitEngine::receive(Time arrival, QByteArrayView bytes)
 void UnitEngine::advance(Time now)
 {
     for (;;) {
-        const bool haveIn = !m_incoming.empty() && m_incoming.front().due <= now;
-        const bool haveExec = !m_executions.empty() && m_executions.front().at <= now;
-        if (!haveIn && !haveExec)
+        const bool have_in = !m_incoming.empty() && m_incoming.front().due <= now;
+        const bool have_exec = !m_executions.empty() && m_executions.front().at <= now;
+        if (!have_in && !have_exec)
             return;
-        if (haveExec && (!haveIn || m_executions.front().at <= m_incoming.front().due)) {
+        if (have_exec && (!have_in || m_executions.front().at <= m_incoming.front().due)) {
             const Execution execution = std::move(m_executions.front());
             m_executions.pop_front();
             execute(execution);
@@ -258,14 +258,14 @@ bool UnitEngine::takeHangUp()
     return std::exchange(m_hangUp, false);
 }
 
-std::optional<Fault::Kind> UnitEngine::faultFor(quint64 packetIndex) const
+std::optional<Fault::Kind> UnitEngine::faultFor(quint64 packet_index) const
 {
     if (m_fault.kind == Fault::Kind::None)
         return std::nullopt;
     const quint64 first = quint64(std::max(1, m_fault.from_packet));
-    if (packetIndex < first)
+    if (packet_index < first)
         return std::nullopt;
-    if (m_fault.packets > 0 && packetIndex >= first + quint64(m_fault.packets))
+    if (m_fault.packets > 0 && packet_index >= first + quint64(m_fault.packets))
         return std::nullopt;
     return m_fault.kind;
 }

@@ -145,7 +145,7 @@ private:
     void send(Time ready, const QByteArray &bytes);
     LogEntry &addEntry(Time t, const QByteArray &bytes, QString text, bool packet);
     LogEntry *entry(quint64 serial);
-    std::optional<Fault::Kind> faultFor(quint64 packetIndex) const;
+    std::optional<Fault::Kind> faultFor(quint64 packet_index) const;
 
     Timing m_timing;
     bool m_strictBuffer;

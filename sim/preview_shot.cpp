@@ -26,7 +26,7 @@ void settle(int ms)
     loop.exec();
 }
 
-QImage allPatterns()
+QImage all_patterns()
 {
     const QSize cell(160, 120);
     constexpr int columns = 6;
@@ -85,7 +85,7 @@ int main(int argc, char **argv)
     unit.waitForQuiet(std::chrono::milliseconds(100), std::chrono::seconds(5));
     settle(300);
     window.grab().save(dir.filePath(QStringLiteral("preview.png")));
-    allPatterns().save(dir.filePath(QStringLiteral("preview-patterns.png")));
+    all_patterns().save(dir.filePath(QStringLiteral("preview-patterns.png")));
     ::close(fd);
     return 0;
 }

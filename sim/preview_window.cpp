@@ -143,16 +143,16 @@ void PreviewWindow::refresh()
     const bool connected = m_unit.isConnected();
     const UnitState state = m_unit.state();
     const std::vector<LogEntry> entries = m_unit.logSince(m_nextSerial);
-    const bool stateChanged = !m_shown || *m_shown != state || connected != m_connected;
+    const bool state_changed = !m_shown || *m_shown != state || connected != m_connected;
 
-    if (stateChanged) {
+    if (state_changed) {
         m_connected = connected;
         QString device = connected ? m_unit.devicePath() : QStringLiteral("(line cut)");
         if (!m_unit.linkPath().isEmpty())
             device += QStringLiteral("  ←  %1").arg(m_unit.linkPath());
-        const QString deviceText = QStringLiteral("Device: %1\nTiming: %2").arg(device, timing_name(m_unit.timing()));
-        if (m_device->text() != deviceText)
-            m_device->setText(deviceText);
+        const QString device_text = QStringLiteral("Device: %1\nTiming: %2").arg(device, timing_name(m_unit.timing()));
+        if (m_device->text() != device_text)
+            m_device->setText(device_text);
         // New words make the window lay itself out again, which costs more
         // than the picture: a few times a second while the level runs, and
         // whenever it comes to rest.
@@ -170,7 +170,7 @@ void PreviewWindow::refresh()
         m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
     }
     // Keep drawing while something moves; a unit at rest costs nothing.
-    if (!stateChanged && entries.empty() && !state.transitionRunning())
+    if (!state_changed && entries.empty() && !state.transitionRunning())
         m_frameTimer->stop();
 }
 

@@ -36,6 +36,6 @@ std::vector<Frame> frames_across(const std::vector<LogEntry> &log, int count);
 
 // The frames side by side, `columns` to a row, each captioned with its time,
 // level and pattern.
-QImage render_strip(const std::vector<Frame> &frames, QSize frameSize = {192, 144}, int columns = 6);
+QImage render_strip(const std::vector<Frame> &frames, QSize frame_size = {192, 144}, int columns = 6);
 
 } // namespace sim

@@ -67,12 +67,12 @@ Time FieldClock::execute(Time arrived)
     return Time {index * field};
 }
 
-void FieldClock::rewind(std::optional<Time> lastKept, Time now)
+void FieldClock::rewind(std::optional<Time> last_kept, Time now)
 {
     if (!m_perField)
         return;
     const std::int64_t field = kFieldTime.count();
-    const std::int64_t keep = lastKept ? lastKept->count() / field : now.count() / field;
+    const std::int64_t keep = last_kept ? last_kept->count() / field : now.count() / field;
     if (m_lastField && keep < *m_lastField)
         m_lastField = keep;
 }

@@ -54,11 +54,11 @@ private:
 // at the first field boundary at or after the command has fully arrived.
 class FieldClock {
 public:
-    explicit FieldClock(bool perField) : m_perField(perField) { }
+    explicit FieldClock(bool per_field) : m_perField(per_field) { }
     Time execute(Time arrived);
     // Commands were taken out of the queue: the next one may run in the field
-    // after `lastKept` (the last one still queued), or after `now` if none is.
-    void rewind(std::optional<Time> lastKept, Time now);
+    // after `last_kept` (the last one still queued), or after `now` if none is.
+    void rewind(std::optional<Time> last_kept, Time now);
 
 private:
     bool m_perField;

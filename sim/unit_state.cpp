@@ -36,7 +36,7 @@ UnitState UnitState::at(Time t) const
 
 namespace {
 
-QString hexBytes(const QByteArray &bytes)
+QString hex_bytes(const QByteArray &bytes)
 {
     return bytes.isEmpty() ? QStringLiteral("—") : QString::fromLatin1(bytes.toHex(' ').toUpper());
 }
@@ -67,7 +67,7 @@ QString UnitState::describe() const
     else
         lines << QStringLiteral("Transition: none");
     lines << QStringLiteral("Picture in picture: %1").arg(pictureInPicture() ? QStringLiteral("on") : QStringLiteral("off"));
-    lines << QStringLiteral("Set-up: 00 [%1]  40 [%2]  41 [%3]").arg(hexBytes(setup00), hexBytes(setup40), hexBytes(setup41));
+    lines << QStringLiteral("Set-up: 00 [%1]  40 [%2]  41 [%3]").arg(hex_bytes(setup00), hex_bytes(setup40), hex_bytes(setup41));
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -24,31 +24,31 @@ constexpr int kHighestAddress = 7;
 constexpr quint8 kCategoryInterface = 0x00;
 constexpr quint8 kCategoryVideo = 0x03;
 
-QString lineName(int line)
+QString line_name(int line)
 {
     return line == 1 ? QStringLiteral("LINE A") : QStringLiteral("LINE B");
 }
 
-quint8 replyHeader(int address)
+quint8 reply_header(int address)
 {
     return quint8((address + 8) << 4);
 }
 
-quint8 withSocket(quint8 kind, int socket)
+quint8 with_socket(quint8 kind, int socket)
 {
     return quint8(kind | (socket & 0x0F));
 }
 
 } // namespace
 
-QByteArray ack(int socket, int address) { return bytes({replyHeader(address), withSocket(0x40, socket), 0xFF}); }
-QByteArray completion(int socket, int address) { return bytes({replyHeader(address), withSocket(0x50, socket), 0xFF}); }
-QByteArray syntax_error(int address) { return bytes({replyHeader(address), 0x60, 0x02, 0xFF}); }
-QByteArray length_error(int address) { return bytes({replyHeader(address), 0x60, 0x01, 0xFF}); }
-QByteArray buffer_full(int address) { return bytes({replyHeader(address), 0x60, 0x03, 0xFF}); }
-QByteArray cancelled(int socket, int address) { return bytes({replyHeader(address), withSocket(0x60, socket), 0x04, 0xFF}); }
-QByteArray no_socket(int socket, int address) { return bytes({replyHeader(address), withSocket(0x60, socket), 0x05, 0xFF}); }
-QByteArray interface_clear_done(int address) { return bytes({replyHeader(address), 0x50, 0xFF}); }
+QByteArray ack(int socket, int address) { return bytes({reply_header(address), with_socket(0x40, socket), 0xFF}); }
+QByteArray completion(int socket, int address) { return bytes({reply_header(address), with_socket(0x50, socket), 0xFF}); }
+QByteArray syntax_error(int address) { return bytes({reply_header(address), 0x60, 0x02, 0xFF}); }
+QByteArray length_error(int address) { return bytes({reply_header(address), 0x60, 0x01, 0xFF}); }
+QByteArray buffer_full(int address) { return bytes({reply_header(address), 0x60, 0x03, 0xFF}); }
+QByteArray cancelled(int socket, int address) { return bytes({reply_header(address), with_socket(0x60, socket), 0x04, 0xFF}); }
+QByteArray no_socket(int socket, int address) { return bytes({reply_header(address), with_socket(0x60, socket), 0x05, 0xFF}); }
+QByteArray interface_clear_done(int address) { return bytes({reply_header(address), 0x50, 0xFF}); }
 QByteArray interface_clear_broadcast() { return bytes({kHeaderBroadcast, 0x01, 0x00, 0x01, 0xFF}); }
 QByteArray address_set_reply(int address) { return bytes({kHeaderBroadcast, kAddressSet, quint8(address + 1), 0xFF}); }
 
@@ -56,7 +56,7 @@ QByteArray version_reply(int address)
 {
     const auto high = [](quint16 v) { return quint8(v >> 8); };
     const auto low = [](quint16 v) { return quint8(v & 0xFF); };
-    return bytes({replyHeader(address), 0x50, high(kVendorId), low(kVendorId), high(kModelId), low(kModelId),
+    return bytes({reply_header(address), 0x50, high(kVendorId), low(kVendorId), high(kModelId), low(kModelId),
                   high(kRomVersion), low(kRomVersion), quint8(kSockets), 0xFF});
 }
 
@@ -264,9 +264,9 @@ QString describe(const Command &command)
     case Kind::Cancel:
         return QStringLiteral("cancel socket %1").arg(command.value);
     case Kind::Input:
-        return QStringLiteral("%1 input %2").arg(lineName(command.line)).arg(command.value);
+        return QStringLiteral("%1 input %2").arg(line_name(command.line)).arg(command.value);
     case Kind::LineSetting:
-        return QStringLiteral("%1 setting %2").arg(lineName(command.line)).arg(command.value);
+        return QStringLiteral("%1 setting %2").arg(line_name(command.line)).arg(command.value);
     case Kind::Pattern:
         return QStringLiteral("pattern %1").arg(command.value);
     case Kind::EndOfWipe:
@@ -317,7 +317,7 @@ ReplyPlan reply_for(const Command &command, int address, int socket)
     }
 }
 
-void apply(const Command &command, UnitState &state, Time now, bool ownTransitions)
+void apply(const Command &command, UnitState &state, Time now, bool own_transitions)
 {
     using Kind = Command::Kind;
     state = state.at(now);
@@ -354,7 +354,7 @@ void apply(const Command &command, UnitState &state, Time now, bool ownTransitio
     case Kind::Level:
         // A new level always ends a transition that is still running.
         state.transition.reset();
-        if (command.duration == 0 || !ownTransitions || state.level == command.value) {
+        if (command.duration == 0 || !own_transitions || state.level == command.value) {
             state.level = command.value;
         } else {
             state.transition = Transition {state.level, command.value, command.duration, now,

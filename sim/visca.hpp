@@ -123,8 +123,8 @@ struct ReplyPlan {
 // set answers from the address it takes.
 ReplyPlan reply_for(const Command &command, int address = kDefaultAddress, int socket = 1);
 
-// Carries out a command at `now`. With `ownTransitions` false a level packet
+// Carries out a command at `now`. With `own_transitions` false a level packet
 // with a duration byte jumps straight to its level (instant timing).
-void apply(const Command &command, UnitState &state, Time now, bool ownTransitions);
+void apply(const Command &command, UnitState &state, Time now, bool own_transitions);
 
 } // namespace sim::visca

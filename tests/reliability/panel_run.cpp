@@ -135,7 +135,7 @@ RunReport run_motion(ui::Form1 &form, const sim::VirtualUnit *unit, const RunOpt
 {
     RunReport report;
     QTimer poll;
-    QTimer cpuWindow;
+    QTimer cpu_window;
     // Ends a run that nothing else ends, and fails the test, naming the packet it was stuck on.
     test_support::StopWatchdog watchdog(std::chrono::milliseconds(options.watchdog_ms), [unit] {
         if (!unit)
@@ -144,58 +144,58 @@ RunReport run_motion(ui::Form1 &form, const sim::VirtualUnit *unit, const RunOpt
         return sent.isEmpty() ? QStringLiteral("nothing sent yet")
                               : QStringLiteral("after packet %1, %2").arg(sent.size()).arg(test_support::spaced_hex(sent.last()));
     });
-    cpuWindow.setSingleShot(true);
+    cpu_window.setSingleShot(true);
 
-    const auto packetCount = [unit] { return unit ? unit->packetCount() : 0; };
+    const auto packet_count = [unit] { return unit ? unit->packetCount() : 0; };
     // Nothing on its way in or out, and no answer still to come.
-    const auto lineIdle = [unit] { return !unit || unit->waitForQuiet(std::chrono::milliseconds(0), std::chrono::milliseconds(0)); };
-    quint64 lastPackets = packetCount();
-    QElapsedTimer sinceTraffic;
+    const auto line_idle = [unit] { return !unit || unit->waitForQuiet(std::chrono::milliseconds(0), std::chrono::milliseconds(0)); };
+    quint64 last_packets = packet_count();
+    QElapsedTimer since_traffic;
     QElapsedTimer wall;
     double cpu0 = 0;
 
-    const auto pressStop = [&] {
+    const auto press_stop = [&] {
         poll.stop();
         report.pressed_stop = true;
-        report.packets_at_stop = packetCount();
+        report.packets_at_stop = packet_count();
         test_support::click(options.stop_with ? options.stop_with : form.cmd_inf);
     };
     QObject::connect(&poll, &QTimer::timeout, &form, [&] {
         ++report.ticks;
-        const quint64 packets = packetCount();
+        const quint64 packets = packet_count();
         if (options.fault_from > 0 && packets >= options.fault_from) {
             if (++report.ticks_in_fault == 1 && options.at_fault)
                 options.at_fault();
         }
-        if (packets != lastPackets || !lineIdle()) {
-            lastPackets = packets;
-            sinceTraffic.restart();
+        if (packets != last_packets || !line_idle()) {
+            last_packets = packets;
+            since_traffic.restart();
         }
         if (options.stop_after_fault_ticks > 0 && report.ticks_in_fault >= options.stop_after_fault_ticks) {
-            pressStop();
-        } else if (sinceTraffic.elapsed() >= options.stuck_ms) {
+            press_stop();
+        } else if (since_traffic.elapsed() >= options.stuck_ms) {
             if (options.measure_cpu_ms > 0) {
                 // Nothing of ours wakes the process now: only a spin would use the CPU.
                 poll.stop();
                 cpu0 = cpu_seconds();
                 wall.start();
-                cpuWindow.start(options.measure_cpu_ms);
+                cpu_window.start(options.measure_cpu_ms);
             } else {
-                pressStop();
+                press_stop();
             }
         }
     });
-    QObject::connect(&cpuWindow, &QTimer::timeout, &form, [&] {
+    QObject::connect(&cpu_window, &QTimer::timeout, &form, [&] {
         report.stuck_cpu_share = (cpu_seconds() - cpu0) / (double(wall.nsecsElapsed()) / 1e9);
-        pressStop();
+        press_stop();
     });
 
-    sinceTraffic.start();
+    since_traffic.start();
     poll.start(10);
     watchdog.arm();
     test_support::click(form.cmd_start);
     poll.stop();
-    cpuWindow.stop();
+    cpu_window.stop();
     report.watchdog_fired = !watchdog.disarm();
     return report;
 }

@@ -199,7 +199,7 @@ private Q_SLOTS:
         m_fixture->clear();
         unit().setFault({.kind = kind, .from_packet = from, .packets = packets, .bytes = {}});
         RunReport report;
-        QStringList lossLines;
+        QStringList loss_lines;
         {
             StderrCapture err;
             report = run_motion(*m_form, &unit(),
@@ -208,7 +208,7 @@ private Q_SLOTS:
                                  .stop_after_fault_ticks = outcome == Outcome::StoppedEarly ? 3 : 0,
                                  .measure_cpu_ms = outcome == Outcome::Stuck ? 500 : 0,
                                  .watchdog_ms = 30000});
-            lossLines = err.lines(kLossLine);
+            loss_lines = err.lines(kLossLine);
         }
         QVERIFY(!report.watchdog_fired);
         const Packets sent = m_fixture->settledPackets(30);
@@ -240,8 +240,8 @@ private Q_SLOTS:
             break;
         }
         QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
-        const PanelState afterFaultyRun = panel_state(*m_form);
-        QCOMPARE(lossLines.size(), kind == Kind::HangUp ? 1 : 0);
+        const PanelState after_faulty_run = panel_state(*m_form);
+        QCOMPARE(loss_lines.size(), kind == Kind::HangUp ? 1 : 0);
 
         // The line recovers (a unit plugged back in on the same path after a
         // hang-up); the operator presses スタンバイ and starts again.
@@ -252,8 +252,8 @@ private Q_SLOTS:
         QCOMPARE(readable(standby()), readable(standby_packets(1, 2)));
         checkNormalRun();
         // The faulty run left the panel exactly as a normal one does.
-        QVERIFY2(panel_state(*m_form) == afterFaultyRun,
-                 qPrintable(describe(afterFaultyRun) + QStringLiteral("\n  after a normal run: ") + describe(panel_state(*m_form))));
+        QVERIFY2(panel_state(*m_form) == after_faulty_run,
+                 qPrintable(describe(after_faulty_run) + QStringLiteral("\n  after a normal run: ") + describe(panel_state(*m_form))));
     }
 
     // The line goes while a run waits: the pty's far end closes (reads fail
@@ -277,17 +277,17 @@ private Q_SLOTS:
         StderrCapture err;
         m_fixture->clear();
         RunOptions options {.stuck_ms = 250, .fault_from = 3, .stop_after_fault_ticks = 0, .measure_cpu_ms = 1000, .watchdog_ms = 30000};
-        bool hungUp = false;
+        bool hung_up = false;
         if (ttyHungUp) {
             // The unit holds the run at packet 3; then the line is hung up under it.
             unit().setFault({.kind = Kind::Silence, .from_packet = 3, .packets = 0, .bytes = {}});
-            options.at_fault = [&] { hungUp = hang_up_tty(m_link); };
+            options.at_fault = [&] { hung_up = hang_up_tty(m_link); };
         } else {
             unit().setFault({.kind = Kind::HangUp, .from_packet = 3, .packets = 1, .bytes = {}});
         }
         const RunReport report = run_motion(*m_form, &unit(), options);
         QVERIFY(!report.watchdog_fired);
-        QVERIFY(ttyHungUp ? hungUp : !unit().isConnected());
+        QVERIFY(ttyHungUp ? hung_up : !unit().isConnected());
         QVERIFY(report.pressed_stop);
         QVERIFY2(report.stuck_cpu_share >= 0 && report.stuck_cpu_share < 0.05, qPrintable(QString::number(report.stuck_cpu_share)));
         QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
@@ -341,9 +341,9 @@ private Q_SLOTS:
     // and between the flood's bytes the panel sleeps instead of spinning.
     void floodingFarEnd()
     {
-        PtyPair farEnd;
-        platform::set_device_for(QStringLiteral("COM1"), farEnd.slavePath());
-        Flooder flood(farEnd.masterFd());
+        PtyPair far_end;
+        platform::set_device_for(QStringLiteral("COM1"), far_end.slavePath());
+        Flooder flood(far_end.masterFd());
         loadPanel();
         QVERIFY2(flood.flooding(), "the start-up lasted as long as the flood");
         QVERIFY(m_form->cmd_start->isEnabled());
@@ -370,12 +370,12 @@ private Q_SLOTS:
     // once the far end reads again スタンバイ reaches it exactly.
     void farEndThatDoesNotRead()
     {
-        PtyPair farEnd;
-        platform::set_device_for(QStringLiteral("COM1"), farEnd.slavePath());
+        PtyPair far_end;
+        platform::set_device_for(QStringLiteral("COM1"), far_end.slavePath());
         StderrCapture err;
         loadPanel();
-        farEnd.receiveAll(); // the start-up's packets
-        const qint64 filler = fill_line(farEnd.slavePath());
+        far_end.receiveAll(); // the start-up's packets
+        const qint64 filler = fill_line(far_end.slavePath());
         QVERIFY(filler > 0);
         // The operator presses スタンバイ and clicks on: each click sends both
         // inputs, nothing waits (the flag is 1 after standby), until far more
@@ -390,7 +390,7 @@ private Q_SLOTS:
         QByteArray arrived;
         for (QDeadlineTimer deadline(5000); !deadline.hasExpired();) {
             QTest::qWait(10);
-            const QByteArray more = farEnd.receiveAll(20);
+            const QByteArray more = far_end.receiveAll(20);
             arrived += more;
             if (more.isEmpty() && arrived.size() > filler)
                 break;
@@ -406,7 +406,7 @@ private Q_SLOTS:
 
         QCOMPARE(err.lines(kLossLine).size(), 0);
         click(m_form->Command1);
-        QCOMPARE(readable(split_packets(farEnd.receiveAll())), readable(standby_packets(2, 3)));
+        QCOMPARE(readable(split_packets(far_end.receiveAll())), readable(standby_packets(2, 3)));
     }
 
     // The device cannot be opened when the panel starts: one line on stderr

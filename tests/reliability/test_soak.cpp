@@ -108,9 +108,9 @@ class TestSoak : public QObject {
     // goes through and its drains end while the flood goes on; a far end that
     // has stopped reading holds the run until STOP, and gets whole packets
     // only, with the port kept open. Then COM1 is the unit again.
-    void runOnAHostileFarEnd(FarEnd farEnd, int round, int motion)
+    void runOnAHostileFarEnd(FarEnd far_end, int round, int motion)
     {
-        const bool flooding = farEnd == FarEnd::Flooding;
+        const bool flooding = far_end == FarEnd::Flooding;
         const QString where = QStringLiteral("round %1, motion %2, a far end that %3 (seed %4)")
                                   .arg(round)
                                   .arg(motion)
@@ -209,8 +209,8 @@ private Q_SLOTS:
         sim::VirtualUnit &unit = m_fixture->unit();
         ui::Form1 &form = *m_form;
         for (int motion = 1; motion <= kMotions; ++motion) {
-            if (const FarEnd farEnd = random_far_end(m_rng); farEnd != FarEnd::Unit) {
-                runOnAHostileFarEnd(farEnd, round, motion);
+            if (const FarEnd far_end = random_far_end(m_rng); far_end != FarEnd::Unit) {
+                runOnAHostileFarEnd(far_end, round, motion);
                 if (QTest::currentTestFailed())
                     return;
                 continue;

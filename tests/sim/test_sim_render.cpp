@@ -25,7 +25,7 @@ sim::UnitState wipe(int pattern, int level, bool modifier = false, int x = 0, in
 }
 
 // Pixels showing LINE B, among those where the two cards differ.
-int lineBPixels(const QImage &out, const QImage &a, const QImage &b)
+int line_b_pixels(const QImage &out, const QImage &a, const QImage &b)
 {
     int count = 0;
     for (int y = 0; y < out.height(); ++y)
@@ -35,7 +35,7 @@ int lineBPixels(const QImage &out, const QImage &a, const QImage &b)
     return count;
 }
 
-int differingPixels(const QImage &a, const QImage &b)
+int differing_pixels(const QImage &a, const QImage &b)
 {
     int count = 0;
     for (int y = 0; y < a.height(); ++y)
@@ -57,7 +57,7 @@ char shows(const QImage &out, QPoint p)
     return '?';
 }
 
-double meanDifference(const QImage &x, const QImage &y)
+double mean_difference(const QImage &x, const QImage &y)
 {
     double sum = 0;
     for (int j = 0; j < x.height(); ++j)
@@ -85,7 +85,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(cards[i].size(), kSize);
             for (int j = i + 1; j < 3; ++j) {
-                QVERIFY2(differingPixels(cards[i], cards[j]) > total / 2, qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
+                QVERIFY2(differing_pixels(cards[i], cards[j]) > total / 2, qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
                 QVERIFY(cards[i].pixel(kMiddle) != cards[j].pixel(kMiddle));
                 for (const QPoint &corner : kCorners)
                     QVERIFY(cards[i].pixel(corner) != cards[j].pixel(corner));
@@ -125,15 +125,15 @@ private Q_SLOTS:
 
     void centreOffsetMovesIt()
     {
-        const QPoint rightEdge(kSize.width() - 3, kSize.height() / 2);
-        const QPoint leftEdge(2, kSize.height() / 2);
+        const QPoint right_edge(kSize.width() - 3, kSize.height() / 2);
+        const QPoint left_edge(2, kSize.height() / 2);
         const QImage centred = sim::render_output(wipe(21, 200), kSize);
         QCOMPARE(shows(centred, kMiddle), 'B');
-        QCOMPARE(shows(centred, rightEdge), 'A');
+        QCOMPARE(shows(centred, right_edge), 'A');
         const QImage right = sim::render_output(wipe(21, 200, false, 63, 0), kSize);
         QCOMPARE(shows(right, kMiddle), 'A');
-        QCOMPARE(shows(right, rightEdge), 'B');
-        QCOMPARE(shows(right, leftEdge), 'A');
+        QCOMPARE(shows(right, right_edge), 'B');
+        QCOMPARE(shows(right, left_edge), 'A');
         // Positive y is up.
         const QImage up = sim::render_output(wipe(21, 200, false, 0, 63), kSize);
         QCOMPARE(shows(up, QPoint(kSize.width() / 2, 2)), 'B');
@@ -161,12 +161,12 @@ private Q_SLOTS:
         QFETCH(int, pattern);
         const QImage a = sim::test_card(1, kSize);
         const QImage b = sim::test_card(2, kSize);
-        const int total = differingPixels(a, b);
+        const int total = differing_pixels(a, b);
         for (bool modifier : {false, true}) {
             int previous = -1;
             QList<int> counts;
             for (int level : {250, 200, 150, 128, 100, 50, 5}) {
-                const int count = lineBPixels(sim::render_output(wipe(pattern, level, modifier), kSize), a, b);
+                const int count = line_b_pixels(sim::render_output(wipe(pattern, level, modifier), kSize), a, b);
                 counts << count;
                 QVERIFY2(count >= previous, qPrintable(QStringLiteral("modifier %1: %2").arg(modifier).arg(counts.size())));
                 previous = count;
@@ -226,8 +226,8 @@ private Q_SLOTS:
 
         // The inset is the whole LINE B picture, not a window onto it.
         const QImage inset = out.copy(box).scaled(size);
-        QVERIFY(meanDifference(inset, b) < 20);
-        QVERIFY(meanDifference(inset, b) < meanDifference(out.copy(box), b.copy(box)));
+        QVERIFY(mean_difference(inset, b) < 20);
+        QVERIFY(mean_difference(inset, b) < mean_difference(out.copy(box), b.copy(box)));
 
         // Without the set-up the same state is a plain wipe.
         state.setup41.clear();

@@ -157,10 +157,10 @@ void TestUiSessionStartup::secondStandby()
 
     // Choose the inputs (the stop flag is 1: nothing is awaited) and leave the
     // panel as a run leaves it: a run of motion 8 that ends by itself.
-    const std::array<QPushButton *, 3> rowA {m_form->cmd_lin_A_1, m_form->cmd_lin_a_2, m_form->cmd_lin_a_3};
-    const std::array<QPushButton *, 3> rowB {m_form->cmd_lin_b_1, m_form->cmd_lin_b_2, m_form->cmd_lin_b_3};
-    click(rowA[size_t(lineA - 1)]);
-    click(rowB[size_t(lineB - 1)]);
+    const std::array<QPushButton *, 3> row_a {m_form->cmd_lin_A_1, m_form->cmd_lin_a_2, m_form->cmd_lin_a_3};
+    const std::array<QPushButton *, 3> row_b {m_form->cmd_lin_b_1, m_form->cmd_lin_b_2, m_form->cmd_lin_b_3};
+    click(row_a[size_t(lineA - 1)]);
+    click(row_b[size_t(lineB - 1)]);
     m_unit->settledPackets();
     click(m_form->cmd_start);
     QCOMPARE(m_form->Shape11->y(), m_form->Label1[17]->y() - 3);
@@ -185,8 +185,8 @@ void TestUiSessionStartup::secondStandby()
     QCOMPARE(m_form->state().standby_next, false);
     QCOMPARE(serial::stop_flag, std::int16_t(1));
     verify_line_marker_beside(*m_form, m_form->Label1[0]);
-    verify_frame_on(m_form->Shape1, rowA[size_t(lineA - 1)]);
-    verify_frame_on(m_form->Shape2, rowB[size_t(lineB - 1)]);
+    verify_frame_on(m_form->Shape1, row_a[size_t(lineA - 1)]);
+    verify_frame_on(m_form->Shape2, row_b[size_t(lineB - 1)]);
     QVERIFY(m_form->Command1->isEnabled());
     QVERIFY(m_form->cmd_start->isEnabled());
     QTRY_VERIFY(m_form->cmd_start->hasFocus());
