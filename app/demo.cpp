@@ -47,7 +47,7 @@ int run_demo(ui::Form1 &form, sim::VirtualUnit &unit, int motion, const QString 
         return 1;
     const QString panel_path = QDir(out_dir).filePath(QStringLiteral("panel.png"));
     const QString strip_path = QDir(out_dir).filePath(QStringLiteral("wipe-%1.png").arg(motion));
-    if (!form.grab().save(panel_path) || !sim::renderStrip(sim::framesAcross(log, kStripFrames)).save(strip_path)) {
+    if (!form.grab().save(panel_path) || !sim::render_strip(sim::frames_across(log, kStripFrames)).save(strip_path)) {
         std::fprintf(stderr, "kinewipe: cannot write the pictures in %s\n", qPrintable(out_dir));
         return 1;
     }

@@ -32,7 +32,7 @@ Row idle_wait()
     sim::VirtualUnit unit(sim::Options {.timing = sim::Timing::Instant});
     if (!unit.start())
         return {QStringLiteral("1. Idle wait"), unit.errorString(), {}, {}, {}, {}};
-    unit.setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 1, .packets = 0, .bytes = {}});
+    unit.setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 1, .packets = 0, .bytes = {}});
     connect_to(unit);
 
     // The program: a pattern packet, then its reply wait, ended by STOP

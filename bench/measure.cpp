@@ -60,7 +60,7 @@ std::vector<Packet> split_packets(QByteArrayView bytes)
 std::vector<Step> steps_of(QByteArrayView bytes, std::span<const Time> arrivals, sim::Timing timing)
 {
     const std::vector<Packet> packets = split_packets(bytes);
-    const auto schedule = sim::replySchedule(timing, bytes, arrivals);
+    const auto schedule = sim::reply_schedule(timing, bytes, arrivals);
     std::vector<Step> steps;
     for (int j = 0; j < int(packets.size()); ++j) {
         const bool waited = j == 0 || arrivals[std::size_t(packets[std::size_t(j)].first)] > reply_done(schedule, j - 1);
@@ -99,13 +99,13 @@ Time ideal_duration(sim::Timing timing, QByteArrayView bytes, const std::vector<
         arrivals.resize(std::size_t(tail.first + tail.size), ready);
         const qsizetype sent = tail.first + tail.size;
         // The unit's answer so far does not depend on what comes after it.
-        const auto schedule = sim::replySchedule(timing, bytes.first(sent), arrivals);
+        const auto schedule = sim::reply_schedule(timing, bytes.first(sent), arrivals);
         ready = reply_done(schedule, step.first_packet + step.packets - 1);
         if (ready == Time::max())
             return Time::max();
         ready += delay;
     }
-    const auto schedule = sim::replySchedule(timing, bytes.first(qsizetype(arrivals.size())), arrivals);
+    const auto schedule = sim::reply_schedule(timing, bytes.first(qsizetype(arrivals.size())), arrivals);
     return schedule.empty() ? Time {} : schedule.back().due - start;
 }
 
@@ -119,7 +119,7 @@ Time reply_sent(const Recording &run, const std::vector<sim::TimedByte> &schedul
 
 void collect_gaps(sim::Timing timing, const Recording &run, const std::vector<Step> &steps, std::vector<double> &gaps)
 {
-    const auto schedule = sim::replySchedule(timing, run.bytes, run.arrivals);
+    const auto schedule = sim::reply_schedule(timing, run.bytes, run.arrivals);
     const auto packets = split_packets(run.bytes);
     for (std::size_t s = 1; s < steps.size(); ++s) {
         const Step &before = steps[s - 1];
@@ -142,7 +142,7 @@ Time controller_time(sim::Timing timing, const Recording &run, const std::vector
 void collect_reply_delays(sim::Timing timing, const Recording &run, const std::vector<Step> &steps,
                           std::vector<double> &delays)
 {
-    const auto schedule = sim::replySchedule(timing, run.bytes, run.arrivals);
+    const auto schedule = sim::reply_schedule(timing, run.bytes, run.arrivals);
     for (std::size_t s = 0; s + 1 < steps.size() && s < run.replies_read.size(); ++s) {
         const Time replied = reply_done(schedule, steps[s].first_packet + steps[s].packets - 1);
         delays.push_back(to_us(run.replies_read[s] - replied));

@@ -50,7 +50,7 @@ protected:
     {
         QPainter p(this);
         p.fillRect(rect(), Qt::black);
-        const QImage card = sim::testCard(1);
+        const QImage card = sim::test_card(1);
         const QSize fitted = card.size().scaled(size(), Qt::KeepAspectRatio);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted), card);
@@ -114,8 +114,8 @@ Row preview_cost()
     first.level = 128;
     QElapsedTimer clock;
     clock.start();
-    sim::renderOutput(first);
-    const double fieldMs = double(clock.nsecsElapsed()) / 1e6;
+    sim::render_output(first);
+    const double field_ms = double(clock.nsecsElapsed()) / 1e6;
 
     double ours = 0;
     {
@@ -157,7 +157,7 @@ Row preview_cost()
                      .arg(kWindow.width())
                      .arg(kWindow.height())
                      .arg(kSeconds)
-                     .arg(fieldMs, 0, 'f', 0)
+                     .arg(field_ms, 0, 'f', 0)
               << QStringLiteral("Reference: a window of the same size drawing test card 1 scaled, every %1 ms "
                                 "(%2 frames in %3 s).")
                      .arg(kFrameMs)

@@ -70,7 +70,7 @@ Latencies trials(sim::VirtualUnit &unit, QString &problem)
     remote::HttpRemote http(controls, QByteArray());
     remote::OscRemote osc(controls, {});
     QString error;
-    if (!http.listen_on(QHostAddress::LocalHost, 0, error) || !osc.listen_on(QHostAddress::LocalHost, 0, error)) {
+    if (!http.listenOn(QHostAddress::LocalHost, 0, error) || !osc.listenOn(QHostAddress::LocalHost, 0, error)) {
         problem = error;
         return {};
     }

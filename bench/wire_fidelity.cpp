@@ -35,7 +35,7 @@ struct Durations {
     double unit_ms = 0;
     double ideal_ms = 0;
     double ratio() const { return measured_ms / ideal_ms; }
-    double own_ratio() const { return measured_ms / unit_ms; }
+    double ownRatio() const { return measured_ms / unit_ms; }
 };
 
 Durations durations(sim::Timing timing, const Recording &run, const std::vector<Step> &steps,
@@ -44,7 +44,7 @@ Durations durations(sim::Timing timing, const Recording &run, const std::vector<
     Durations d;
     if (run.arrivals.empty())
         return d;
-    const auto schedule = sim::replySchedule(timing, run.bytes, run.arrivals);
+    const auto schedule = sim::reply_schedule(timing, run.bytes, run.arrivals);
     const Time start = run.arrivals.front();
     d.measured_ms = schedule.empty() ? 0 : to_ms(schedule.back().due - start);
     d.unit_ms = d.measured_ms - to_ms(controller_time(timing, run, steps));
@@ -65,7 +65,7 @@ struct Side {
             values.push_back(d.*field);
         return quantile(values, 0.5);
     }
-    double median_ratio(double (Durations::*ratio)() const = &Durations::ratio) const
+    double medianRatio(double (Durations::*ratio)() const = &Durations::ratio) const
     {
         std::vector<double> values;
         for (const Durations &d : runs)
@@ -119,21 +119,21 @@ Row fidelity_row(int motion_no, const Comparison &unit, const Comparison *wire)
     QStringList notes {
         QStringLiteral("Median of %1 runs, %2 packets in %3 steps, `unit` timing (9600 baud both ways, one command "
                        "a field), from the first byte at the unit to its last reply byte. The reference is "
-                       "`sim::replySchedule` for the same steps with a controller that costs nothing: each step on "
+                       "`sim::reply_schedule` for the same steps with a controller that costs nothing: each step on "
                        "the line the moment the step before has its last reply byte. The plain loop (one write() a "
                        "step, a blocking read()) replays the same steps on a unit of its own: %4.")
             .arg(unit.ours.runs.size())
             .arg(unit.packets)
             .arg(unit.steps.size())
-            .arg(times(unit.plain.median_ratio())),
+            .arg(times(unit.plain.medianRatio())),
         QStringLiteral("The controller's share per step, from the unit writing a step's last reply byte to the next "
                        "step's first byte reaching it (the pty both ways and the program): median %1 µs, p99 %2 µs; "
                        "plain loop %3 / %4 µs. Taken off the run, what is left is the unit's own wire and field "
                        "time as it fell: %5 ms, ratio %6 (plain loop %7).")
             .arg(fixed(quantile(unit.ours.gaps, 0.5), 0), fixed(quantile(unit.ours.gaps, 0.99), 0),
                  fixed(quantile(unit.plain.gaps, 0.5), 0), fixed(quantile(unit.plain.gaps, 0.99), 0),
-                 fixed(unit.ours.median(&Durations::unit_ms), 1), times(unit.ours.median_ratio(&Durations::own_ratio)),
-                 times(unit.plain.median_ratio(&Durations::own_ratio))),
+                 fixed(unit.ours.median(&Durations::unit_ms), 1), times(unit.ours.medianRatio(&Durations::ownRatio)),
+                 times(unit.plain.medianRatio(&Durations::ownRatio))),
         QStringLiteral("A command that reaches the unit after its field has begun waits for the next one. By the "
                        "schedule, a controller that took the same time at every step would stay within ×1.01 up to "
                        "%1 µs a step.")
@@ -143,17 +143,17 @@ Row fidelity_row(int motion_no, const Comparison &unit, const Comparison *wire)
         notes << QStringLiteral("Under `wire` timing (no fields to absorb a delay): %1 ms against %2 ms (%3); plain "
                                 "loop %4.")
                      .arg(fixed(wire->ours.median(&Durations::measured_ms), 1),
-                          fixed(wire->ours.median(&Durations::ideal_ms), 1), times(wire->ours.median_ratio()),
-                          times(wire->plain.median_ratio()));
+                          fixed(wire->ours.median(&Durations::ideal_ms), 1), times(wire->ours.medianRatio()),
+                          times(wire->plain.medianRatio()));
     }
     return {
         QStringLiteral("3. Wire fidelity, motion %1: duration").arg(motion_no),
         QStringLiteral("%1 ms").arg(fixed(unit.ours.median(&Durations::measured_ms), 1)),
         QStringLiteral("%1 ms (unit's schedule, nothing between steps; plain loop %2) / %3 ms (unit's own wire "
                        "and field time in the run)")
-            .arg(fixed(unit.ours.median(&Durations::ideal_ms), 1), times(unit.plain.median_ratio()),
+            .arg(fixed(unit.ours.median(&Durations::ideal_ms), 1), times(unit.plain.medianRatio()),
                  fixed(unit.ours.median(&Durations::unit_ms), 1)),
-        QStringLiteral("%1 / %2").arg(times(unit.ours.median_ratio()), times(unit.ours.median_ratio(&Durations::own_ratio))),
+        QStringLiteral("%1 / %2").arg(times(unit.ours.medianRatio()), times(unit.ours.medianRatio(&Durations::ownRatio))),
         QStringLiteral("≤ ×1.01"),
         notes,
     };

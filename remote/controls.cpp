@@ -56,19 +56,19 @@ Outcome Controls::perform(const Command &command)
     case Action::stop:
         // A start still queued would begin after this STOP and clear its flag:
         // it is withdrawn, as a click on STOP! before スタート would leave no run.
-        m_start_queued = false;
+        m_startQueued = false;
         m_session.stop();
         return {};
     case Action::start:
-        if (!m_session.state().start_enabled || m_start_queued)
+        if (!m_session.state().start_enabled || m_startQueued)
             return refused("the start button");
-        m_start_queued = true;
+        m_startQueued = true;
         QMetaObject::invokeMethod(
             &m_session,
             [this] {
-                if (!m_start_queued)
+                if (!m_startQueued)
                     return; // withdrawn by a STOP
-                m_start_queued = false;
+                m_startQueued = false;
                 m_session.start();
             },
             Qt::QueuedConnection);
@@ -76,11 +76,11 @@ Outcome Controls::perform(const Command &command)
     case Action::motion:
         if (command.number < 1 || command.number > kMotions)
             return bad(QStringLiteral("motion %1 does not exist (1 to %2)").arg(command.number).arg(kMotions));
-        return m_session.choose_motion(command.number) ? Outcome {} : refused("the pattern panel");
+        return m_session.chooseMotion(command.number) ? Outcome {} : refused("the pattern panel");
     case Action::line:
         if (command.number < 1 || command.number > kSources)
             return bad(QStringLiteral("input %1 does not exist (1 to %2)").arg(command.number).arg(kSources));
-        m_session.choose_line(command.row, command.number);
+        m_session.chooseLine(command.row, command.number);
         return {};
     case Action::scroll: {
         const auto [lowest, highest] = session::scroll_range(command.scroll);
@@ -89,7 +89,7 @@ Outcome Controls::perform(const Command &command)
                            .arg(scroll_name(command.scroll))
                            .arg(lowest)
                            .arg(highest));
-        return m_session.set_scroll(command.scroll, command.number) ? Outcome {} : refused("the pattern panel");
+        return m_session.setScroll(command.scroll, command.number) ? Outcome {} : refused("the pattern panel");
     }
     }
     return bad(QStringLiteral("unknown request"));

@@ -39,7 +39,7 @@ public:
 
 private:
     session::Session &m_session;
-    bool m_start_queued = false;
+    bool m_startQueued = false;
 };
 
 // The scroll bars by the names the API uses: random_size, system_duration,

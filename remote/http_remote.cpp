@@ -167,21 +167,21 @@ public:
     RequestGuard(QTcpSocket *socket, const HttpLimits &limits, const QByteArray &token, std::function<void()> gone)
         : QObject(socket), m_socket(socket), m_limits(limits), m_token(token), m_gone(std::move(gone))
     {
-        m_request_timer.setSingleShot(true);
-        m_idle_timer.setSingleShot(true);
-        connect(&m_request_timer, &QTimer::timeout, this,
+        m_requestTimer.setSingleShot(true);
+        m_idleTimer.setSingleShot(true);
+        connect(&m_requestTimer, &QTimer::timeout, this,
                 [this] { refuse(error_reply(408, QStringLiteral("the request came too slowly"))); });
-        connect(&m_idle_timer, &QTimer::timeout, this, [this] { m_socket->disconnectFromHost(); });
+        connect(&m_idleTimer, &QTimer::timeout, this, [this] { m_socket->disconnectFromHost(); });
         connect(m_socket, &QTcpSocket::readyRead, this, &RequestGuard::scan);
         connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
             if (m_mode == Mode::head && m_head.isEmpty())
-                m_idle_timer.start(m_limits.idle_ms);
+                m_idleTimer.start(m_limits.idle_ms);
         });
-        m_idle_timer.start(m_limits.idle_ms);
+        m_idleTimer.start(m_limits.idle_ms);
     }
     ~RequestGuard() override
     {
-        if (m_counted_websocket)
+        if (m_countedWebSocket)
             --websockets;
         m_gone();
     }
@@ -198,19 +198,19 @@ private:
         const QByteArray fresh = m_socket->peek(m_socket->bytesAvailable());
         for (qsizetype i = 0; i < fresh.size() && m_mode != Mode::done;) {
             if (m_mode == Mode::body) {
-                const qint64 take = std::min<qint64>(m_body_left, fresh.size() - i);
+                const qint64 take = std::min<qint64>(m_bodyLeft, fresh.size() - i);
                 i += take;
-                m_body_left -= take;
-                if (m_body_left == 0)
-                    finish_request();
+                m_bodyLeft -= take;
+                if (m_bodyLeft == 0)
+                    finishRequest();
                 continue;
             }
             const char c = fresh[i++];
             if (m_head.isEmpty() && (c == '\r' || c == '\n'))
                 continue; // blank lines between requests
             if (m_head.isEmpty()) {
-                m_idle_timer.stop();
-                m_request_timer.start(m_limits.request_ms);
+                m_idleTimer.stop();
+                m_requestTimer.start(m_limits.request_ms);
             }
             m_head.append(c);
             if (m_head.size() > m_limits.max_head_bytes) {
@@ -218,11 +218,11 @@ private:
                 return;
             }
             if (m_head.endsWith("\r\n\r\n") || m_head.endsWith("\n\n"))
-                head_complete();
+                headComplete();
         }
     }
 
-    void head_complete()
+    void headComplete()
     {
         Head head;
         if (const auto refusal = read_head(m_head.trimmed(), m_limits, head)) {
@@ -244,40 +244,40 @@ private:
             else if (websockets >= m_limits.max_websockets)
                 refuse(error_reply(503, QStringLiteral("too many event streams open")));
             else
-                hand_over_websocket();
+                handOverWebSocket();
             return;
         }
         if (head.content_length > 0) {
             m_mode = Mode::body;
-            m_body_left = head.content_length;
+            m_bodyLeft = head.content_length;
         } else {
-            finish_request();
+            finishRequest();
         }
     }
 
-    void finish_request()
+    void finishRequest()
     {
         m_mode = Mode::head;
         m_head.clear();
-        m_request_timer.stop();
+        m_requestTimer.stop();
         // The idle time starts once the answer has gone (bytesWritten).
     }
 
     // The server takes the socket for the WebSocket; it lives as long as that.
-    void hand_over_websocket()
+    void handOverWebSocket()
     {
         m_mode = Mode::done;
-        m_request_timer.stop();
-        m_idle_timer.stop();
+        m_requestTimer.stop();
+        m_idleTimer.stop();
         ++websockets;
-        m_counted_websocket = true;
+        m_countedWebSocket = true;
     }
 
     void refuse(const Reply &reply)
     {
         m_mode = Mode::done;
-        m_request_timer.stop();
-        m_idle_timer.stop();
+        m_requestTimer.stop();
+        m_idleTimer.stop();
         // The server must not read this request any more.
         disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
         QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason_of(reply.status) + "\r\n";
@@ -298,10 +298,10 @@ private:
     std::function<void()> m_gone;
     Mode m_mode = Mode::head;
     QByteArray m_head;
-    qint64 m_body_left = 0;
-    bool m_counted_websocket = false;
-    QTimer m_request_timer;
-    QTimer m_idle_timer;
+    qint64 m_bodyLeft = 0;
+    bool m_countedWebSocket = false;
+    QTimer m_requestTimer;
+    QTimer m_idleTimer;
 };
 
 int RequestGuard::websockets = 0;
@@ -458,8 +458,8 @@ void GuardedTcpServer::incomingConnection(qintptr handle)
 HttpRemote::HttpRemote(Controls &controls, QByteArray token, const HttpLimits &limits, QObject *parent)
     : QAbstractHttpServer(parent), m_controls(controls), m_token(std::move(token)), m_limits(limits)
 {
-    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &HttpRemote::take_websockets);
-    connect(&m_controls.session(), &session::Session::changed, this, &HttpRemote::send_state);
+    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &HttpRemote::takeWebSockets);
+    connect(&m_controls.session(), &session::Session::changed, this, &HttpRemote::sendState);
 }
 
 HttpRemote::~HttpRemote()
@@ -468,7 +468,7 @@ HttpRemote::~HttpRemote()
         socket->disconnect(this);
 }
 
-bool HttpRemote::listen_on(const QHostAddress &address, quint16 port, QString &error)
+bool HttpRemote::listenOn(const QHostAddress &address, quint16 port, QString &error)
 {
     m_server = new GuardedTcpServer(m_limits, m_token, this);
     if (!m_server->listen(address, port)) {
@@ -527,7 +527,7 @@ bool HttpRemote::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
 
 void HttpRemote::missingHandler(const QHttpServerRequest &, QTcpSocket *) {}
 
-void HttpRemote::take_websockets()
+void HttpRemote::takeWebSockets()
 {
     while (hasPendingWebSocketConnections()) {
         QWebSocket *socket = nextPendingWebSocketConnection().release();
@@ -545,12 +545,12 @@ void HttpRemote::take_websockets()
     }
 }
 
-void HttpRemote::send_state()
+void HttpRemote::sendState()
 {
     const QByteArray state = QJsonDocument(state_json(m_controls.session().state())).toJson(QJsonDocument::Compact);
-    if (state == m_last_state)
+    if (state == m_lastState)
         return;
-    m_last_state = state;
+    m_lastState = state;
     const QString text = QString::fromUtf8(state);
     for (QWebSocket *socket : std::as_const(m_websockets))
         socket->sendTextMessage(text);

@@ -51,7 +51,7 @@ public:
     ~HttpRemote() override;
 
     // Listens on address:port (0: any free port); false with `error` set.
-    bool listen_on(const QHostAddress &address, quint16 port, QString &error);
+    bool listenOn(const QHostAddress &address, quint16 port, QString &error);
     quint16 port() const;
 
 protected:
@@ -59,15 +59,15 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
-    void take_websockets();
-    void send_state();
+    void takeWebSockets();
+    void sendState();
 
     Controls &m_controls;
     QByteArray m_token;
     HttpLimits m_limits;
     GuardedTcpServer *m_server = nullptr;
     QList<QWebSocket *> m_websockets;
-    QByteArray m_last_state;
+    QByteArray m_lastState;
 };
 
 // Whether an Authorization header carries the token ("Bearer TOKEN").

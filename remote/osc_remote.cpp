@@ -145,11 +145,11 @@ QByteArray state_message(const session::State &state)
 OscRemote::OscRemote(Controls &controls, QList<QHostAddress> allowed, QObject *parent)
     : QObject(parent), m_controls(controls), m_allowed(std::move(allowed))
 {
-    connect(&m_socket, &QUdpSocket::readyRead, this, &OscRemote::read_datagrams);
-    connect(&m_controls.session(), &session::Session::changed, this, &OscRemote::send_state);
+    connect(&m_socket, &QUdpSocket::readyRead, this, &OscRemote::readDatagrams);
+    connect(&m_controls.session(), &session::Session::changed, this, &OscRemote::sendState);
 }
 
-bool OscRemote::listen_on(const QHostAddress &address, quint16 port, QString &error)
+bool OscRemote::listenOn(const QHostAddress &address, quint16 port, QString &error)
 {
     if (!m_socket.bind(address, port)) {
         error = QStringLiteral("cannot listen for OSC on %1:%2: %3").arg(address.toString()).arg(port).arg(m_socket.errorString());
@@ -173,7 +173,7 @@ bool OscRemote::heard(const QHostAddress &sender) const
     return osc_sender_heard(m_socket.localAddress(), sender, m_allowed);
 }
 
-void OscRemote::read_datagrams()
+void OscRemote::readDatagrams()
 {
     while (m_socket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket.receiveDatagram(kMaxDatagram + 1);
@@ -181,7 +181,7 @@ void OscRemote::read_datagrams()
             continue;
         const Peer from {datagram.senderAddress(), quint16(datagram.senderPort())};
         if (datagram.data().size() > kMaxDatagram) {
-            answer_error(from, QStringLiteral("the message is over %1 bytes").arg(kMaxDatagram));
+            answerError(from, QStringLiteral("the message is over %1 bytes").arg(kMaxDatagram));
             continue;
         }
         handle(datagram.data(), from);
@@ -192,18 +192,18 @@ void OscRemote::handle(const QByteArray &datagram, const Peer &from)
 {
     const OscRequest request = read_osc(datagram);
     if (!request.error.isEmpty()) {
-        answer_error(from, request.error);
+        answerError(from, request.error);
         return;
     }
     if (request.subscribe) {
         if (!m_subscribers.contains(from)) {
             if (m_subscribers.size() >= kMaxSubscribers) {
-                answer_error(from, QStringLiteral("too many subscribers"));
+                answerError(from, QStringLiteral("too many subscribers"));
                 return;
             }
             m_subscribers.append(from);
         }
-        send_state_to(from);
+        sendStateTo(from);
         return;
     }
     if (request.unsubscribe) {
@@ -214,29 +214,29 @@ void OscRemote::handle(const QByteArray &datagram, const Peer &from)
         return; // a release
     const Outcome outcome = m_controls.perform(*request.command);
     if (!outcome.error.isEmpty())
-        answer_error(from, outcome.error);
+        answerError(from, outcome.error);
 }
 
-void OscRemote::answer_error(const Peer &to, const QString &message)
+void OscRemote::answerError(const Peer &to, const QString &message)
 {
     Message reply(lo_message_new());
     lo_message_add_string(reply.get(), message.toUtf8().constData());
     m_socket.writeDatagram(serialise(reply.get(), "/kinewipe/error"), to.address, to.port);
 }
 
-void OscRemote::send_state_to(const Peer &to)
+void OscRemote::sendStateTo(const Peer &to)
 {
     m_socket.writeDatagram(state_message(m_controls.session().state()), to.address, to.port);
 }
 
-void OscRemote::send_state()
+void OscRemote::sendState()
 {
     if (m_subscribers.isEmpty())
         return;
     const QByteArray state = state_message(m_controls.session().state());
-    if (state == m_last_state)
+    if (state == m_lastState)
         return;
-    m_last_state = state;
+    m_lastState = state;
     for (const Peer &peer : std::as_const(m_subscribers))
         m_socket.writeDatagram(state, peer.address, peer.port);
 }

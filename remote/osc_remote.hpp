@@ -24,7 +24,7 @@ public:
     // senders in `allowed` are heard, the rest are dropped without an answer.
     OscRemote(Controls &controls, QList<QHostAddress> allowed, QObject *parent = nullptr);
 
-    bool listen_on(const QHostAddress &address, quint16 port, QString &error);
+    bool listenOn(const QHostAddress &address, quint16 port, QString &error);
     quint16 port() const { return m_socket.localPort(); }
 
 private:
@@ -34,18 +34,18 @@ private:
         bool operator==(const Peer &) const = default;
     };
 
-    void read_datagrams();
+    void readDatagrams();
     void handle(const QByteArray &datagram, const Peer &from);
-    void answer_error(const Peer &to, const QString &message);
-    void send_state();
-    void send_state_to(const Peer &to);
+    void answerError(const Peer &to, const QString &message);
+    void sendState();
+    void sendStateTo(const Peer &to);
     bool heard(const QHostAddress &sender) const;
 
     Controls &m_controls;
     QList<QHostAddress> m_allowed;
     QUdpSocket m_socket;
     QList<Peer> m_subscribers;
-    QByteArray m_last_state;
+    QByteArray m_lastState;
 };
 
 // Turns an OSC datagram into a command, or says what is wrong with it.

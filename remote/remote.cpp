@@ -94,7 +94,7 @@ QString Remote::start(const Settings &settings)
                                   "(--remote-token, or token= in the [remote] group of the config file)")
                 .arg(endpoint->address.toString());
         m_http = std::make_unique<HttpRemote>(m_controls, settings.token.toUtf8());
-        if (!m_http->listen_on(endpoint->address, endpoint->port, error))
+        if (!m_http->listenOn(endpoint->address, endpoint->port, error))
             return QStringLiteral("--remote: %1").arg(error);
         const QString host = endpoint->address.protocol() == QAbstractSocket::IPv6Protocol
                                  ? QStringLiteral("[%1]").arg(endpoint->address.toString())
@@ -116,7 +116,7 @@ QString Remote::start(const Settings &settings)
             return QStringLiteral("--osc on %1 is reachable from other machines; name the senders to hear with --osc-allow")
                 .arg(endpoint->address.toString());
         m_osc = std::make_unique<OscRemote>(m_controls, allowed);
-        if (!m_osc->listen_on(endpoint->address, endpoint->port, error))
+        if (!m_osc->listenOn(endpoint->address, endpoint->port, error))
             return QStringLiteral("--osc: %1").arg(error);
         std::fprintf(stderr, "kinewipe: OSC on udp %s:%u\n", qPrintable(endpoint->address.toString()),
                      unsigned(m_osc->port()));
@@ -125,7 +125,7 @@ QString Remote::start(const Settings &settings)
     return {};
 }
 
-quint16 Remote::http_port() const { return m_http ? m_http->port() : 0; }
-quint16 Remote::osc_port() const { return m_osc ? m_osc->port() : 0; }
+quint16 Remote::httpPort() const { return m_http ? m_http->port() : 0; }
+quint16 Remote::oscPort() const { return m_osc ? m_osc->port() : 0; }
 
 } // namespace remote

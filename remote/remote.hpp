@@ -47,8 +47,8 @@ public:
     // the one line to print before exiting with 2. Never prints the token.
     QString start(const Settings &settings);
 
-    quint16 http_port() const;
-    quint16 osc_port() const;
+    quint16 httpPort() const;
+    quint16 oscPort() const;
 
 private:
     Controls m_controls;

@@ -12,7 +12,7 @@ namespace session {
 namespace {
 
 // The comm port name the serial link opens; which device it stands for is the
-// driver's business (the command line or choose_port may point it elsewhere).
+// driver's business (the command line or choosePort may point it elsewhere).
 const QString kPortName = QStringLiteral("COM1");
 
 constexpr int kFirstMotion = 1;
@@ -79,7 +79,7 @@ Session::Session(const State &initial, QObject *parent) : QObject(parent), m_sta
     g_listening = this;
     platform::set_loss_listener([](const QString &path) {
         if (g_listening)
-            g_listening->port_lost(path);
+            g_listening->portLost(path);
     });
 }
 
@@ -99,31 +99,31 @@ const State &Session::state() const { return m_state; }
 
 void Session::notify() { Q_EMIT changed(); }
 
-void Session::set_enabled(Control which, bool enabled)
+void Session::setEnabled(Control which, bool enabled)
 {
     bool &flag = which == Control::standby ? m_state.standby_enabled
                  : which == Control::start ? m_state.start_enabled
                                            : m_state.pattern_enabled;
     flag = enabled;
-    Q_EMIT control_enabled(which, enabled);
+    Q_EMIT controlEnabled(which, enabled);
     notify();
 }
 
-void Session::set_output(Output output)
+void Session::setOutput(Output output)
 {
     m_state.output = output;
-    Q_EMIT output_changed(output);
+    Q_EMIT outputChanged(output);
     notify();
 }
 
-void Session::set_blinking(bool on)
+void Session::setBlinking(bool on)
 {
     m_state.blinking = on;
-    Q_EMIT blinking_changed(on);
+    Q_EMIT blinkingChanged(on);
     notify();
 }
 
-void Session::set_standby_next(bool standby)
+void Session::setStandbyNext(bool standby)
 {
     m_state.standby_next = standby;
     notify();
@@ -133,27 +133,27 @@ bool Session::standby()
 {
     if (!m_state.standby_enabled)
         return false;
-    run_standby();
+    runStandby();
     return true;
 }
 
 // Reopens the port, sends the inputs and the unit's start-up packets without
 // waiting for any reply, and makes start the next step.
-void Session::run_standby()
+void Session::runStandby()
 {
-    set_enabled(Control::standby, false);
-    set_enabled(Control::start, false);
+    setEnabled(Control::standby, false);
+    setEnabled(Control::start, false);
     serial::drain_input();
-    close_port();
-    set_standby_next(false);
+    closePort();
+    setStandbyNext(false);
     serial::stop_flag = 1; // from here on no reply wait blocks
-    open_port();           // a port that cannot be opened loses the commands, nothing more
+    openPort();           // a port that cannot be opened loses the commands, nothing more
 
     if (m_state.line_a_no >= 1 && m_state.line_a_no <= 3)
-        send_inputs(Row::a, m_state.line_a_no);
+        sendInputs(Row::a, m_state.line_a_no);
     if (m_state.line_b_no >= 1 && m_state.line_b_no <= 3)
-        send_inputs(Row::b, m_state.line_b_no);
-    set_output(Output::a);
+        sendInputs(Row::b, m_state.line_b_no);
+    setOutput(Output::a);
 
     for (const auto text : unit::catalogue::standby_start_up)
         serial::send_hex(text);
@@ -171,70 +171,70 @@ void Session::run_standby()
     unit::set_mode_b(0);
     unit::send_code_40();
 
-    set_enabled(Control::start, true);
-    set_enabled(Control::standby, true);
+    setEnabled(Control::start, true);
+    setEnabled(Control::standby, true);
     if (!m_state.loading)
-        Q_EMIT focus_next_step();
+        Q_EMIT focusNextStep();
 }
 
-bool Session::choose_line(Row row, int n)
+bool Session::chooseLine(Row row, int n)
 {
     if (n < 1 || n > 3)
         return false;
     const std::size_t depth = m_state.running ? 1 : 0;
-    auto &pending = m_pending_line[depth];
-    if (m_line_wait_open[depth]) {
+    auto &pending = m_pendingLine[depth];
+    if (m_lineWaitOpen[depth]) {
         pending[std::size_t(row)] = n;
         return true;
     }
-    m_line_wait_open[depth] = true;
-    send_inputs(row, n);
+    m_lineWaitOpen[depth] = true;
+    sendInputs(row, n);
     // The latest click of each row made while the wait was open, LINE A's first.
     for (;;) {
         const Row next = pending[0] != 0 ? Row::a : Row::b;
         const int chosen = std::exchange(pending[std::size_t(next)], 0);
         if (chosen == 0)
             break;
-        send_inputs(next, chosen);
+        sendInputs(next, chosen);
     }
-    m_line_wait_open[depth] = false;
+    m_lineWaitOpen[depth] = false;
     return true;
 }
 
 // Records the choice and sends both lines, LINE A first whichever row was
 // chosen; with the stop flag 0 the two reply waits block until the unit
 // answers, so the frame moves only then.
-void Session::send_inputs(Row row, int n)
+void Session::sendInputs(Row row, int n)
 {
     (row == Row::a ? m_state.line_a_no : m_state.line_b_no) = std::int16_t(n);
     notify();
     unit::set_line_a(m_state.line_a_no);
     unit::set_line_b(m_state.line_b_no);
-    Q_EMIT line_chosen(row, n);
+    Q_EMIT lineChosen(row, n);
     notify();
     if (!m_state.loading)
-        Q_EMIT focus_next_step();
+        Q_EMIT focusNextStep();
 }
 
-bool Session::choose_motion(int n)
+bool Session::chooseMotion(int n)
 {
     if (!m_state.pattern_enabled || n < kFirstMotion || n > kLastMotion)
         return false;
-    select_motion(n);
+    selectMotion(n);
     return true;
 }
 
 // Nothing is sent: the motion runs only when start is pressed.
-void Session::select_motion(int n)
+void Session::selectMotion(int n)
 {
     m_state.motion_no = std::int16_t(n);
-    Q_EMIT motion_chosen(n);
+    Q_EMIT motionChosen(n);
     notify();
     if (!m_state.loading)
-        Q_EMIT focus_next_step();
+        Q_EMIT focusNextStep();
 }
 
-bool Session::set_scroll(Scroll which, int value)
+bool Session::setScroll(Scroll which, int value)
 {
     const auto [lowest, highest] = scroll_range(which);
     if (!m_state.pattern_enabled || value < lowest || value > highest)
@@ -243,7 +243,7 @@ bool Session::set_scroll(Scroll which, int value)
     if (stored == value)
         return true;
     stored = std::int16_t(value);
-    Q_EMIT scroll_changed(which, value);
+    Q_EMIT scrollChanged(which, value);
     notify();
     return true;
 }
@@ -255,33 +255,33 @@ bool Session::start()
     if (!m_state.start_enabled)
         return false;
     m_state.running = true;
-    Q_EMIT run_frame_lit(true);
+    Q_EMIT runFrameLit(true);
     notify();
-    set_blinking(false); // the frames keep the colours they have now
-    set_enabled(Control::start, false);
-    set_enabled(Control::pattern, false);
-    set_enabled(Control::standby, false);
-    set_standby_next(true);
+    setBlinking(false); // the frames keep the colours they have now
+    setEnabled(Control::start, false);
+    setEnabled(Control::pattern, false);
+    setEnabled(Control::standby, false);
+    setStandbyNext(true);
     serial::stop_flag = 0;
     serial::drain_input();
 
     motion::wipe_motion(m_state.motion_no, m_state.scroll);
 
     serial::wait_drain(); // let the unit settle; nothing responds meanwhile
-    Q_EMIT run_frame_lit(false);
+    Q_EMIT runFrameLit(false);
     notify();
-    set_output(Output::b);
+    setOutput(Output::b);
     // The unit is on LINE B whatever happened meanwhile: a standby started from
     // a LINE label inside the run was followed by the run's closing packets.
-    set_standby_next(true);
-    set_enabled(Control::standby, true);
-    set_blinking(true);
-    Q_EMIT focus_next_step();
-    set_enabled(Control::start, true);
-    set_enabled(Control::pattern, true);
+    setStandbyNext(true);
+    setEnabled(Control::standby, true);
+    setBlinking(true);
+    Q_EMIT focusNextStep();
+    setEnabled(Control::start, true);
+    setEnabled(Control::pattern, true);
     m_state.running = false;
     if (m_state.port_state == PortState::lost)
-        m_state.port_problem = loss_line(); // STOP! is behind the operator now
+        m_state.port_problem = lossLine(); // STOP! is behind the operator now
     notify();
     return true;
 }
@@ -293,7 +293,7 @@ void Session::stop()
     serial::stop_flag = 1;
 }
 
-void Session::choose_port(const QString &name)
+void Session::choosePort(const QString &name)
 {
     platform::set_device_for(kPortName, name);
     m_state.port = name;
@@ -301,32 +301,32 @@ void Session::choose_port(const QString &name)
     standby();
 }
 
-void Session::start_up()
+void Session::startUp()
 {
     m_state.line_a_no = 1;
     m_state.line_b_no = 2;
     m_state.loading = true;
     notify();
-    select_motion(kStartUpMotion);
-    run_standby();
-    send_inputs(Row::a, 1);
-    send_inputs(Row::b, 2);
-    set_standby_next(true);
-    Q_EMIT focus_next_step();
-    set_blinking(true);
+    selectMotion(kStartUpMotion);
+    runStandby();
+    sendInputs(Row::a, 1);
+    sendInputs(Row::b, 2);
+    setStandbyNext(true);
+    Q_EMIT focusNextStep();
+    setBlinking(true);
     m_state.loading = false;
     notify();
 }
 
 // Nothing is sent to the unit. A wait still on the stack (a run, or a LINE
 // click on a silent unit) ends.
-void Session::shut_down()
+void Session::shutDown()
 {
-    close_port();
+    closePort();
     serial::stop_flag = 1;
 }
 
-void Session::open_port()
+void Session::openPort()
 {
     m_state.port = platform::device_for(kPortName);
     const std::int16_t result = serial::open_port();
@@ -340,7 +340,7 @@ void Session::open_port()
     notify();
 }
 
-void Session::close_port()
+void Session::closePort()
 {
     serial::close_port();
     if (m_state.port_state == PortState::open) {
@@ -351,20 +351,20 @@ void Session::close_port()
 
 // The driver closes the device; reads give nothing until the next standby
 // opens it again, which a waiting run leaves disabled until STOP.
-void Session::port_lost(const QString &path)
+void Session::portLost(const QString &path)
 {
     m_state.port_state = PortState::lost;
-    m_lost_device = path;
-    m_state.port_problem = loss_line();
+    m_lostDevice = path;
+    m_state.port_problem = lossLine();
     say(m_state.port_problem);
     notify();
 }
 
-QString Session::loss_line() const
+QString Session::lossLine() const
 {
     const QString what = m_state.running ? QStringLiteral("press STOP!, then スタンバイ to open it again")
                                          : QStringLiteral("press スタンバイ to open it again");
-    return QStringLiteral("lost the connection to %1 (unplugged, or the far end hung up); %2").arg(m_lost_device, what);
+    return QStringLiteral("lost the connection to %1 (unplugged, or the far end hung up); %2").arg(m_lostDevice, what);
 }
 
 } // namespace session

@@ -62,57 +62,57 @@ public:
     // Each does what the matching click/scroll does, in the same order, and is
     // refused (returns false, does nothing) where that control is disabled.
     bool standby();                      // the standby button
-    bool choose_line(Row row, int n);    // n = 1..3 (LINE buttons; never refused by a run)
-    bool choose_motion(int n);           // 1..22; refused while the pattern panel is disabled
-    bool set_scroll(Scroll which, int value); // refused while the pattern panel is disabled or out of range
+    bool chooseLine(Row row, int n);    // n = 1..3 (LINE buttons; never refused by a run)
+    bool chooseMotion(int n);           // 1..22; refused while the pattern panel is disabled
+    bool setScroll(Scroll which, int value); // refused while the pattern panel is disabled or out of range
     bool start();                        // runs the chosen motion to its end; refused when start is disabled
     void stop();                         // STOP!: raises the stop flag; always allowed
-    void choose_port(const QString &name); // use this port from the next standby on, then run standby
+    void choosePort(const QString &name); // use this port from the next standby on, then run standby
 
     // The standby sequence as a caption label runs it: the LINE labels stay
     // enabled during a run, so this is never refused.
-    void run_standby();
+    void runStandby();
 
     // The start-up once the window is shown: inputs 1 and 2, motion 8, the
     // standby sequence, the inputs once more, standby as the next step, and
     // the blinking on.
-    void start_up();
+    void startUp();
     // The window closes: the port is closed and every wait on the stack ends.
-    void shut_down();
+    void shutDown();
 
 Q_SIGNALS:
     void changed(); // after every change of state(), at the moment the window would show it
 
-    void control_enabled(session::Control which, bool enabled);
-    void line_chosen(session::Row row, int n);   // the row's frame goes to button n
-    void motion_chosen(int n);                   // the pattern marker goes to motion n
-    void scroll_changed(session::Scroll which, int value);
-    void output_changed(session::Output output); // the red line marker
-    void run_frame_lit(bool lit);                // the start button's frame: yellow while a run goes, grey after
-    void blinking_changed(bool on);
-    void focus_next_step();                      // the focus goes back to the button of the next step
+    void controlEnabled(session::Control which, bool enabled);
+    void lineChosen(session::Row row, int n);   // the row's frame goes to button n
+    void motionChosen(int n);                   // the pattern marker goes to motion n
+    void scrollChanged(session::Scroll which, int value);
+    void outputChanged(session::Output output); // the red line marker
+    void runFrameLit(bool lit);                // the start button's frame: yellow while a run goes, grey after
+    void blinkingChanged(bool on);
+    void focusNextStep();                      // the focus goes back to the button of the next step
 
 private:
     void notify();
-    void set_enabled(Control which, bool enabled);
-    void set_output(Output output);
-    void set_blinking(bool on);
-    void set_standby_next(bool standby);
-    void select_motion(int n);
-    void send_inputs(Row row, int n);
-    void open_port();
-    void close_port();
-    void port_lost(const QString &path);
-    QString loss_line() const;
+    void setEnabled(Control which, bool enabled);
+    void setOutput(Output output);
+    void setBlinking(bool on);
+    void setStandbyNext(bool standby);
+    void selectMotion(int n);
+    void sendInputs(Row row, int n);
+    void openPort();
+    void closePort();
+    void portLost(const QString &path);
+    QString lossLine() const;
 
     State m_state;
-    QString m_lost_device;
+    QString m_lostDevice;
     // A LINE click waiting for its replies, per run depth (0 idle, 1 inside a
     // run), and the latest click of each row that came meanwhile. Clicks made
     // while such a wait is open take effect once it ends instead of nesting a
     // wait of their own, so a flood of clicks cannot grow the stack.
-    std::array<bool, 2> m_line_wait_open {};
-    std::array<std::array<int, 2>, 2> m_pending_line {}; // [depth][row]: 0 none, else 1..3
+    std::array<bool, 2> m_lineWaitOpen {};
+    std::array<std::array<int, 2>, 2> m_pendingLine {}; // [depth][row]: 0 none, else 1..3
 };
 
 } // namespace session

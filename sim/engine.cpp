@@ -48,18 +48,18 @@ QByteArray stretched(const QByteArray &reply, int length)
 
 } // namespace
 
-QByteArray defaultGarbage()
+QByteArray default_garbage()
 {
     // Odd in length, with header and terminator bytes among them.
     return QByteArray::fromHex("005aff9013a7ff");
 }
 
-QByteArray defaultBurst()
+QByteArray default_burst()
 {
     return noise(kBurstBytes, 0x5eed);
 }
 
-QString faultName(Fault::Kind kind)
+QString fault_name(Fault::Kind kind)
 {
     for (const auto &[value, name] : kFaultNames) {
         if (value == kind)
@@ -68,7 +68,7 @@ QString faultName(Fault::Kind kind)
     return {};
 }
 
-QString formatLogEntry(const LogEntry &entry)
+QString format_log_entry(const LogEntry &entry)
 {
     QString line = QStringLiteral("%1  %2  %3")
                        .arg(double(entry.time.count()) / 1e9, 10, 'f', 6)
@@ -85,9 +85,9 @@ QString formatLogEntry(const LogEntry &entry)
     return line;
 }
 
-UnitEngine::UnitEngine(Timing timing, bool strictBuffer)
+UnitEngine::UnitEngine(Timing timing, bool strict_buffer)
     : m_timing(timing)
-    , m_strictBuffer(strictBuffer)
+    , m_strictBuffer(strict_buffer)
     , m_lineIn(timing != Timing::Instant)
     , m_lineOut(timing != Timing::Instant)
     , m_fields(timing == Timing::Unit)
@@ -129,11 +129,11 @@ void UnitEngine::receive(Time arrival, QByteArrayView bytes)
 void UnitEngine::advance(Time now)
 {
     for (;;) {
-        const bool haveIn = !m_incoming.empty() && m_incoming.front().due <= now;
-        const bool haveExec = !m_executions.empty() && m_executions.front().at <= now;
-        if (!haveIn && !haveExec)
+        const bool have_in = !m_incoming.empty() && m_incoming.front().due <= now;
+        const bool have_exec = !m_executions.empty() && m_executions.front().at <= now;
+        if (!have_in && !have_exec)
             return;
-        if (haveExec && (!haveIn || m_executions.front().at <= m_incoming.front().due)) {
+        if (have_exec && (!have_in || m_executions.front().at <= m_incoming.front().due)) {
             const Execution execution = std::move(m_executions.front());
             m_executions.pop_front();
             execute(execution);
@@ -258,14 +258,14 @@ bool UnitEngine::takeHangUp()
     return std::exchange(m_hangUp, false);
 }
 
-std::optional<Fault::Kind> UnitEngine::faultFor(quint64 packetIndex) const
+std::optional<Fault::Kind> UnitEngine::faultFor(quint64 packet_index) const
 {
     if (m_fault.kind == Fault::Kind::None)
         return std::nullopt;
-    const quint64 first = quint64(std::max(1, m_fault.fromPacket));
-    if (packetIndex < first)
+    const quint64 first = quint64(std::max(1, m_fault.from_packet));
+    if (packet_index < first)
         return std::nullopt;
-    if (m_fault.packets > 0 && packetIndex >= first + quint64(m_fault.packets))
+    if (m_fault.packets > 0 && packet_index >= first + quint64(m_fault.packets))
         return std::nullopt;
     return m_fault.kind;
 }
@@ -304,7 +304,7 @@ void UnitEngine::handlePiece(Time t, const visca::FrameSplitter::Piece &piece)
         ++m_packets;
         LogEntry &e = addEntry(t, piece.bytes, QStringLiteral("message length error sent"), true);
         if (!m_unheard)
-            e.reply = visca::lengthError(m_state.address);
+            e.reply = visca::length_error(m_state.address);
         send(t, e.reply);
         return;
     }
@@ -373,17 +373,17 @@ void UnitEngine::handlePacket(Time t, const QByteArray &packet)
     if (command.usesSocket()) {
         socket = takeSocket();
         if (socket) {
-            plan = visca::replyFor(command, address, *socket);
+            plan = visca::reply_for(command, address, *socket);
         } else {
-            plan = {visca::bufferFull(address), {}, false};
+            plan = {visca::buffer_full(address), {}, false};
             text += QStringLiteral(": buffer full");
         }
     } else if (command.kind == Kind::Cancel) {
         const bool found = heard && command.value >= 1 && command.value <= visca::kSockets && cancel(command.value, t) > 0;
-        plan = {found ? visca::cancelled(command.value, address) : visca::noSocket(command.value, address), {}, false};
+        plan = {found ? visca::cancelled(command.value, address) : visca::no_socket(command.value, address), {}, false};
         text += found ? QStringLiteral(": cancelled") : QStringLiteral(": no command there");
     } else {
-        plan = visca::replyFor(command, address);
+        plan = visca::reply_for(command, address);
         if (heard && command.kind == Kind::InterfaceClear) {
             // Clears the buffer at once, whatever is running: what it clears gets no completion.
             if (const int cleared = clearBuffer(t))
@@ -399,9 +399,9 @@ void UnitEngine::handlePacket(Time t, const QByteArray &packet)
     addEntry(t, packet, text, true);
 
     if (kind) {
-        const QByteArray whole = plan.onReceipt + plan.onExecution;
+        const QByteArray whole = plan.on_receipt + plan.on_execution;
         // The last part of the answer that is sent at all.
-        QByteArray &last = plan.onExecution.isEmpty() ? plan.onReceipt : plan.onExecution;
+        QByteArray &last = plan.on_execution.isEmpty() ? plan.on_receipt : plan.on_execution;
         switch (*kind) {
         case Fault::Kind::None:
             break;
@@ -413,37 +413,37 @@ void UnitEngine::handlePacket(Time t, const QByteArray &packet)
             m_hangUp = true;
             break;
         case Fault::Kind::Garbage:
-            plan.onReceipt.prepend(m_fault.bytes.isEmpty() ? defaultGarbage() : m_fault.bytes);
+            plan.on_receipt.prepend(m_fault.bytes.isEmpty() ? default_garbage() : m_fault.bytes);
             break;
         case Fault::Kind::ErrorReplies:
-            plan = {visca::syntaxError(address), {}, false};
+            plan = {visca::syntax_error(address), {}, false};
             break;
         case Fault::Kind::ShortReplies:
-            plan.onReceipt = whole.first(std::min<qsizetype>(kShortReplyBytes, whole.size()));
-            plan.onExecution.clear();
+            plan.on_receipt = whole.first(std::min<qsizetype>(kShortReplyBytes, whole.size()));
+            plan.on_execution.clear();
             break;
         case Fault::Kind::LongReplies:
             last += stretched(whole, kLongReplyBytes).sliced(whole.size());
             break;
         case Fault::Kind::Burst:
-            last += m_fault.bytes.isEmpty() ? defaultBurst() : m_fault.bytes;
+            last += m_fault.bytes.isEmpty() ? default_burst() : m_fault.bytes;
             break;
         }
     }
 
     if (m_unheard) {
         // Its sender has closed the line: the command runs, its answers go nowhere.
-        plan.onReceipt.clear();
-        plan.onExecution.clear();
+        plan.on_receipt.clear();
+        plan.on_execution.clear();
     }
     if (LogEntry *e = entry(serial)) {
-        e->reply = plan.onReceipt + plan.onExecution;
+        e->reply = plan.on_receipt + plan.on_execution;
         if (kind)
-            e->fault = faultName(*kind);
+            e->fault = fault_name(*kind);
     }
-    send(t, plan.onReceipt);
+    send(t, plan.on_receipt);
     if (plan.executes) {
-        m_executions.push_back({m_fields.execute(t), command, plan.onExecution, serial, socket.value_or(1)});
+        m_executions.push_back({m_fields.execute(t), command, plan.on_execution, serial, socket.value_or(1)});
         m_maxOutstanding = std::max(m_maxOutstanding, m_executions.size());
     }
 }
@@ -466,10 +466,10 @@ void UnitEngine::send(Time ready, const QByteArray &bytes)
         m_outgoing.push_back({m_lineOut.carry(ready), quint8(c)});
 }
 
-std::vector<TimedByte> replySchedule(Timing timing, QByteArrayView bytes, std::span<const Time> arrivals,
-                                     bool strictBuffer)
+std::vector<TimedByte> reply_schedule(Timing timing, QByteArrayView bytes, std::span<const Time> arrivals,
+                                     bool strict_buffer)
 {
-    UnitEngine engine(timing, strictBuffer);
+    UnitEngine engine(timing, strict_buffer);
     std::vector<TimedByte> out;
     const qsizetype n = std::min<qsizetype>(bytes.size(), qsizetype(arrivals.size()));
     for (qsizetype i = 0; i < n; ++i) {

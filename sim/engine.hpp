@@ -31,7 +31,7 @@ struct Fault {
         HangUp,       // the cable is pulled: the unit closes its end of the line
     };
     Kind kind = Kind::None;
-    int fromPacket = 1; // the n-th packet after the fault is set (1: the next one)
+    int from_packet = 1; // the n-th packet after the fault is set (1: the next one)
     int packets = 0;    // how many packets it touches; 0: every one from then on
     QByteArray bytes;   // payload of Garbage and Burst; empty: the default
 };
@@ -39,9 +39,9 @@ struct Fault {
 inline constexpr int kShortReplyBytes = 2;
 inline constexpr int kLongReplyBytes = 10;
 inline constexpr int kBurstBytes = 5000;
-QByteArray defaultGarbage();
-QByteArray defaultBurst();
-QString faultName(Fault::Kind kind);
+QByteArray default_garbage();
+QByteArray default_burst();
+QString fault_name(Fault::Kind kind);
 
 struct LogEntry {
     quint64 serial = 0;
@@ -55,7 +55,7 @@ struct LogEntry {
 };
 
 // One line of a packet log: time, bytes, words, answer.
-QString formatLogEntry(const LogEntry &entry);
+QString format_log_entry(const LogEntry &entry);
 
 struct TimedByte {
     Time due;
@@ -73,9 +73,9 @@ inline constexpr qsizetype kOutputBufferBytes = 256 * 1024;
 
 class UnitEngine {
 public:
-    // `strictBuffer`: a command that arrives while both sockets are busy is
+    // `strict_buffer`: a command that arrives while both sockets are busy is
     // refused (buffer full) as VISCA says, instead of waiting its turn.
-    explicit UnitEngine(Timing timing = Timing::Instant, bool strictBuffer = false);
+    explicit UnitEngine(Timing timing = Timing::Instant, bool strict_buffer = false);
 
     Timing timing() const { return m_timing; }
     bool strictBuffer() const { return m_strictBuffer; }
@@ -104,7 +104,7 @@ public:
     size_t outstanding() const { return m_executions.size(); }
     // The most there were at once since the last resetOutstanding(), and how
     // many commands came while both sockets were busy (refused with
-    // `strictBuffer`, queued without).
+    // `strict_buffer`, queued without).
     size_t maxOutstanding() const { return m_maxOutstanding; }
     quint64 overBuffer() const { return m_overBuffer; }
     void resetOutstanding();
@@ -145,7 +145,7 @@ private:
     void send(Time ready, const QByteArray &bytes);
     LogEntry &addEntry(Time t, const QByteArray &bytes, QString text, bool packet);
     LogEntry *entry(quint64 serial);
-    std::optional<Fault::Kind> faultFor(quint64 packetIndex) const;
+    std::optional<Fault::Kind> faultFor(quint64 packet_index) const;
 
     Timing m_timing;
     bool m_strictBuffer;
@@ -183,7 +183,7 @@ private:
 // The unit's own schedule for a byte stream: given the bytes a controller
 // sent and when each appeared on the line, every reply byte and when it is
 // due. Benchmarks compare a real run against it.
-std::vector<TimedByte> replySchedule(Timing timing, QByteArrayView bytes, std::span<const Time> arrivals,
-                                     bool strictBuffer = false);
+std::vector<TimedByte> reply_schedule(Timing timing, QByteArrayView bytes, std::span<const Time> arrivals,
+                                     bool strict_buffer = false);
 
 } // namespace sim

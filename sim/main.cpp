@@ -27,19 +27,19 @@ constexpr const char *kProgram = "kinewipe-unit";
 
 int g_signalPipe[2] = {-1, -1};
 
-void onSignal(int)
+void on_signal(int)
 {
     const char c = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
 }
 
 // SIGINT and SIGTERM end the event loop from the loop itself.
-bool catchSignals(QCoreApplication &app)
+bool catch_signals(QCoreApplication &app)
 {
     if (::pipe2(g_signalPipe, O_NONBLOCK | O_CLOEXEC) != 0)
         return false;
     struct sigaction action {};
-    action.sa_handler = onSignal;
+    action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, nullptr);
@@ -60,7 +60,7 @@ void fail(const QString &message)
 }
 
 // A mistake on the command line: one line and where to look, exit 2.
-int usageError(const QString &message)
+int usage_error(const QString &message)
 {
     fail(message);
     std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
@@ -71,7 +71,7 @@ int usageError(const QString &message)
 // opened, one line of ours says so instead of Qt's abort.
 QStringList g_held;
 
-void holdWhileOpening(QtMsgType type, const QMessageLogContext &context, const QString &message)
+void hold_while_opening(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg) {
         const QByteArray display = qgetenv("DISPLAY");
@@ -83,7 +83,7 @@ void holdWhileOpening(QtMsgType type, const QMessageLogContext &context, const Q
 }
 
 // Whether the log can be written, without creating or emptying it.
-QString logProblem(const QString &path)
+QString log_problem(const QString &path)
 {
     const QFileInfo info(path);
     if (info.exists()) {
@@ -105,64 +105,64 @@ int main(int argc, char **argv)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A virtual XV-D1000 effects unit on a pseudo-terminal."));
-    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit."));
-    const QCommandLineOption versionOption(QStringLiteral("version"), QStringLiteral("Show the version and exit."));
-    const QCommandLineOption headlessOption(QStringLiteral("headless"), QStringLiteral("Run without the preview window."));
-    const QCommandLineOption timingOption(QStringLiteral("timing"),
+    const QCommandLineOption help_option({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version_option(QStringLiteral("version"), QStringLiteral("Show the version and exit."));
+    const QCommandLineOption headless_option(QStringLiteral("headless"), QStringLiteral("Run without the preview window."));
+    const QCommandLineOption timing_option(QStringLiteral("timing"),
                                           QStringLiteral("How fast the unit answers: instant, wire or unit."),
                                           QStringLiteral("timing"), QStringLiteral("unit"));
-    const QCommandLineOption strictOption(QStringLiteral("strict-buffer"),
+    const QCommandLineOption strict_option(QStringLiteral("strict-buffer"),
                                           QStringLiteral("Refuse a command that arrives while both sockets are busy "
                                                          "(90 60 03 FF), instead of queueing it."));
-    const QCommandLineOption linkOption(QStringLiteral("link"),
+    const QCommandLineOption link_option(QStringLiteral("link"),
                                         QStringLiteral("Make PATH a symlink to the device (only replaces a link of a unit)."),
                                         QStringLiteral("PATH"));
-    const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Write the packet log to FILE."),
+    const QCommandLineOption log_option(QStringLiteral("log"), QStringLiteral("Write the packet log to FILE."),
                                        QStringLiteral("FILE"));
-    parser.addOptions({helpOption, versionOption, headlessOption, timingOption, strictOption, linkOption, logOption});
+    parser.addOptions({help_option, version_option, headless_option, timing_option, strict_option, link_option, log_option});
 
     // Everything is checked before a display is needed or a file is touched.
     QStringList arguments {QString::fromLatin1(kProgram)};
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (!parser.parse(arguments))
-        return usageError(parser.errorText());
-    if (parser.isSet(helpOption)) {
+        return usage_error(parser.errorText());
+    if (parser.isSet(help_option)) {
         // The usage line names the program, not the path it was started by.
-        int fakeArgc = 1;
+        int fake_argc = 1;
         char name[] = "kinewipe-unit";
-        char *fakeArgv[] = {name, nullptr};
-        QCoreApplication app(fakeArgc, fakeArgv);
+        char *fake_argv[] = {name, nullptr};
+        QCoreApplication app(fake_argc, fake_argv);
         std::fputs(parser.helpText().toLocal8Bit().constData(), stdout);
         return 0;
     }
-    if (parser.isSet(versionOption)) {
+    if (parser.isSet(version_option)) {
         std::printf("%s %s\n", kProgram, KINEWIPE_VERSION);
         return 0;
     }
     if (!parser.positionalArguments().isEmpty())
-        return usageError(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
-    const auto timing = sim::timingFromName(parser.value(timingOption));
+        return usage_error(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+    const auto timing = sim::timing_from_name(parser.value(timing_option));
     if (!timing)
-        return usageError(QStringLiteral("unknown timing '%1' (instant, wire or unit)").arg(parser.value(timingOption)));
-    const bool headless = parser.isSet(headlessOption);
-    const QString logPath = parser.value(logOption);
-    if (parser.isSet(logOption)) {
-        if (logPath.isEmpty())
-            return usageError(QStringLiteral("--log needs a file name"));
-        if (const QString problem = logProblem(logPath); !problem.isEmpty()) {
+        return usage_error(QStringLiteral("unknown timing '%1' (instant, wire or unit)").arg(parser.value(timing_option)));
+    const bool headless = parser.isSet(headless_option);
+    const QString log_path = parser.value(log_option);
+    if (parser.isSet(log_option)) {
+        if (log_path.isEmpty())
+            return usage_error(QStringLiteral("--log needs a file name"));
+        if (const QString problem = log_problem(log_path); !problem.isEmpty()) {
             fail(problem);
             return 1;
         }
     }
-    if (parser.isSet(linkOption) && parser.value(linkOption).isEmpty())
-        return usageError(QStringLiteral("--link needs a path"));
+    if (parser.isSet(link_option) && parser.value(link_option).isEmpty())
+        return usage_error(QStringLiteral("--link needs a path"));
 
     std::unique_ptr<QCoreApplication> app;
     if (headless) {
         app = std::make_unique<QCoreApplication>(argc, argv);
     } else {
-        const QtMessageHandler previous = qInstallMessageHandler(holdWhileOpening);
+        const QtMessageHandler previous = qInstallMessageHandler(hold_while_opening);
         app = std::make_unique<QApplication>(argc, argv);
         qInstallMessageHandler(previous);
         for (const QString &message : std::as_const(g_held))
@@ -173,39 +173,39 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(KINEWIPE_VERSION));
 
     sim::VirtualUnit unit(
-        {.timing = *timing, .link = parser.value(linkOption), .strictBuffer = parser.isSet(strictOption)});
+        {.timing = *timing, .link = parser.value(link_option), .strict_buffer = parser.isSet(strict_option)});
     if (!unit.start()) {
         fail(unit.errorString());
         return 1;
     }
     // The log is emptied only once the unit runs.
-    QFile logFile;
-    if (!logPath.isEmpty()) {
-        logFile.setFileName(logPath);
-        if (!logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            fail(QStringLiteral("cannot write %1: %2").arg(logPath, logFile.errorString()));
+    QFile log_file;
+    if (!log_path.isEmpty()) {
+        log_file.setFileName(log_path);
+        if (!log_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            fail(QStringLiteral("cannot write %1: %2").arg(log_path, log_file.errorString()));
             return 1;
         }
     }
-    if (!catchSignals(*app)) {
+    if (!catch_signals(*app)) {
         fail(QStringLiteral("cannot catch signals"));
         return 1;
     }
 
-    quint64 nextSerial = 1;
-    const auto writeLog = [&] {
-        if (!logFile.isOpen())
+    quint64 next_serial = 1;
+    const auto write_log = [&] {
+        if (!log_file.isOpen())
             return;
-        const std::vector<sim::LogEntry> entries = unit.logSince(nextSerial);
+        const std::vector<sim::LogEntry> entries = unit.logSince(next_serial);
         if (entries.empty())
             return;
-        QTextStream out(&logFile);
+        QTextStream out(&log_file);
         for (const sim::LogEntry &e : entries)
-            out << sim::formatLogEntry(e) << '\n';
+            out << sim::format_log_entry(e) << '\n';
         out.flush();
-        nextSerial = entries.back().serial + 1;
+        next_serial = entries.back().serial + 1;
     };
-    QObject::connect(&unit, &sim::VirtualUnit::changed, app.get(), writeLog);
+    QObject::connect(&unit, &sim::VirtualUnit::changed, app.get(), write_log);
 
     std::printf("%s\n", unit.devicePath().toLocal8Bit().constData());
     std::fflush(stdout);
@@ -220,6 +220,6 @@ int main(int argc, char **argv)
     const int result = app->exec();
     window.reset();
     unit.stop();
-    writeLog();
+    write_log();
     return result;
 }

@@ -45,7 +45,7 @@ std::span<const Pattern> patterns()
     return kPatterns;
 }
 
-const Pattern *patternByCode(quint8 high, quint8 low)
+const Pattern *pattern_by_code(quint8 high, quint8 low)
 {
     for (const Pattern &pattern : kPatterns) {
         if (pattern.high == high && pattern.low == low)
@@ -54,7 +54,7 @@ const Pattern *patternByCode(quint8 high, quint8 low)
     return nullptr;
 }
 
-const Pattern *patternByNumber(int number)
+const Pattern *pattern_by_number(int number)
 {
     if (number < 1 || number > int(kPatterns.size()))
         return nullptr;

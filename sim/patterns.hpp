@@ -52,7 +52,7 @@ struct Pattern {
 };
 
 std::span<const Pattern> patterns();
-const Pattern *patternByCode(quint8 high, quint8 low);
-const Pattern *patternByNumber(int number);
+const Pattern *pattern_by_code(quint8 high, quint8 low);
+const Pattern *pattern_by_number(int number);
 
 } // namespace sim

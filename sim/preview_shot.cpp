@@ -26,7 +26,7 @@ void settle(int ms)
     loop.exec();
 }
 
-QImage allPatterns()
+QImage all_patterns()
 {
     const QSize cell(160, 120);
     constexpr int columns = 6;
@@ -42,7 +42,7 @@ QImage allPatterns()
         state.level = 128;
         const int x = 4 + (i % columns) * (cell.width() + 4);
         const int y = 4 + (i / columns) * (cell.height() + 20);
-        p.drawImage(QPoint(x, y), sim::renderOutput(state, cell));
+        p.drawImage(QPoint(x, y), sim::render_output(state, cell));
         p.drawText(QRect(x, y + cell.height(), cell.width(), 18), Qt::AlignCenter,
                    QStringLiteral("%1 %2").arg(pattern.number).arg(QString::fromLatin1(pattern.name)));
         ++i;
@@ -85,7 +85,7 @@ int main(int argc, char **argv)
     unit.waitForQuiet(std::chrono::milliseconds(100), std::chrono::seconds(5));
     settle(300);
     window.grab().save(dir.filePath(QStringLiteral("preview.png")));
-    allPatterns().save(dir.filePath(QStringLiteral("preview-patterns.png")));
+    all_patterns().save(dir.filePath(QStringLiteral("preview-patterns.png")));
     ::close(fd);
     return 0;
 }

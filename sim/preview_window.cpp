@@ -55,7 +55,7 @@ protected:
         if (fitted.isEmpty())
             return;
         const qreal ratio = devicePixelRatioF();
-        QImage picture = renderOutput(m_state, (QSizeF(fitted) * ratio).toSize());
+        QImage picture = render_output(m_state, (QSizeF(fitted) * ratio).toSize());
         picture.setDevicePixelRatio(ratio);
         p.drawImage(target.topLeft(), picture);
     }
@@ -83,7 +83,7 @@ PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)
     m_log->setMaximumBlockCount(kLogLines);
     m_log->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_log->setMinimumHeight(60);
-    auto *note = new QLabel(approximationNote(), this);
+    auto *note = new QLabel(approximation_note(), this);
     note->setWordWrap(true);
     note->setStyleSheet(QStringLiteral("color: #806000;"));
 
@@ -143,16 +143,16 @@ void PreviewWindow::refresh()
     const bool connected = m_unit.isConnected();
     const UnitState state = m_unit.state();
     const std::vector<LogEntry> entries = m_unit.logSince(m_nextSerial);
-    const bool stateChanged = !m_shown || *m_shown != state || connected != m_connected;
+    const bool state_changed = !m_shown || *m_shown != state || connected != m_connected;
 
-    if (stateChanged) {
+    if (state_changed) {
         m_connected = connected;
         QString device = connected ? m_unit.devicePath() : QStringLiteral("(line cut)");
         if (!m_unit.linkPath().isEmpty())
             device += QStringLiteral("  ←  %1").arg(m_unit.linkPath());
-        const QString deviceText = QStringLiteral("Device: %1\nTiming: %2").arg(device, timingName(m_unit.timing()));
-        if (m_device->text() != deviceText)
-            m_device->setText(deviceText);
+        const QString device_text = QStringLiteral("Device: %1\nTiming: %2").arg(device, timing_name(m_unit.timing()));
+        if (m_device->text() != device_text)
+            m_device->setText(device_text);
         // New words make the window lay itself out again, which costs more
         // than the picture: a few times a second while the level runs, and
         // whenever it comes to rest.
@@ -165,12 +165,12 @@ void PreviewWindow::refresh()
     }
     if (!entries.empty()) {
         for (const LogEntry &e : entries)
-            m_log->appendPlainText(formatLogEntry(e));
+            m_log->appendPlainText(format_log_entry(e));
         m_nextSerial = entries.back().serial + 1;
         m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
     }
     // Keep drawing while something moves; a unit at rest costs nothing.
-    if (!stateChanged && entries.empty() && !state.transitionRunning())
+    if (!state_changed && entries.empty() && !state.transitionRunning())
         m_frameTimer->stop();
 }
 

@@ -34,7 +34,7 @@ constexpr std::array<CardLook, 3> kCardLooks {{
     {QColor(120, 0, 0), QColor(255, 240, 80)},
 }};
 
-void drawBars(QPainter &p)
+void draw_bars(QPainter &p)
 {
     const std::array<QColor, 7> bars {QColor(191, 191, 191), QColor(191, 191, 0), QColor(0, 191, 191),
                                       QColor(0, 191, 0),     QColor(191, 0, 191), QColor(191, 0, 0),
@@ -49,7 +49,7 @@ void drawBars(QPainter &p)
     }
 }
 
-void drawChecker(QPainter &p)
+void draw_checker(QPainter &p)
 {
     const double cell = 40;
     for (int row = 0; row * cell < kDesignHeight; ++row) {
@@ -63,7 +63,7 @@ void drawChecker(QPainter &p)
     p.drawLine(QPointF(kDesignWidth, 0), QPointF(0, kDesignHeight));
 }
 
-void drawRings(QPainter &p)
+void draw_rings(QPainter &p)
 {
     p.fillRect(QRectF(0, 0, kDesignWidth, kDesignHeight), QColor(10, 70, 30));
     const QPointF c(kDesignWidth / 2, kDesignHeight / 2);
@@ -77,7 +77,7 @@ void drawRings(QPainter &p)
     p.drawLine(QPointF(c.x(), 0), QPointF(c.x(), kDesignHeight));
 }
 
-QImage drawCard(int input, QSize size)
+QImage draw_card(int input, QSize size)
 {
     QImage card(size, QImage::Format_RGB32);
     card.fill(Qt::black);
@@ -88,13 +88,13 @@ QImage drawCard(int input, QSize size)
     p.scale(size.width() / kDesignWidth, size.height() / kDesignHeight);
     switch (input) {
     case 1:
-        drawBars(p);
+        draw_bars(p);
         break;
     case 2:
-        drawChecker(p);
+        draw_checker(p);
         break;
     default:
-        drawRings(p);
+        draw_rings(p);
         break;
     }
     const CardLook &look = kCardLooks[size_t(input - 1)];
@@ -127,7 +127,7 @@ QImage drawCard(int input, QSize size)
 constexpr int kAngles = 1024;
 using RadiusTable = std::array<float, kAngles>;
 
-RadiusTable starTable()
+RadiusTable star_table()
 {
     // Five points, the first straight up; inner corners at 0.45 of the points.
     RadiusTable table {};
@@ -158,7 +158,7 @@ RadiusTable starTable()
     return table;
 }
 
-RadiusTable heartTable()
+RadiusTable heart_table()
 {
     // (x² + y² − 1)³ − x²y³ ≤ 0 with y upwards, lifted a little so that the
     // middle of the heart sits on the centre.
@@ -171,22 +171,22 @@ RadiusTable heartTable()
     for (int i = 0; i < kAngles; ++i) {
         const double theta = -kPi + 2 * kPi * i / kAngles;
         const double dx = std::cos(theta);
-        const double dyUp = -std::sin(theta);
+        const double dy_up = -std::sin(theta);
         double lo = 0;
         double hi = 0.02;
-        while (hi < 3 && inside(hi * dx, hi * dyUp + lift))
+        while (hi < 3 && inside(hi * dx, hi * dy_up + lift))
             hi += 0.02;
         lo = hi - 0.02;
         for (int step = 0; step < 30; ++step) {
             const double mid = (lo + hi) / 2;
-            (inside(mid * dx, mid * dyUp + lift) ? lo : hi) = mid;
+            (inside(mid * dx, mid * dy_up + lift) ? lo : hi) = mid;
         }
         table[size_t(i)] = float(std::max(lo, 0.05));
     }
     return table;
 }
 
-float radiusAt(const RadiusTable &table, float u, float v)
+float radius_at(const RadiusTable &table, float u, float v)
 {
     const double theta = std::atan2(v, u);
     int i = int(std::lround((theta + kPi) / (2 * kPi) * kAngles));
@@ -203,9 +203,9 @@ float stripe(float w)
 // below a threshold that grows as the level falls. (u, v) are measured from
 // the centre, (x, y) from the middle of the frame; both in half frame
 // heights, y downwards; `aspect` is width / height.
-float shapeValue(Shape shape, float u, float v, float x, float y, float aspect)
+float shape_value(Shape shape, float u, float v, float x, float y, float aspect)
 {
-    constexpr float stripePeriod = 0.25f;
+    constexpr float stripe_period = 0.25f;
     const float a = aspect;
     switch (shape) {
     case Shape::WipeFromLeft:
@@ -239,18 +239,18 @@ float shapeValue(Shape shape, float u, float v, float x, float y, float aspect)
     case Shape::Rectangle:
         return std::max(std::abs(u) / a, std::abs(v));
     case Shape::HorizontalStripes:
-        return stripe(v / stripePeriod);
+        return stripe(v / stripe_period);
     case Shape::DiagonalStripes:
-        return stripe((u + v) / (stripePeriod * float(std::numbers::sqrt2)));
+        return stripe((u + v) / (stripe_period * float(std::numbers::sqrt2)));
     case Shape::VerticalStripes:
-        return stripe(u / stripePeriod);
+        return stripe(u / stripe_period);
     case Shape::Star: {
-        static const RadiusTable table = starTable();
-        return std::hypot(u, v) / radiusAt(table, u, v);
+        static const RadiusTable table = star_table();
+        return std::hypot(u, v) / radius_at(table, u, v);
     }
     case Shape::Heart: {
-        static const RadiusTable table = heartTable();
-        return std::hypot(u, v) / radiusAt(table, u, v);
+        static const RadiusTable table = heart_table();
+        return std::hypot(u, v) / radius_at(table, u, v);
     }
     case Shape::Diamond:
         return std::abs(u) / a + std::abs(v);
@@ -288,7 +288,7 @@ float shapeValue(Shape shape, float u, float v, float x, float y, float aspect)
 // The largest value over a frame with the pattern in the middle (its rim and
 // a grid inside): the pattern at level 0 just fills such a frame, and its
 // size at any level is the same wherever its centre is.
-float frameMaximum(Shape shape, QSize size)
+float frame_maximum(Shape shape, QSize size)
 {
     const int w = size.width();
     const int h = size.height();
@@ -298,7 +298,7 @@ float frameMaximum(Shape shape, QSize size)
     const auto visit = [&](int px, int py) {
         const float x = (px + 0.5f - w / 2.0f) / half;
         const float y = (py + 0.5f - h / 2.0f) / half;
-        best = std::max(best, shapeValue(shape, x, y, x, y, aspect));
+        best = std::max(best, shape_value(shape, x, y, x, y, aspect));
     };
     for (int px = 0; px < w; ++px) {
         visit(px, 0);
@@ -317,7 +317,7 @@ float frameMaximum(Shape shape, QSize size)
 
 // Shapes measured from the frame rather than from the centre: the centre does
 // not move them.
-bool followsTheCentre(Shape shape)
+bool follows_the_centre(Shape shape)
 {
     switch (shape) {
     case Shape::WipeFromLeft:
@@ -353,16 +353,16 @@ struct ShapeField {
     std::vector<quint8> steps;
 };
 
-ShapeField makeField(Shape shape, QSize size)
+ShapeField make_field(Shape shape, QSize size)
 {
     const int w = size.width();
     const int h = size.height();
     const float half = h / 2.0f;
     const float aspect = float(w) / float(h);
-    const float maximum = frameMaximum(shape, size);
+    const float maximum = frame_maximum(shape, size);
     ShapeField field {shape, size, 0, 0, {}};
     // A centre of ±63 moves the shape by half the frame.
-    field.margin = followsTheCentre(shape) ? std::max(w, h) / 2 + 1 : 0;
+    field.margin = follows_the_centre(shape) ? std::max(w, h) / 2 + 1 : 0;
     field.width = w + 2 * field.margin;
     const int height = h + 2 * field.margin;
     field.steps.resize(size_t(field.width) * size_t(height));
@@ -370,7 +370,7 @@ ShapeField makeField(Shape shape, QSize size)
         const float y = (fy - field.margin + 0.5f - h / 2.0f) / half;
         for (int fx = 0; fx < field.width; ++fx) {
             const float x = (fx - field.margin + 0.5f - w / 2.0f) / half;
-            const float d = shapeValue(shape, x, y, x, y, aspect);
+            const float d = shape_value(shape, x, y, x, y, aspect);
             const float k = std::clamp(255.0f * d / maximum, 0.0f, 255.0f);
             field.steps[size_t(fy) * size_t(field.width) + size_t(fx)] = quint8(k);
         }
@@ -378,7 +378,7 @@ ShapeField makeField(Shape shape, QSize size)
     return field;
 }
 
-const ShapeField &fieldFor(Shape shape, QSize size)
+const ShapeField &field_for(Shape shape, QSize size)
 {
     // Enough for every pattern a motion uses; each is 1.2 MB at 640×480.
     constexpr size_t kKept = 8;
@@ -391,7 +391,7 @@ const ShapeField &fieldFor(Shape shape, QSize size)
     }
     if (cache.size() >= kKept)
         cache.erase(cache.begin());
-    cache.push_back(makeField(shape, size));
+    cache.push_back(make_field(shape, size));
     return cache.back();
 }
 
@@ -409,17 +409,17 @@ struct MaskView {
     }
 };
 
-MaskView maskView(const UnitState &state, QSize size, bool reversed)
+MaskView mask_view(const UnitState &state, QSize size, bool reversed)
 {
     const float half = size.height() / 2.0f;
     const float aspect = float(size.width()) / float(size.height());
     MaskView view;
-    view.field = &fieldFor(patternByNumber(state.pattern)->shape, size);
+    view.field = &field_for(pattern_by_number(state.pattern)->shape, size);
     const int margin = view.field->margin;
     // Centre ±63 reaches the frame's edges; positive y is up. Moved by whole pixels.
     if (margin > 0) {
-        view.ox = std::clamp(int(std::lround(state.centreX / 63.0f * aspect * half)), -margin, margin);
-        view.oy = std::clamp(int(std::lround(-state.centreY / 63.0f * half)), -margin, margin);
+        view.ox = std::clamp(int(std::lround(state.centre_x / 63.0f * aspect * half)), -margin, margin);
+        view.oy = std::clamp(int(std::lround(-state.centre_y / 63.0f * half)), -margin, margin);
     }
     const int travel = 255 - std::clamp(state.level, 0, 255);
     for (int u = 0; u < 256; ++u)
@@ -428,9 +428,9 @@ MaskView maskView(const UnitState &state, QSize size, bool reversed)
 }
 
 // Which pixels show LINE B, one byte a pixel.
-std::vector<quint8> lineBMask(const UnitState &state, QSize size, bool reversed)
+std::vector<quint8> line_b_mask(const UnitState &state, QSize size, bool reversed)
 {
-    const MaskView view = maskView(state, size, reversed);
+    const MaskView view = mask_view(state, size, reversed);
     const int w = size.width();
     std::vector<quint8> mask(size_t(w) * size_t(size.height()));
     for (int py = 0; py < size.height(); ++py) {
@@ -460,7 +460,7 @@ QImage dissolve(const QImage &a, const QImage &b, int level)
 
 } // namespace
 
-QImage testCard(int input, QSize size)
+QImage test_card(int input, QSize size)
 {
     // Cards are drawn once per size and thread.
     thread_local std::map<std::pair<int, std::pair<int, int>>, QImage> cache;
@@ -469,16 +469,16 @@ QImage testCard(int input, QSize size)
     if (it == cache.end()) {
         if (cache.size() > 32)
             cache.clear();
-        it = cache.emplace(key, drawCard(input, size)).first;
+        it = cache.emplace(key, draw_card(input, size)).first;
     }
     return it->second;
 }
 
-QImage renderOutput(const UnitState &state, QSize size)
+QImage render_output(const UnitState &state, QSize size)
 {
-    const QImage a = testCard(state.inputA, size);
-    const QImage b = testCard(state.inputB, size);
-    if (!patternByNumber(state.pattern))
+    const QImage a = test_card(state.input_a, size);
+    const QImage b = test_card(state.input_b, size);
+    if (!pattern_by_number(state.pattern))
         return dissolve(a, b, state.level); // no pattern after the end of wipe: the level mixes
     if (state.level >= 255)
         return a;
@@ -487,7 +487,7 @@ QImage renderOutput(const UnitState &state, QSize size)
 
     if (state.pictureInPicture()) {
         // LINE B shrunk into the pattern's box.
-        const std::vector<quint8> mask = lineBMask(state, size, false);
+        const std::vector<quint8> mask = line_b_mask(state, size, false);
         int left = size.width(), top = size.height(), right = -1, bottom = -1;
         for (int py = 0; py < size.height(); ++py) {
             for (int px = 0; px < size.width(); ++px) {
@@ -508,7 +508,7 @@ QImage renderOutput(const UnitState &state, QSize size)
         return out;
     }
 
-    const MaskView view = maskView(state, size, state.modifier);
+    const MaskView view = mask_view(state, size, state.modifier);
     QImage out(size, QImage::Format_RGB32);
     for (int py = 0; py < size.height(); ++py) {
         const auto *ra = reinterpret_cast<const QRgb *>(a.constScanLine(py));
@@ -521,7 +521,7 @@ QImage renderOutput(const UnitState &state, QSize size)
     return out;
 }
 
-QString approximationNote()
+QString approximation_note()
 {
     return QStringLiteral("The shapes are approximations of the unit's patterns; only the rectangle, star, heart, "
                           "diamond, circle, turned square, grid and vertical stripes follow the panel's pictures. "
@@ -530,7 +530,7 @@ QString approximationNote()
                           "their turn here (kinewipe-unit --strict-buffer refuses them with 90 60 03 FF instead).");
 }
 
-std::vector<Frame> framesAcross(const std::vector<LogEntry> &log, int count)
+std::vector<Frame> frames_across(const std::vector<LogEntry> &log, int count)
 {
     std::vector<Frame> frames;
     if (log.empty() || count < 1)
@@ -552,14 +552,14 @@ std::vector<Frame> framesAcross(const std::vector<LogEntry> &log, int count)
     return frames;
 }
 
-QImage renderStrip(const std::vector<Frame> &frames, QSize frameSize, int columns)
+QImage render_strip(const std::vector<Frame> &frames, QSize frame_size, int columns)
 {
     constexpr int gap = 6;
     constexpr int caption = 18;
     const int n = int(frames.size());
     const int cols = std::max(1, std::min(columns, n));
     const int rows = std::max(1, (n + cols - 1) / cols);
-    QImage strip(gap + cols * (frameSize.width() + gap), gap + rows * (frameSize.height() + caption + gap),
+    QImage strip(gap + cols * (frame_size.width() + gap), gap + rows * (frame_size.height() + caption + gap),
                  QImage::Format_RGB32);
     strip.fill(QColor(40, 40, 40));
     QPainter p(&strip);
@@ -569,14 +569,14 @@ QImage renderStrip(const std::vector<Frame> &frames, QSize frameSize, int column
     p.setPen(QColor(230, 230, 230));
     for (int i = 0; i < n; ++i) {
         const Frame &f = frames[size_t(i)];
-        const int x = gap + (i % cols) * (frameSize.width() + gap);
-        const int y = gap + (i / cols) * (frameSize.height() + caption + gap);
-        p.drawImage(QPoint(x, y), renderOutput(f.state, frameSize));
+        const int x = gap + (i % cols) * (frame_size.width() + gap);
+        const int y = gap + (i / cols) * (frame_size.height() + caption + gap);
+        p.drawImage(QPoint(x, y), render_output(f.state, frame_size));
         const QString text = QStringLiteral("%1 s  level %2  pattern %3")
                                  .arg(double(f.time.count()) / 1e9, 0, 'f', 2)
                                  .arg(f.state.level)
                                  .arg(f.state.pattern);
-        p.drawText(QRect(x, y + frameSize.height(), frameSize.width(), caption), Qt::AlignCenter, text);
+        p.drawText(QRect(x, y + frame_size.height(), frame_size.width(), caption), Qt::AlignCenter, text);
     }
     return strip;
 }

@@ -17,13 +17,13 @@ namespace sim {
 inline constexpr QSize kOutputSize {640, 480};
 
 // The picture on input 1, 2 or 3 (anything else: a black frame).
-QImage testCard(int input, QSize size = kOutputSize);
+QImage test_card(int input, QSize size = kOutputSize);
 
 // The output picture for a state.
-QImage renderOutput(const UnitState &state, QSize size = kOutputSize);
+QImage render_output(const UnitState &state, QSize size = kOutputSize);
 
 // What the preview says about the shapes.
-QString approximationNote();
+QString approximation_note();
 
 struct Frame {
     Time time;
@@ -32,10 +32,10 @@ struct Frame {
 
 // `count` states evenly spread over a logged run, from its first packet to
 // the end of the unit's own transition, if one is still running then.
-std::vector<Frame> framesAcross(const std::vector<LogEntry> &log, int count);
+std::vector<Frame> frames_across(const std::vector<LogEntry> &log, int count);
 
 // The frames side by side, `columns` to a row, each captioned with its time,
 // level and pattern.
-QImage renderStrip(const std::vector<Frame> &frames, QSize frameSize = {192, 144}, int columns = 6);
+QImage render_strip(const std::vector<Frame> &frames, QSize frame_size = {192, 144}, int columns = 6);
 
 } // namespace sim

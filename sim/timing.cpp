@@ -15,7 +15,7 @@ constexpr std::array<std::pair<Timing, const char *>, 3> kTimingNames {{
 
 } // namespace
 
-QString timingName(Timing timing)
+QString timing_name(Timing timing)
 {
     for (const auto &[value, name] : kTimingNames) {
         if (value == timing)
@@ -24,7 +24,7 @@ QString timingName(Timing timing)
     return {};
 }
 
-std::optional<Timing> timingFromName(QStringView name)
+std::optional<Timing> timing_from_name(QStringView name)
 {
     for (const auto &[value, text] : kTimingNames) {
         if (name == QLatin1StringView(text))
@@ -33,7 +33,7 @@ std::optional<Timing> timingFromName(QStringView name)
     return std::nullopt;
 }
 
-Time wireTime(std::int64_t bytes)
+Time wire_time(std::int64_t bytes)
 {
     // bytes × 10 bits / 9600 baud, in nanoseconds, rounded to the nearest.
     const std::int64_t numerator = bytes * kBitsPerByte * 1'000'000'000LL;
@@ -49,7 +49,7 @@ Time WireLine::carry(Time ready)
         m_runBytes = 0;
     }
     ++m_runBytes;
-    m_lastDue = m_runStart + wireTime(m_runBytes);
+    m_lastDue = m_runStart + wire_time(m_runBytes);
     return m_lastDue;
 }
 
@@ -67,12 +67,12 @@ Time FieldClock::execute(Time arrived)
     return Time {index * field};
 }
 
-void FieldClock::rewind(std::optional<Time> lastKept, Time now)
+void FieldClock::rewind(std::optional<Time> last_kept, Time now)
 {
     if (!m_perField)
         return;
     const std::int64_t field = kFieldTime.count();
-    const std::int64_t keep = lastKept ? lastKept->count() / field : now.count() / field;
+    const std::int64_t keep = last_kept ? last_kept->count() / field : now.count() / field;
     if (m_lastField && keep < *m_lastField)
         m_lastField = keep;
 }

@@ -20,8 +20,8 @@ enum class Timing {
     Unit,    // the wire, plus one command carried out per video field
 };
 
-QString timingName(Timing timing);
-std::optional<Timing> timingFromName(QStringView name);
+QString timing_name(Timing timing);
+std::optional<Timing> timing_from_name(QStringView name);
 
 // One byte on a 9600-baud 8N1 line is 10 bits.
 inline constexpr std::int64_t kBitsPerByte = 10;
@@ -32,7 +32,7 @@ inline constexpr Time kFieldTime {16'683'333};
 // When byte n (1-based) of a run of back-to-back bytes has fully crossed the
 // line, counted from the start of the run; exact for whole runs (6 bytes are
 // 6.25 ms), rather than adding up a rounded byte time.
-Time wireTime(std::int64_t bytes);
+Time wire_time(std::int64_t bytes);
 
 // One direction of the serial line. Bytes handed over while the line is busy
 // queue behind the ones before them; an idle line starts a new run.
@@ -54,11 +54,11 @@ private:
 // at the first field boundary at or after the command has fully arrived.
 class FieldClock {
 public:
-    explicit FieldClock(bool perField) : m_perField(perField) { }
+    explicit FieldClock(bool per_field) : m_perField(per_field) { }
     Time execute(Time arrived);
     // Commands were taken out of the queue: the next one may run in the field
-    // after `lastKept` (the last one still queued), or after `now` if none is.
-    void rewind(std::optional<Time> lastKept, Time now);
+    // after `last_kept` (the last one still queued), or after `now` if none is.
+    void rewind(std::optional<Time> last_kept, Time now);
 
 private:
     bool m_perField;

@@ -21,19 +21,19 @@ namespace sim {
 
 namespace {
 
-void closeFd(int &fd)
+void close_fd(int &fd)
 {
     if (fd >= 0)
         ::close(fd);
     fd = -1;
 }
 
-QString systemError(const char *what)
+QString system_error(const char *what)
 {
     return QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(errno)));
 }
 
-std::optional<QString> readLink(const QString &path)
+std::optional<QString> read_link(const QString &path)
 {
     char target[PATH_MAX];
     const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target, sizeof target - 1);
@@ -51,12 +51,12 @@ bool exists(const QString &path)
 // Reply send times kept for the benchmarks; older ones go first.
 constexpr size_t kMaxSentTimes = 256 * 1024;
 
-QString lockPathFor(const QString &link)
+QString lock_path_for(const QString &link)
 {
     return link + QStringLiteral(".lock");
 }
 
-timespec toTimespec(Time t)
+timespec to_timespec(Time t)
 {
     const auto ns = std::max<std::int64_t>(0, t.count());
     return timespec {time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
@@ -67,7 +67,7 @@ timespec toTimespec(Time t)
 VirtualUnit::VirtualUnit(Options options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
-    , m_engine(m_options.timing, m_options.strictBuffer)
+    , m_engine(m_options.timing, m_options.strict_buffer)
     , m_start(Clock::now())
 {
 }
@@ -75,8 +75,8 @@ VirtualUnit::VirtualUnit(Options options, QObject *parent)
 VirtualUnit::~VirtualUnit()
 {
     stop();
-    closeFd(m_wakeRead);
-    closeFd(m_wakeWrite);
+    close_fd(m_wakeRead);
+    close_fd(m_wakeWrite);
 }
 
 bool VirtualUnit::start()
@@ -86,7 +86,7 @@ bool VirtualUnit::start()
     if (m_wakeRead < 0) {
         int fds[2];
         if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
-            m_error = systemError("pipe");
+            m_error = system_error("pipe");
             return false;
         }
         m_wakeRead = fds[0];
@@ -132,18 +132,18 @@ bool VirtualUnit::openDevice()
 {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0) {
-        m_error = systemError("posix_openpt");
+        m_error = system_error("posix_openpt");
         return false;
     }
     char name[128] = {};
     if (::grantpt(master) != 0 || ::unlockpt(master) != 0 || ::ptsname_r(master, name, sizeof name) != 0) {
-        m_error = systemError("pty");
+        m_error = system_error("pty");
         ::close(master);
         return false;
     }
     const int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave < 0) {
-        m_error = systemError("open pty slave");
+        m_error = system_error("open pty slave");
         ::close(master);
         return false;
     }
@@ -169,14 +169,14 @@ void VirtualUnit::watchOpeners()
 {
     // A real line opens empty: what a program left unread is not there for
     // the next one. Our own slave was opened before the watch, so it is not counted.
-    closeFd(m_watch);
+    close_fd(m_watch);
     m_openers = 0;
     m_watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_watch >= 0
         && ::inotify_add_watch(m_watch, QFile::encodeName(m_devicePath).constData(),
                                IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)
                < 0)
-        closeFd(m_watch);
+        close_fd(m_watch);
     // Without a watch (inotify used up) the line is taken to be open always,
     // as before: stale answers rather than none.
     if (m_watch < 0)
@@ -206,7 +206,7 @@ QString VirtualUnit::lineProblemLocked() const
     const QChar parity = !(tio.c_cflag & PARENB) ? QLatin1Char('N') : (tio.c_cflag & PARODD) ? QLatin1Char('O') : QLatin1Char('E');
     const int stops = (tio.c_cflag & CSTOPB) ? 2 : 1;
     const QString frame = QStringLiteral("%1%2%3").arg(bits).arg(parity).arg(stops);
-    const bool wireOk = in == B9600 && out == B9600 && frame == QLatin1StringView("8N1");
+    const bool wire_ok = in == B9600 && out == B9600 && frame == QLatin1StringView("8N1");
     // Settings that change bytes on the way, or hold them back.
     if (tio.c_lflag & ICANON)
         wrong << QStringLiteral("line editing");
@@ -218,7 +218,7 @@ QString VirtualUnit::lineProblemLocked() const
         wrong << QStringLiteral("input translation");
     if (tio.c_oflag & OPOST)
         wrong << QStringLiteral("output processing");
-    if (wireOk && wrong.isEmpty())
+    if (wire_ok && wrong.isEmpty())
         return {};
     QString why = QStringLiteral("line set to %1 %2").arg(in == out ? baud(in) : baud(out) + QLatin1Char('/') + baud(in), frame);
     if (!wrong.isEmpty())
@@ -229,9 +229,9 @@ QString VirtualUnit::lineProblemLocked() const
 void VirtualUnit::closeDevice()
 {
     std::lock_guard lock(m_mutex);
-    closeFd(m_watch);
-    closeFd(m_master);
-    closeFd(m_slave);
+    close_fd(m_watch);
+    close_fd(m_master);
+    close_fd(m_slave);
     m_connected = false;
     m_unwritten.clear();
     m_engine.dropPending();
@@ -241,7 +241,7 @@ bool VirtualUnit::takeLock()
 {
     if (m_lock >= 0)
         return true;
-    const QByteArray path = QFile::encodeName(lockPathFor(m_options.link));
+    const QByteArray path = QFile::encodeName(lock_path_for(m_options.link));
     // A lock file can be removed by the unit that held it just after we
     // opened it: then the lock we took is on a file nobody else sees. Retry.
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -282,8 +282,8 @@ void VirtualUnit::releaseLock()
     if (m_lock < 0)
         return;
     // Removed while still held, so that nobody takes a lock on a file about to go.
-    ::unlink(QFile::encodeName(lockPathFor(m_options.link)).constData());
-    closeFd(m_lock);
+    ::unlink(QFile::encodeName(lock_path_for(m_options.link)).constData());
+    close_fd(m_lock);
     m_recordedDevice.clear();
 }
 
@@ -292,16 +292,16 @@ bool VirtualUnit::makeLink()
     const QString &link = m_options.link;
     if (link.isEmpty())
         return true;
-    const QByteArray linkName = QFile::encodeName(link);
+    const QByteArray link_name = QFile::encodeName(link);
     const QString device = devicePath();
     const QByteArray target = QFile::encodeName(device);
     // The lock first: whoever holds it alone decides about the link.
     if (!takeLock())
         return false;
     struct stat st {};
-    const bool present = ::lstat(linkName.constData(), &st) == 0;
+    const bool present = ::lstat(link_name.constData(), &st) == 0;
     if (present) {
-        const auto current = readLink(link);
+        const auto current = read_link(link);
         // A link of ours, one the last holder of the lock recorded, or a
         // dangling one to a pty (left before lock files were written).
         const bool ours = current && (*current == m_linkTarget || (!m_recordedDevice.isEmpty() && *current == m_recordedDevice));
@@ -321,28 +321,28 @@ bool VirtualUnit::makeLink()
         return true;
     };
     if (present) {
-        if (readLink(link) == device)
+        if (read_link(link) == device)
             return record();
         // We hold the lock: made beside it and renamed over it, so the path never goes missing.
-        const QByteArray temporary = linkName + ".new-" + QByteArray::number(::getpid());
+        const QByteArray temporary = link_name + ".new-" + QByteArray::number(::getpid());
         ::unlink(temporary.constData());
         if (::symlink(target.constData(), temporary.constData()) != 0
-            || ::rename(temporary.constData(), linkName.constData()) != 0) {
-            m_error = systemError("link");
+            || ::rename(temporary.constData(), link_name.constData()) != 0) {
+            m_error = system_error("link");
             ::unlink(temporary.constData());
             releaseLock();
             return false;
         }
-    } else if (::symlink(target.constData(), linkName.constData()) != 0) {
+    } else if (::symlink(target.constData(), link_name.constData()) != 0) {
         // Someone made it between our look and now.
         m_error = errno == EEXIST ? QStringLiteral("refusing to replace %1: it appeared while the unit started").arg(link)
-                                  : systemError("link");
+                                  : system_error("link");
         releaseLock();
         return false;
     }
     if (!record()) {
-        m_error = systemError("lock file");
-        ::unlink(linkName.constData());
+        m_error = system_error("lock file");
+        ::unlink(link_name.constData());
         releaseLock();
         return false;
     }
@@ -354,7 +354,7 @@ void VirtualUnit::removeLink()
     if (m_options.link.isEmpty())
         return;
     if (!m_linkTarget.isEmpty()) {
-        const auto current = readLink(m_options.link);
+        const auto current = read_link(m_options.link);
         if (current && *current == m_linkTarget)
             ::unlink(QFile::encodeName(m_options.link).constData());
         m_linkTarget.clear();
@@ -411,8 +411,8 @@ void VirtualUnit::run()
     char buffer[kInputBufferBytes];
     std::unique_lock lock(m_mutex);
     quint64 reported = m_engine.changes();
-    bool lineLost = false;
-    while (!m_stopRequested && !lineLost) {
+    bool line_lost = false;
+    while (!m_stopRequested && !line_lost) {
         const Time now = nowLocked();
         m_engine.advance(now);
         for (const TimedByte &b : m_engine.takeOutput(now)) {
@@ -423,7 +423,7 @@ void VirtualUnit::run()
         }
 
         if (m_engine.takeHangUp()) {
-            lineLost = true;
+            line_lost = true;
         } else if (!m_unwritten.isEmpty()) {
             const ssize_t n = ::write(m_master, m_unwritten.constData(), size_t(m_unwritten.size()));
             if (n > 0) {
@@ -433,14 +433,14 @@ void VirtualUnit::run()
                 if (m_sentTimes.size() > kMaxSentTimes)
                     m_sentTimes.erase(m_sentTimes.begin(), m_sentTimes.begin() + std::ptrdiff_t(kMaxSentTimes / 2));
             } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-                lineLost = true;
+                line_lost = true;
             }
         }
-        if (lineLost)
+        if (line_lost)
             break;
 
         std::optional<Time> next = m_engine.nextEvent();
-        const bool changedNow = m_engine.changes() != reported;
+        const bool changed_now = m_engine.changes() != reported;
         reported = m_engine.changes();
         pollfd fds[3] = {
             {m_master, short(POLLIN | (m_unwritten.isEmpty() ? 0 : POLLOUT)), 0},
@@ -449,13 +449,13 @@ void VirtualUnit::run()
         };
         m_activity.notify_all();
         lock.unlock();
-        if (changedNow)
+        if (changed_now)
             Q_EMIT changed();
 
         timespec timeout {};
         const timespec *wait = nullptr; // nothing scheduled: sleep until a byte or a wake-up
         if (next) {
-            timeout = toTimespec(*next - now);
+            timeout = to_timespec(*next - now);
             wait = &timeout;
         }
         const int ready = ::ppoll(fds, fds[2].fd >= 0 ? 3 : 2, wait, nullptr);
@@ -480,12 +480,12 @@ void VirtualUnit::run()
         ssize_t got = 0;
         bool gone = false;
         // After an open or a close the line is read once those are taken in.
-        const bool readLine = opens.empty() && ready > 0;
-        if (readLine && (fds[0].revents & POLLIN)) {
+        const bool read_line = opens.empty() && ready > 0;
+        if (read_line && (fds[0].revents & POLLIN)) {
             got = ::read(m_master, buffer, sizeof buffer);
             if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
                 gone = true;
-        } else if (readLine && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+        } else if (read_line && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
             gone = true; // would be readable for ever: stop watching it
         }
         if (ready > 0 && (fds[1].revents & POLLIN)) {
@@ -524,11 +524,11 @@ void VirtualUnit::run()
                 m_engine.discardOutput();
             m_lastActivity = arrived;
         }
-        lineLost = gone;
+        line_lost = gone;
     }
-    if (lineLost) {
-        closeFd(m_master);
-        closeFd(m_slave);
+    if (line_lost) {
+        close_fd(m_master);
+        close_fd(m_slave);
         m_connected = false;
         m_unwritten.clear();
         m_engine.dropPending();
@@ -538,7 +538,7 @@ void VirtualUnit::run()
     }
     m_activity.notify_all();
     lock.unlock();
-    if (lineLost)
+    if (line_lost)
         Q_EMIT changed();
 }
 

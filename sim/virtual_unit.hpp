@@ -25,7 +25,7 @@ struct Options {
     // a link another running unit holds.
     QString link {};
     // Refuse (90 60 03 FF) what arrives while both sockets are busy.
-    bool strictBuffer = false;
+    bool strict_buffer = false;
 };
 
 class VirtualUnit : public QObject {

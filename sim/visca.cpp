@@ -24,39 +24,39 @@ constexpr int kHighestAddress = 7;
 constexpr quint8 kCategoryInterface = 0x00;
 constexpr quint8 kCategoryVideo = 0x03;
 
-QString lineName(int line)
+QString line_name(int line)
 {
     return line == 1 ? QStringLiteral("LINE A") : QStringLiteral("LINE B");
 }
 
-quint8 replyHeader(int address)
+quint8 reply_header(int address)
 {
     return quint8((address + 8) << 4);
 }
 
-quint8 withSocket(quint8 kind, int socket)
+quint8 with_socket(quint8 kind, int socket)
 {
     return quint8(kind | (socket & 0x0F));
 }
 
 } // namespace
 
-QByteArray ack(int socket, int address) { return bytes({replyHeader(address), withSocket(0x40, socket), 0xFF}); }
-QByteArray completion(int socket, int address) { return bytes({replyHeader(address), withSocket(0x50, socket), 0xFF}); }
-QByteArray syntaxError(int address) { return bytes({replyHeader(address), 0x60, 0x02, 0xFF}); }
-QByteArray lengthError(int address) { return bytes({replyHeader(address), 0x60, 0x01, 0xFF}); }
-QByteArray bufferFull(int address) { return bytes({replyHeader(address), 0x60, 0x03, 0xFF}); }
-QByteArray cancelled(int socket, int address) { return bytes({replyHeader(address), withSocket(0x60, socket), 0x04, 0xFF}); }
-QByteArray noSocket(int socket, int address) { return bytes({replyHeader(address), withSocket(0x60, socket), 0x05, 0xFF}); }
-QByteArray interfaceClearDone(int address) { return bytes({replyHeader(address), 0x50, 0xFF}); }
-QByteArray interfaceClearBroadcast() { return bytes({kHeaderBroadcast, 0x01, 0x00, 0x01, 0xFF}); }
-QByteArray addressSetReply(int address) { return bytes({kHeaderBroadcast, kAddressSet, quint8(address + 1), 0xFF}); }
+QByteArray ack(int socket, int address) { return bytes({reply_header(address), with_socket(0x40, socket), 0xFF}); }
+QByteArray completion(int socket, int address) { return bytes({reply_header(address), with_socket(0x50, socket), 0xFF}); }
+QByteArray syntax_error(int address) { return bytes({reply_header(address), 0x60, 0x02, 0xFF}); }
+QByteArray length_error(int address) { return bytes({reply_header(address), 0x60, 0x01, 0xFF}); }
+QByteArray buffer_full(int address) { return bytes({reply_header(address), 0x60, 0x03, 0xFF}); }
+QByteArray cancelled(int socket, int address) { return bytes({reply_header(address), with_socket(0x60, socket), 0x04, 0xFF}); }
+QByteArray no_socket(int socket, int address) { return bytes({reply_header(address), with_socket(0x60, socket), 0x05, 0xFF}); }
+QByteArray interface_clear_done(int address) { return bytes({reply_header(address), 0x50, 0xFF}); }
+QByteArray interface_clear_broadcast() { return bytes({kHeaderBroadcast, 0x01, 0x00, 0x01, 0xFF}); }
+QByteArray address_set_reply(int address) { return bytes({kHeaderBroadcast, kAddressSet, quint8(address + 1), 0xFF}); }
 
-QByteArray versionReply(int address)
+QByteArray version_reply(int address)
 {
     const auto high = [](quint16 v) { return quint8(v >> 8); };
     const auto low = [](quint16 v) { return quint8(v & 0xFF); };
-    return bytes({replyHeader(address), 0x50, high(kVendorId), low(kVendorId), high(kModelId), low(kModelId),
+    return bytes({reply_header(address), 0x50, high(kVendorId), low(kVendorId), high(kModelId), low(kModelId),
                   high(kRomVersion), low(kRomVersion), quint8(kSockets), 0xFF});
 }
 
@@ -84,7 +84,7 @@ std::optional<FrameSplitter::Piece> FrameSplitter::push(quint8 byte)
         m_bytes.clear();
         m_count = 1;
         m_bytes.append(char(byte));
-        if (isHeader(byte)) {
+        if (is_header(byte)) {
             m_mode = Mode::Packet;
             return std::nullopt;
         }
@@ -121,7 +121,7 @@ std::optional<FrameSplitter::Piece> FrameSplitter::push(quint8 byte)
     return std::nullopt;
 }
 
-int fromSignMagnitude(quint8 byte)
+int from_sign_magnitude(quint8 byte)
 {
     const int magnitude = byte & 0x3F;
     return (byte & 0x40) ? -magnitude : magnitude;
@@ -133,7 +133,7 @@ Command decode(QByteArrayView packet, int address)
     Command command;
     const auto at = [&](qsizetype i) { return quint8(packet[i]); };
     const qsizetype n = packet.size();
-    if (n < 2 || !isHeader(at(0)) || at(n - 1) != kTerminator)
+    if (n < 2 || !is_header(at(0)) || at(n - 1) != kTerminator)
         return command;
 
     if (at(0) == kHeaderBroadcast) {
@@ -222,7 +222,7 @@ Command decode(QByteArrayView packet, int address)
             break;
         switch (arg(1)) {
         case 0x01:
-            if (const Pattern *pattern = patternByCode(arg(2), arg(3))) {
+            if (const Pattern *pattern = pattern_by_code(arg(2), arg(3))) {
                 command.kind = Kind::Pattern;
                 command.value = pattern->number;
             }
@@ -236,8 +236,8 @@ Command decode(QByteArrayView packet, int address)
         case 0x1F:
             if (arg(2) < 0x80 && arg(3) < 0x80) {
                 command.kind = Kind::Centre;
-                command.x = fromSignMagnitude(arg(2));
-                command.y = fromSignMagnitude(arg(3));
+                command.x = from_sign_magnitude(arg(2));
+                command.y = from_sign_magnitude(arg(3));
             }
             break;
         default:
@@ -264,9 +264,9 @@ QString describe(const Command &command)
     case Kind::Cancel:
         return QStringLiteral("cancel socket %1").arg(command.value);
     case Kind::Input:
-        return QStringLiteral("%1 input %2").arg(lineName(command.line)).arg(command.value);
+        return QStringLiteral("%1 input %2").arg(line_name(command.line)).arg(command.value);
     case Kind::LineSetting:
-        return QStringLiteral("%1 setting %2").arg(lineName(command.line)).arg(command.value);
+        return QStringLiteral("%1 setting %2").arg(line_name(command.line)).arg(command.value);
     case Kind::Pattern:
         return QStringLiteral("pattern %1").arg(command.value);
     case Kind::EndOfWipe:
@@ -281,7 +281,7 @@ QString describe(const Command &command)
         return QStringLiteral("level %1 by the unit, duration %2 (%3 s)")
             .arg(command.value)
             .arg(command.duration)
-            .arg(double(transitionLength(command.duration).count()) / 1e9, 0, 'f', 2);
+            .arg(double(transition_length(command.duration).count()) / 1e9, 0, 'f', 2);
     case Kind::Setup00:
         return QStringLiteral("set-up 00: %1").arg(hex(command.values));
     case Kind::Setup40:
@@ -296,47 +296,47 @@ QString describe(const Command &command)
     return {};
 }
 
-ReplyPlan replyFor(const Command &command, int address, int socket)
+ReplyPlan reply_for(const Command &command, int address, int socket)
 {
     using Kind = Command::Kind;
     switch (command.kind) {
     case Kind::AddressSet:
-        return {addressSetReply(command.value), {}, false};
+        return {address_set_reply(command.value), {}, false};
     case Kind::InterfaceClear:
-        return {command.broadcast ? interfaceClearBroadcast() : interfaceClearDone(address), {}, false};
+        return {command.broadcast ? interface_clear_broadcast() : interface_clear_done(address), {}, false};
     case Kind::VersionInquiry:
-        return {versionReply(address), {}, false};
+        return {version_reply(address), {}, false};
     case Kind::Cancel:
-        return {noSocket(command.value, address), {}, false};
+        return {no_socket(command.value, address), {}, false};
     case Kind::NotForThisUnit:
         return {};
     case Kind::Unknown:
-        return {syntaxError(address), {}, false};
+        return {syntax_error(address), {}, false};
     default:
         return {ack(socket, address), completion(socket, address), true};
     }
 }
 
-void apply(const Command &command, UnitState &state, Time now, bool ownTransitions)
+void apply(const Command &command, UnitState &state, Time now, bool own_transitions)
 {
     using Kind = Command::Kind;
     state = state.at(now);
     switch (command.kind) {
     case Kind::AddressSet:
-        state.addressSet = true;
+        state.address_set = true;
         state.address = command.value;
         break;
     case Kind::InterfaceClear:
-        ++state.interfaceClears;
+        ++state.interface_clears;
         break;
     case Kind::VersionInquiry:
     case Kind::Cancel:
         break;
     case Kind::Input:
-        (command.line == 1 ? state.inputA : state.inputB) = command.value;
+        (command.line == 1 ? state.input_a : state.input_b) = command.value;
         break;
     case Kind::LineSetting:
-        (command.line == 1 ? state.lineSettingA : state.lineSettingB) = command.value;
+        (command.line == 1 ? state.line_setting_a : state.line_setting_b) = command.value;
         break;
     case Kind::Pattern:
         state.pattern = command.value;
@@ -348,17 +348,17 @@ void apply(const Command &command, UnitState &state, Time now, bool ownTransitio
         state.modifier = command.value != 0;
         break;
     case Kind::Centre:
-        state.centreX = command.x;
-        state.centreY = command.y;
+        state.centre_x = command.x;
+        state.centre_y = command.y;
         break;
     case Kind::Level:
         // A new level always ends a transition that is still running.
         state.transition.reset();
-        if (command.duration == 0 || !ownTransitions || state.level == command.value) {
+        if (command.duration == 0 || !own_transitions || state.level == command.value) {
             state.level = command.value;
         } else {
             state.transition = Transition {state.level, command.value, command.duration, now,
-                                           transitionLength(command.duration)};
+                                           transition_length(command.duration)};
         }
         break;
     case Kind::Setup00:

@@ -17,7 +17,7 @@ namespace sim::visca {
 inline constexpr quint8 kTerminator = 0xFF;
 inline constexpr int kMaxPacket = 16;
 
-inline bool isHeader(quint8 byte) { return byte >= 0x80 && byte <= 0x8F; }
+inline bool is_header(quint8 byte) { return byte >= 0x80 && byte <= 0x8F; }
 
 inline constexpr int kDefaultAddress = 1;
 inline constexpr int kSockets = 2;
@@ -32,17 +32,17 @@ inline constexpr quint16 kRomVersion = 0x0100;
 // Every answer starts with z0, z = the unit's address + 8.
 QByteArray ack(int socket, int address = kDefaultAddress);        // 90 4y FF
 QByteArray completion(int socket, int address = kDefaultAddress); // 90 5y FF
-QByteArray syntaxError(int address = kDefaultAddress);            // 90 60 02 FF
-QByteArray lengthError(int address = kDefaultAddress);            // 90 60 01 FF
-QByteArray bufferFull(int address = kDefaultAddress);             // 90 60 03 FF
+QByteArray syntax_error(int address = kDefaultAddress);            // 90 60 02 FF
+QByteArray length_error(int address = kDefaultAddress);            // 90 60 01 FF
+QByteArray buffer_full(int address = kDefaultAddress);             // 90 60 03 FF
 QByteArray cancelled(int socket, int address = kDefaultAddress);  // 90 6y 04 FF
-QByteArray noSocket(int socket, int address = kDefaultAddress);   // 90 6y 05 FF
-QByteArray interfaceClearDone(int address = kDefaultAddress);     // 90 50 FF
-QByteArray interfaceClearBroadcast();                             // 88 01 00 01 FF, passed on
+QByteArray no_socket(int socket, int address = kDefaultAddress);   // 90 6y 05 FF
+QByteArray interface_clear_done(int address = kDefaultAddress);     // 90 50 FF
+QByteArray interface_clear_broadcast();                             // 88 01 00 01 FF, passed on
 // 88 30 0(p+1) FF: the next device on the line would take address p + 1.
-QByteArray addressSetReply(int address);
+QByteArray address_set_reply(int address);
 // 90 50 GG GG HH HH JJ JJ 02 FF: vendor, model, ROM and the number of sockets.
-QByteArray versionReply(int address = kDefaultAddress);
+QByteArray version_reply(int address = kDefaultAddress);
 
 // Cuts the received byte stream into packets. A packet starts with a header
 // byte and ends at 0xFF; bytes outside a packet are skipped up to the next
@@ -104,7 +104,7 @@ struct Command {
 };
 
 // -63..63 from one byte: the low six bits are the magnitude, 0x40 the sign.
-int fromSignMagnitude(quint8 byte);
+int from_sign_magnitude(quint8 byte);
 
 // Decodes one whole packet (header .. 0xFF) as the unit at `address` hears it.
 Command decode(QByteArrayView packet, int address = kDefaultAddress);
@@ -115,16 +115,16 @@ QString describe(const Command &command);
 // part sent once the command has been carried out. The buffer's answers
 // (buffer full, cancel) depend on what is outstanding: the engine gives them.
 struct ReplyPlan {
-    QByteArray onReceipt;
-    QByteArray onExecution;
+    QByteArray on_receipt;
+    QByteArray on_execution;
     bool executes = false;
 };
 // `address` answers; `socket` is the one a socket command took. The address
 // set answers from the address it takes.
-ReplyPlan replyFor(const Command &command, int address = kDefaultAddress, int socket = 1);
+ReplyPlan reply_for(const Command &command, int address = kDefaultAddress, int socket = 1);
 
-// Carries out a command at `now`. With `ownTransitions` false a level packet
+// Carries out a command at `now`. With `own_transitions` false a level packet
 // with a duration byte jumps straight to its level (instant timing).
-void apply(const Command &command, UnitState &state, Time now, bool ownTransitions);
+void apply(const Command &command, UnitState &state, Time now, bool own_transitions);
 
 } // namespace sim::visca

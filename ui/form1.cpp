@@ -33,34 +33,34 @@ constexpr std::array kScrolls {session::Scroll::random_size, session::Scroll::sy
 
 Form1::Form1(QWidget *parent) : Form1(*new session::Session, parent)
 {
-    m_own_session.reset(m_session);
+    m_ownSession.reset(m_session);
 }
 
 Form1::Form1(session::Session &session, QWidget *parent) : QWidget(parent, kWindowFlags), m_session(&session)
 {
     accessibility::expose_window(this);
-    build_layout();
+    buildLayout();
     // Told to the window manager too, so that it offers no resize or maximise.
-    setFixedSize(designed_size());
-    bind_events();
-    bind_keys();
-    follow_session();
-    set_up_accessibility();
-    describe_controls();
+    setFixedSize(designedSize());
+    bindEvents();
+    bindKeys();
+    followSession();
+    setUpAccessibility();
+    describeControls();
     qApp->installEventFilter(this); // key preview
 
     m_menu = new PanelMenu(*this, session);
     m_notice = new PortNotice(*this, session, *m_menu);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
-        if (!click_bound_at(at))
+        if (!clickBoundAt(at))
             m_menu->popup(mapToGlobal(at));
     });
 }
 
 // Whether the control under `at` (window pixels) takes clicks: the buttons,
 // the scroll bars, the Label1 captions and the motion pictures.
-bool Form1::click_bound_at(QPoint at) const
+bool Form1::clickBoundAt(QPoint at) const
 {
     const QWidget *under = childAt(at);
     if (!under)
@@ -89,7 +89,7 @@ Form1::State Form1::state() const
 }
 
 // Every control event and its handler.
-void Form1::bind_events()
+void Form1::bindEvents()
 {
     for (int i = 0; i < int(Command2.size()); ++i)
         connect(Command2[size_t(i)], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
@@ -101,9 +101,9 @@ void Form1::bind_events()
     // The session holds the values a run reads; a bar that cannot change them
     // goes back to what the session has.
     for (const session::Scroll which : kScrolls) {
-        connect(scroll_bar(which), &QScrollBar::valueChanged, this, [this, which](int value) {
-            if (!m_session->set_scroll(which, value))
-                show_scroll(which, session::scroll_value(m_session->state().scroll, which));
+        connect(scrollBar(which), &QScrollBar::valueChanged, this, [this, which](int value) {
+            if (!m_session->setScroll(which, value))
+                showScroll(which, session::scroll_value(m_session->state().scroll, which));
         });
     }
 
@@ -133,39 +133,39 @@ void Form1::bind_events()
 }
 
 // Every change of the session, shown as the window shows it.
-void Form1::follow_session()
+void Form1::followSession()
 {
     session::Session *s = m_session;
-    connect(s, &session::Session::control_enabled, this, &Form1::show_enabled);
-    connect(s, &session::Session::line_chosen, this, &Form1::move_line_frame);
-    connect(s, &session::Session::motion_chosen, this, &Form1::move_pattern_marker);
-    connect(s, &session::Session::scroll_changed, this, &Form1::show_scroll);
-    connect(s, &session::Session::output_changed, this, [this](session::Output output) {
-        put_line_marker_beside(Label1[output == session::Output::a ? 0 : 17]);
+    connect(s, &session::Session::controlEnabled, this, &Form1::showEnabled);
+    connect(s, &session::Session::lineChosen, this, &Form1::moveLineFrame);
+    connect(s, &session::Session::motionChosen, this, &Form1::movePatternMarker);
+    connect(s, &session::Session::scrollChanged, this, &Form1::showScroll);
+    connect(s, &session::Session::outputChanged, this, [this](session::Output output) {
+        putLineMarkerBeside(Label1[output == session::Output::a ? 0 : 17]);
     });
-    connect(s, &session::Session::run_frame_lit, this, [this](bool lit) {
+    connect(s, &session::Session::runFrameLit, this, [this](bool lit) {
         Shape7->setFillColour(lit ? colour::yellow : colour::light_grey);
     });
-    connect(s, &session::Session::blinking_changed, this, [this](bool on) {
+    connect(s, &session::Session::blinkingChanged, this, [this](bool on) {
         if (on)
             Timer1->start();
         else
             Timer1->stop();
     });
-    connect(s, &session::Session::focus_next_step, this, &Form1::focus_next);
+    connect(s, &session::Session::focusNextStep, this, &Form1::focus_next);
 
     // A session that did not start from nothing.
     const session::State &now = s->state();
-    show_enabled(session::Control::standby, now.standby_enabled);
-    show_enabled(session::Control::start, now.start_enabled);
-    show_enabled(session::Control::pattern, now.pattern_enabled);
+    showEnabled(session::Control::standby, now.standby_enabled);
+    showEnabled(session::Control::start, now.start_enabled);
+    showEnabled(session::Control::pattern, now.pattern_enabled);
     for (const session::Scroll which : kScrolls)
-        show_scroll(which, session::scroll_value(now.scroll, which));
+        showScroll(which, session::scroll_value(now.scroll, which));
     if (now.blinking)
         Timer1->start();
 }
 
-void Form1::show_enabled(session::Control which, bool enabled)
+void Form1::showEnabled(session::Control which, bool enabled)
 {
     switch (which) {
     case session::Control::standby: Command1->setEnabled(enabled); break;
@@ -174,7 +174,7 @@ void Form1::show_enabled(session::Control which, bool enabled)
     }
 }
 
-ScrollBar *Form1::scroll_bar(session::Scroll which) const
+ScrollBar *Form1::scrollBar(session::Scroll which) const
 {
     switch (which) {
     case session::Scroll::random_size: return HScroll1;
@@ -186,19 +186,19 @@ ScrollBar *Form1::scroll_bar(session::Scroll which) const
     return HScroll5;
 }
 
-void Form1::show_scroll(session::Scroll which, int value)
+void Form1::showScroll(session::Scroll which, int value)
 {
-    scroll_bar(which)->setValue(value);
+    scrollBar(which)->setValue(value);
 }
 
 void Form1::Command2_Click(int index)
 {
     if (index < 0 || index >= int(Command2.size()))
         return;
-    m_session->choose_motion(index);
+    m_session->chooseMotion(index);
 }
 
-void Form1::move_pattern_marker(int n)
+void Form1::movePatternMarker(int n)
 {
     const QPushButton *button = Command2[size_t(n)];
     Shape4->hide();

@@ -45,8 +45,8 @@ public:
     session::Session &session() const;
     // The context menu (a right click where no click is bound) and the
     // notice that shows a port failure.
-    PanelMenu &panel_menu() const { return *m_menu; }
-    PortNotice &port_notice() const { return *m_notice; }
+    PanelMenu &panelMenu() const { return *m_menu; }
+    PortNotice &portNotice() const { return *m_notice; }
 
     // The controls the handlers use; each is filled by its row of the layout
     // (ui/form1_layout.cpp), which also holds every control no handler needs.
@@ -130,7 +130,7 @@ public:
     void Timer1_Timer();
 
     // The client area as designed, 8124 by 6060 twips, in pixels.
-    static QSize designed_size();
+    static QSize designedSize();
 
 Q_SIGNALS:
     // The window has been closed and its port closed: the program may end
@@ -144,33 +144,33 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void build_layout();
-    void bind_events();
-    void bind_keys();
-    void set_up_accessibility();
-    void describe_controls();
-    void show_chosen_motion(int n);
-    void show_chosen_line(session::Row row, int n);
-    bool press_key_step(const QKeyEvent &event); // true: the key was the panel's
-    void follow_session();
-    void choose_input(session::Row row, int n);
-    QPushButton *line_button(session::Row row, int n) const;
-    void move_line_frame(session::Row row, int n);
-    void move_pattern_marker(int n);
-    void put_line_marker_beside(const QWidget *label);
-    void show_enabled(session::Control which, bool enabled);
-    void show_scroll(session::Scroll which, int value);
-    ScrollBar *scroll_bar(session::Scroll which) const;
-    bool click_bound_at(QPoint at) const;
+    void buildLayout();
+    void bindEvents();
+    void bindKeys();
+    void setUpAccessibility();
+    void describeControls();
+    void showChosenMotion(int n);
+    void showChosenLine(session::Row row, int n);
+    bool pressKeyStep(const QKeyEvent &event); // true: the key was the panel's
+    void followSession();
+    void chooseInput(session::Row row, int n);
+    QPushButton *lineButton(session::Row row, int n) const;
+    void moveLineFrame(session::Row row, int n);
+    void movePatternMarker(int n);
+    void putLineMarkerBeside(const QWidget *label);
+    void showEnabled(session::Control which, bool enabled);
+    void showScroll(session::Scroll which, int value);
+    ScrollBar *scrollBar(session::Scroll which) const;
+    bool clickBoundAt(QPoint at) const;
 
-    std::unique_ptr<session::Session> m_own_session;
+    std::unique_ptr<session::Session> m_ownSession;
     session::Session *m_session = nullptr;
     PanelMenu *m_menu = nullptr;
     PortNotice *m_notice = nullptr;
     std::int16_t m_blink_phase = 0;
     std::int32_t m_saved_width = 0;  // twips, as first shown
     std::int32_t m_saved_height = 0;
-    ScrollBar *m_arrow_target = nullptr; // the scroll bar the arrow keys move
+    ScrollBar *m_arrowTarget = nullptr; // the scroll bar the arrow keys move
 };
 
 } // namespace ui

@@ -17,22 +17,22 @@ namespace ui {
 
 // A scroll bar the operator has clicked (or dragged, or scrolled) becomes the
 // one the arrow keys move.
-void Form1::bind_keys()
+void Form1::bindKeys()
 {
     for (ScrollBar *bar : {HScroll1, HScroll2, HScroll3, HScroll4, HScroll5}) {
-        connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar] { m_arrow_target = bar; });
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar] { m_arrowTarget = bar; });
     }
 }
 
-bool Form1::press_key_step(const QKeyEvent &event)
+bool Form1::pressKeyStep(const QKeyEvent &event)
 {
     const std::optional<KeyStep> step = key_step(event, QGuiApplication::platformName());
     if (!step)
         return false;
     const auto step_scroll_bar = [this](QAbstractSlider::SliderAction action) {
         // As a click on the bar's arrow: refused while the pattern panel is disabled.
-        if (m_arrow_target && m_arrow_target->isEnabled())
-            m_arrow_target->triggerAction(action);
+        if (m_arrowTarget && m_arrowTarget->isEnabled())
+            m_arrowTarget->triggerAction(action);
     };
     switch (*step) {
     case KeyStep::stop: cmd_inf->click(); break;

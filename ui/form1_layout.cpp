@@ -215,10 +215,10 @@ const Container kLayout[] = {
 
 } // namespace
 
-void Form1::build_layout()
+void Form1::buildLayout()
 {
     layout::set_up_window(this, "Kinewipe  V" KINEWIPE_VERSION, kForm1Context);
-    resize(designed_size());
+    resize(designedSize());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, colour::grey);
     setPalette(palette);

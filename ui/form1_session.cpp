@@ -32,7 +32,7 @@ constexpr int kClientHeightTwips = 6060;
 
 } // namespace
 
-QSize Form1::designed_size()
+QSize Form1::designedSize()
 {
     return twips_rect(0, 0, kClientWidthTwips, kClientHeightTwips).size();
 }
@@ -53,7 +53,7 @@ void Form1::Form_Load()
     // might not be there yet.
     m_saved_width = kClientWidthTwips;
     m_saved_height = kClientHeightTwips;
-    m_session->start_up();
+    m_session->startUp();
 }
 
 // The standby sequence: the session reopens the port and sends the inputs and
@@ -67,7 +67,7 @@ void Form1::Command1_Click()
 // during a run, where the standby button is not.
 void Form1::Label1_Click(int /*index*/)
 {
-    m_session->run_standby();
+    m_session->runStandby();
 }
 
 // The client area keeps its saved size. A size reported before that size was
@@ -79,7 +79,7 @@ void Form1::Form_Resize()
         return;
     const QSize wanted = m_saved_width > 0 && m_saved_height > 0
                              ? twips_rect(0, 0, m_saved_width, m_saved_height).size()
-                             : designed_size();
+                             : designedSize();
     if (size() != wanted)
         resize(wanted);
 }
@@ -89,25 +89,25 @@ void Form1::Form_Resize()
 // stack has unwound.
 void Form1::Form_Unload()
 {
-    m_session->shut_down();
+    m_session->shutDown();
     close_form2();
     Q_EMIT unloaded();
 }
 
-void Form1::cmd_lin_A_1_Click() { choose_input(session::Row::a, 1); }
-void Form1::cmd_lin_a_2_Click() { choose_input(session::Row::a, 2); }
-void Form1::cmd_lin_a_3_Click() { choose_input(session::Row::a, 3); }
-void Form1::cmd_lin_b_1_Click() { choose_input(session::Row::b, 1); }
-void Form1::cmd_lin_b_2_Click() { choose_input(session::Row::b, 2); }
-void Form1::cmd_lin_b_3_Click() { choose_input(session::Row::b, 3); }
+void Form1::cmd_lin_A_1_Click() { chooseInput(session::Row::a, 1); }
+void Form1::cmd_lin_a_2_Click() { chooseInput(session::Row::a, 2); }
+void Form1::cmd_lin_a_3_Click() { chooseInput(session::Row::a, 3); }
+void Form1::cmd_lin_b_1_Click() { chooseInput(session::Row::b, 1); }
+void Form1::cmd_lin_b_2_Click() { chooseInput(session::Row::b, 2); }
+void Form1::cmd_lin_b_3_Click() { chooseInput(session::Row::b, 3); }
 
 // Both lines are sent; the row's frame moves once the unit has answered.
-void Form1::choose_input(session::Row row, int n)
+void Form1::chooseInput(session::Row row, int n)
 {
-    m_session->choose_line(row, n);
+    m_session->chooseLine(row, n);
 }
 
-QPushButton *Form1::line_button(session::Row row, int n) const
+QPushButton *Form1::lineButton(session::Row row, int n) const
 {
     const std::array<QPushButton *, 3> buttons = row == session::Row::a
                                                      ? std::array {cmd_lin_A_1, cmd_lin_a_2, cmd_lin_a_3}
@@ -115,16 +115,16 @@ QPushButton *Form1::line_button(session::Row row, int n) const
     return buttons[size_t(n - 1)];
 }
 
-void Form1::move_line_frame(session::Row row, int n)
+void Form1::moveLineFrame(session::Row row, int n)
 {
     Shape *frame = row == session::Row::a ? Shape1 : Shape2;
-    move_twips(frame, twips_left(line_button(row, n)) - kMarkerOffsetPixels * platform::twips_per_pixel_x(),
+    move_twips(frame, twips_left(lineButton(row, n)) - kMarkerOffsetPixels * platform::twips_per_pixel_x(),
                twips_top(frame));
 }
 
 // The red marker shows which line is on the output: LINE A after standby,
 // LINE B after a run.
-void Form1::put_line_marker_beside(const QWidget *label)
+void Form1::putLineMarkerBeside(const QWidget *label)
 {
     move_twips(Shape11, twips_left(Shape11), twips_top(label) - kMarkerOffsetPixels * platform::twips_per_pixel_x());
 }
@@ -178,7 +178,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         if (widget && widget->window() == this && first_stop) {
             const auto *key = static_cast<QKeyEvent *>(event);
             Form_KeyDown(key->key(), key->modifiers());
-            if (press_key_step(*key))
+            if (pressKeyStep(*key))
                 return true; // the panel's key: the focused button never sees it
         }
     }

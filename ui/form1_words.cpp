@@ -15,7 +15,7 @@
 
 namespace ui {
 
-void Form1::set_up_accessibility()
+void Form1::setUpAccessibility()
 {
     setObjectName(QStringLiteral("Form1"));
     accessibility::hide(Command2[0]); // wholly behind the pattern panel
@@ -37,15 +37,15 @@ void Form1::set_up_accessibility()
         accessibility::set_key(line_b[n - 1], QStringLiteral("Shift+%1").arg(n));
     }
 
-    connect(m_session, &session::Session::motion_chosen, this, &Form1::show_chosen_motion);
-    connect(m_session, &session::Session::line_chosen, this, &Form1::show_chosen_line);
+    connect(m_session, &session::Session::motionChosen, this, &Form1::showChosenMotion);
+    connect(m_session, &session::Session::lineChosen, this, &Form1::showChosenLine);
     const session::State &now = m_session->state();
-    show_chosen_motion(now.motion_no);
-    show_chosen_line(session::Row::a, now.line_a_no);
-    show_chosen_line(session::Row::b, now.line_b_no);
+    showChosenMotion(now.motion_no);
+    showChosenLine(session::Row::a, now.line_a_no);
+    showChosenLine(session::Row::b, now.line_b_no);
 }
 
-void Form1::describe_controls()
+void Form1::describeControls()
 {
     describe_listed_controls(this, form1_words(), kForm1Context);
     for (int n = 1; n < int(Command2.size()); ++n)
@@ -65,19 +65,19 @@ void Form1::changeEvent(QEvent *event)
         return;
     layout::translate_captions(this);
     HScroll5_Change();
-    describe_controls();
+    describeControls();
 }
 
-void Form1::show_chosen_motion(int n)
+void Form1::showChosenMotion(int n)
 {
     for (size_t i = 1; i < Command2.size(); ++i)
         accessibility::set_chosen(Command2[i], int(i) == n);
 }
 
-void Form1::show_chosen_line(session::Row row, int n)
+void Form1::showChosenLine(session::Row row, int n)
 {
     for (int i = 1; i <= 3; ++i)
-        accessibility::set_chosen(line_button(row, i), i == n);
+        accessibility::set_chosen(lineButton(row, i), i == n);
 }
 
 } // namespace ui

@@ -41,7 +41,7 @@ QString about_text()
 } // namespace
 
 PanelMenu::PanelMenu(QWidget &window, session::Session &session)
-    : QObject(&window), m_window(window), m_session(session), m_port_source([] { return platform::known_serial_ports(); })
+    : QObject(&window), m_window(window), m_session(session), m_portSource([] { return platform::known_serial_ports(); })
 {
 }
 
@@ -53,8 +53,8 @@ PanelMenu::~PanelMenu()
 }
 
 QMenu *PanelMenu::menu() const { return m_menu; }
-QInputDialog *PanelMenu::other_port_dialog() const { return m_other; }
-QDialog *PanelMenu::about_box() const { return m_about; }
+QInputDialog *PanelMenu::otherPortDialog() const { return m_other; }
+QDialog *PanelMenu::aboutBox() const { return m_about; }
 
 void PanelMenu::popup(const QPoint &global)
 {
@@ -62,7 +62,7 @@ void PanelMenu::popup(const QPoint &global)
     m_menu->popup(global);
 }
 
-void PanelMenu::popup_ports(const QPoint &global)
+void PanelMenu::popupPorts(const QPoint &global)
 {
     fill(true);
     m_menu->popup(global);
@@ -73,22 +73,22 @@ void PanelMenu::fill(bool ports_only)
     if (!m_menu)
         m_menu = new QMenu(&m_window);
     m_menu->clear();
-    add_ports();
+    addPorts();
     if (ports_only)
         return;
     m_menu->addSeparator();
     add_language_entries(m_menu);
     m_menu->addSeparator();
-    m_menu->addAction(tr("About Kinewipe…"), this, &PanelMenu::show_about);
+    m_menu->addAction(tr("About Kinewipe…"), this, &PanelMenu::showAbout);
 }
 
-void PanelMenu::add_ports()
+void PanelMenu::addPorts()
 {
     const QString in_use = m_session.state().port;
     const QString in_use_device = same_device(in_use);
     m_menu->addSection(tr("Serial port"));
     bool ticked = false;
-    for (const platform::KnownPort &port : m_port_source()) {
+    for (const platform::KnownPort &port : m_portSource()) {
         QString text = port.path;
         if (!port.description.isEmpty())
             text += QStringLiteral("  —  ") + port.description;
@@ -109,7 +109,7 @@ void PanelMenu::add_ports()
         action->setChecked(true);
         connect(action, &QAction::triggered, this, [this, in_use] { choose(in_use); });
     }
-    m_menu->addAction(tr("Other…"), this, &PanelMenu::ask_for_other_port);
+    m_menu->addAction(tr("Other…"), this, &PanelMenu::askForOtherPort);
 }
 
 void PanelMenu::choose(const QString &port)
@@ -117,10 +117,10 @@ void PanelMenu::choose(const QString &port)
     if (port.isEmpty())
         return;
     remember_port(port);
-    m_session.choose_port(port);
+    m_session.choosePort(port);
 }
 
-void PanelMenu::ask_for_other_port()
+void PanelMenu::askForOtherPort()
 {
     if (!m_other) {
         m_other = new QInputDialog(&m_window, Qt::Dialog);
@@ -138,7 +138,7 @@ void PanelMenu::ask_for_other_port()
     m_other->activateWindow();
 }
 
-void PanelMenu::show_about()
+void PanelMenu::showAbout()
 {
     if (!m_about) {
         m_about = new QDialog(&m_window, Qt::Dialog);

@@ -37,29 +37,29 @@ public:
     // Fills the menu afresh and pops it up at `global` (screen pixels).
     void popup(const QPoint &global);
     // The ports and "Other…" alone, as the port notice offers them.
-    void popup_ports(const QPoint &global);
+    void popupPorts(const QPoint &global);
     // The menu as last filled; null before the first popup.
     QMenu *menu() const;
 
     // Remembers `port` and runs the standby sequence on it.
     void choose(const QString &port);
     // The non-modal dialog that asks for a device path.
-    void ask_for_other_port();
-    void show_about();
+    void askForOtherPort();
+    void showAbout();
 
-    QInputDialog *other_port_dialog() const;
-    QDialog *about_box() const;
+    QInputDialog *otherPortDialog() const;
+    QDialog *aboutBox() const;
 
     // Where the list of ports comes from (the system's, unless a test says).
-    void set_port_source(PortSource source) { m_port_source = std::move(source); }
+    void setPortSource(PortSource source) { m_portSource = std::move(source); }
 
 private:
     void fill(bool ports_only);
-    void add_ports();
+    void addPorts();
 
     QWidget &m_window;
     session::Session &m_session;
-    PortSource m_port_source;
+    PortSource m_portSource;
     QPointer<QMenu> m_menu;
     QPointer<QInputDialog> m_other;
     QPointer<QDialog> m_about;

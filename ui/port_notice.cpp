@@ -85,7 +85,7 @@ PortNotice::~PortNotice()
 
 QDialog *PortNotice::window() const { return m_window; }
 
-PortNotice::Text PortNotice::text_for(const session::State &state)
+PortNotice::Text PortNotice::textFor(const session::State &state)
 {
     const QString device = state.port;
     Text text;
@@ -131,7 +131,7 @@ PortNotice::Text PortNotice::text_for(const session::State &state)
 void PortNotice::follow(const session::State &state)
 {
     if (state.port_state == session::PortState::open) {
-        m_last_failure.clear();
+        m_lastFailure.clear();
         if (m_window)
             m_window->close(); // the problem is gone
         return;
@@ -141,16 +141,16 @@ void PortNotice::follow(const session::State &state)
     // The same device failing the same way is no new failure, even where the
     // line's wording changes (a lost port once its run is over).
     const QString failure = QStringLiteral("%1\n%2").arg(state.port).arg(int(state.port_state));
-    if (failure == m_last_failure) {
+    if (failure == m_lastFailure) {
         if (m_window && m_window->isVisible())
             fill(state);
         return;
     }
-    m_last_failure = failure;
-    show_notice(state);
+    m_lastFailure = failure;
+    showNotice(state);
 }
 
-void PortNotice::show_notice(const session::State &state)
+void PortNotice::showNotice(const session::State &state)
 {
     if (!m_window) {
         m_window = new QDialog(&m_panel, Qt::Dialog);
@@ -190,7 +190,7 @@ void PortNotice::show_notice(const session::State &state)
         m_choose->setObjectName(QStringLiteral("choose_port"));
         connect(buttons, &QDialogButtonBox::rejected, m_window, &QDialog::close);
         connect(m_choose, &QPushButton::clicked, this, [this] {
-            m_menu.popup_ports(m_choose->mapToGlobal(QPoint(0, m_choose->height())));
+            m_menu.popupPorts(m_choose->mapToGlobal(QPoint(0, m_choose->height())));
         });
         auto *layout = new QVBoxLayout(m_window);
         layout->addWidget(m_heading);
@@ -216,7 +216,7 @@ void PortNotice::show_notice(const session::State &state)
 
 void PortNotice::fill(const session::State &state)
 {
-    const Text text = text_for(state);
+    const Text text = textFor(state);
     m_window->setWindowTitle(text.title);
     m_heading->setText(state.port_state == session::PortState::lost
                            ? tr("Kinewipe lost the connection to the unit.")

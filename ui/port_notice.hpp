@@ -37,7 +37,7 @@ public:
         QString reason;
         QString remedy;
     };
-    static Text text_for(const session::State &state);
+    static Text textFor(const session::State &state);
 
 Q_SIGNALS:
     // A notice was shown for a new failure.
@@ -45,13 +45,13 @@ Q_SIGNALS:
 
 private:
     void follow(const session::State &state);
-    void show_notice(const session::State &state);
+    void showNotice(const session::State &state);
     void fill(const session::State &state);
 
     QWidget &m_panel;
     session::Session &m_session;
     PanelMenu &m_menu;
-    QString m_last_failure; // the failure last told; empty once the port opens
+    QString m_lastFailure; // the failure last told; empty once the port opens
     QPointer<QDialog> m_window;
     QLabel *m_heading = nullptr;
     QLabel *m_device = nullptr;

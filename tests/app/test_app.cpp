@@ -265,8 +265,8 @@ void TestApp::portDrivesTheUnit()
     QVERIFY(process.waitForFinished(kHangBoundMs));
     QVERIFY2(arrived, qPrintable(QString::fromLocal8Bit(process.readAllStandardError())));
     QCOMPARE(received, readable(start_up_packets()));
-    QCOMPARE(unit.unit().state().inputA, 1);
-    QCOMPARE(unit.unit().state().inputB, 2);
+    QCOMPARE(unit.unit().state().input_a, 1);
+    QCOMPARE(unit.unit().state().input_b, 2);
     verify_no_sanitizer_report(QString::fromLocal8Bit(process.readAllStandardError()));
 }
 

@@ -13,8 +13,8 @@ namespace {
 
 void check(const sim::UnitState &state)
 {
-    if (state.level < 0 || state.level > 255 || state.centreX < -63 || state.centreX > 63 || state.centreY < -63
-        || state.centreY > 63 || state.inputA < 1 || state.inputA > 3 || state.inputB < 1 || state.inputB > 3
+    if (state.level < 0 || state.level > 255 || state.centre_x < -63 || state.centre_x > 63 || state.centre_y < -63
+        || state.centre_y > 63 || state.input_a < 1 || state.input_a > 3 || state.input_b < 1 || state.input_b > 3
         || state.address < 1 || state.address > 7)
         std::abort();
 }
@@ -36,12 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (piece->kind != visca::FrameSplitter::Kind::Packet)
             continue;
         const QByteArray &packet = piece->bytes;
-        if (packet.size() > visca::kMaxPacket || !visca::isHeader(quint8(packet.front()))
+        if (packet.size() > visca::kMaxPacket || !visca::is_header(quint8(packet.front()))
             || quint8(packet.back()) != visca::kTerminator)
             std::abort();
         const visca::Command command = visca::decode(packet, state.address);
         (void)visca::describe(command);
-        (void)visca::replyFor(command, state.address, 1 + int(i % 2));
+        (void)visca::reply_for(command, state.address, 1 + int(i % 2));
         now += Time {16'000'000};
         visca::apply(command, state, now, (data[0] & 1) != 0);
         state = state.at(now);

@@ -45,11 +45,11 @@ class TestMotion : public QObject {
     std::unique_ptr<UnitOnPty> m_fixture;
     // A motion on the instant unit takes well under a second; a wait that
     // blocks on it is waiting for bytes that no packet asked for.
-    StopWatchdog m_watchdog {std::chrono::seconds(3), [this] { return last_packet(); }};
+    StopWatchdog m_watchdog {std::chrono::seconds(3), [this] { return lastPacket(); }};
 
     sim::VirtualUnit &unit() { return m_fixture->unit(); }
 
-    QString last_packet()
+    QString lastPacket()
     {
         const Packets sent = split_packets(unit().received());
         if (sent.isEmpty())
@@ -71,7 +71,7 @@ class TestMotion : public QObject {
     // and after the STOP.
     std::pair<Packets, Packets> stopWhenStuck(int motion_no, int silent_from, const ScrollValues &values = {})
     {
-        unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = silent_from, .packets = 0, .bytes = {}});
+        unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = silent_from, .packets = 0, .bytes = {}});
         Packets before;
         QTimer poll;
         quint64 seen = 0;
@@ -435,7 +435,7 @@ private Q_SLOTS:
 
     void silentUnitBlocksTheFirstWaitUntilStop()
     {
-        unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 1, .packets = 0, .bytes = {}});
+        unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 1, .packets = 0, .bytes = {}});
         quint64 packets_while_blocked = 0;
         QTimer::singleShot(300, this, [&] {
             packets_while_blocked = unit().packetCount();

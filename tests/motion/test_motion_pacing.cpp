@@ -70,7 +70,7 @@ class TestMotionPacing : public QObject {
 
     std::unique_ptr<PacedUnit> m_unit;
 
-    QString last_packet(int count) const
+    QString lastPacket(int count) const
     {
         const QList<QByteArray> sent = m_unit->received();
         return count >= 1 && count <= sent.size() ? test_support::spaced_hex(sent[count - 1]) : QStringLiteral("none");
@@ -143,7 +143,7 @@ private Q_SLOTS:
                                     .arg(profile[answered])
                                     .arg(answered + 1 < expected.size() ? QString::number(expected[answered])
                                                                         : QStringLiteral("none (the run should have ended)"))
-                                    .arg(last_packet(profile[answered]))));
+                                    .arg(lastPacket(profile[answered]))));
         }
         QCOMPARE(profile, expected);
     }

@@ -52,13 +52,13 @@ double idle_cpu_share(int ms)
 PanelState panel_state(const ui::Form1 &form)
 {
     PanelState s;
-    s.startFrame = form.Shape7->fillColour();
-    s.lineMarker = form.Shape11->geometry();
-    s.lineAFrame = form.Shape1->geometry();
-    s.lineBFrame = form.Shape2->geometry();
-    s.standbyEnabled = form.Command1->isEnabled();
-    s.startEnabled = form.cmd_start->isEnabled();
-    s.patternPanelEnabled = form.Picture1->isEnabled();
+    s.start_frame = form.Shape7->fillColour();
+    s.line_marker = form.Shape11->geometry();
+    s.line_a_frame = form.Shape1->geometry();
+    s.line_b_frame = form.Shape2->geometry();
+    s.standby_enabled = form.Command1->isEnabled();
+    s.start_enabled = form.cmd_start->isEnabled();
+    s.pattern_panel_enabled = form.Picture1->isEnabled();
     s.blinking = form.Timer1->isActive();
     const QWidget *focus = QApplication::focusWidget();
     s.focus = focus ? focus->objectName() : QStringLiteral("(none)");
@@ -76,9 +76,9 @@ bool PanelState::operator==(const PanelState &o) const
                           t.scroll.random_hold, t.scroll.rotation_size, t.scroll.rotation_shape, t.loading, t.blinking,
                           t.saved_width, t.saved_height);
     };
-    return startFrame == o.startFrame && lineMarker == o.lineMarker && lineAFrame == o.lineAFrame
-           && lineBFrame == o.lineBFrame && standbyEnabled == o.standbyEnabled && startEnabled == o.startEnabled
-           && patternPanelEnabled == o.patternPanelEnabled && blinking == o.blinking && focus == o.focus
+    return start_frame == o.start_frame && line_marker == o.line_marker && line_a_frame == o.line_a_frame
+           && line_b_frame == o.line_b_frame && standby_enabled == o.standby_enabled && start_enabled == o.start_enabled
+           && pattern_panel_enabled == o.pattern_panel_enabled && blinking == o.blinking && focus == o.focus
            && run_facts(state) == run_facts(o.state);
 }
 
@@ -89,10 +89,10 @@ QString describe(const PanelState &s)
     return QStringLiteral("Shape7 %1, Shape11 %2, Shape1 %3, Shape2 %4, Command1 %5, cmd_start %6, Picture1 %7, "
                           "Timer1 %8, focus %9, standby_next %10, LINE %11/%12, motion %13, running %14, "
                           "enabled %15/%16/%17, output %18, blinking %19, scroll %20 %21 %22 %23 %24")
-        .arg(s.startFrame.name(), rect(s.lineMarker), rect(s.lineAFrame), rect(s.lineBFrame))
-        .arg(s.standbyEnabled)
-        .arg(s.startEnabled)
-        .arg(s.patternPanelEnabled)
+        .arg(s.start_frame.name(), rect(s.line_marker), rect(s.line_a_frame), rect(s.line_b_frame))
+        .arg(s.standby_enabled)
+        .arg(s.start_enabled)
+        .arg(s.pattern_panel_enabled)
         .arg(s.blinking)
         .arg(s.focus)
         .arg(t.standby_next)
@@ -135,68 +135,68 @@ RunReport run_motion(ui::Form1 &form, const sim::VirtualUnit *unit, const RunOpt
 {
     RunReport report;
     QTimer poll;
-    QTimer cpuWindow;
+    QTimer cpu_window;
     // Ends a run that nothing else ends, and fails the test, naming the packet it was stuck on.
-    test_support::StopWatchdog watchdog(std::chrono::milliseconds(options.watchdogMs), [unit] {
+    test_support::StopWatchdog watchdog(std::chrono::milliseconds(options.watchdog_ms), [unit] {
         if (!unit)
             return QStringLiteral("nothing answers");
         const auto sent = test_support::split_packets(unit->received());
         return sent.isEmpty() ? QStringLiteral("nothing sent yet")
                               : QStringLiteral("after packet %1, %2").arg(sent.size()).arg(test_support::spaced_hex(sent.last()));
     });
-    cpuWindow.setSingleShot(true);
+    cpu_window.setSingleShot(true);
 
-    const auto packetCount = [unit] { return unit ? unit->packetCount() : 0; };
+    const auto packet_count = [unit] { return unit ? unit->packetCount() : 0; };
     // Nothing on its way in or out, and no answer still to come.
-    const auto lineIdle = [unit] { return !unit || unit->waitForQuiet(std::chrono::milliseconds(0), std::chrono::milliseconds(0)); };
-    quint64 lastPackets = packetCount();
-    QElapsedTimer sinceTraffic;
+    const auto line_idle = [unit] { return !unit || unit->waitForQuiet(std::chrono::milliseconds(0), std::chrono::milliseconds(0)); };
+    quint64 last_packets = packet_count();
+    QElapsedTimer since_traffic;
     QElapsedTimer wall;
     double cpu0 = 0;
 
-    const auto pressStop = [&] {
+    const auto press_stop = [&] {
         poll.stop();
-        report.pressedStop = true;
-        report.packetsAtStop = packetCount();
-        test_support::click(options.stopWith ? options.stopWith : form.cmd_inf);
+        report.pressed_stop = true;
+        report.packets_at_stop = packet_count();
+        test_support::click(options.stop_with ? options.stop_with : form.cmd_inf);
     };
     QObject::connect(&poll, &QTimer::timeout, &form, [&] {
         ++report.ticks;
-        const quint64 packets = packetCount();
-        if (options.faultFrom > 0 && packets >= options.faultFrom) {
-            if (++report.ticksInFault == 1 && options.atFault)
-                options.atFault();
+        const quint64 packets = packet_count();
+        if (options.fault_from > 0 && packets >= options.fault_from) {
+            if (++report.ticks_in_fault == 1 && options.at_fault)
+                options.at_fault();
         }
-        if (packets != lastPackets || !lineIdle()) {
-            lastPackets = packets;
-            sinceTraffic.restart();
+        if (packets != last_packets || !line_idle()) {
+            last_packets = packets;
+            since_traffic.restart();
         }
-        if (options.stopAfterFaultTicks > 0 && report.ticksInFault >= options.stopAfterFaultTicks) {
-            pressStop();
-        } else if (sinceTraffic.elapsed() >= options.stuckMs) {
-            if (options.measureCpuMs > 0) {
+        if (options.stop_after_fault_ticks > 0 && report.ticks_in_fault >= options.stop_after_fault_ticks) {
+            press_stop();
+        } else if (since_traffic.elapsed() >= options.stuck_ms) {
+            if (options.measure_cpu_ms > 0) {
                 // Nothing of ours wakes the process now: only a spin would use the CPU.
                 poll.stop();
                 cpu0 = cpu_seconds();
                 wall.start();
-                cpuWindow.start(options.measureCpuMs);
+                cpu_window.start(options.measure_cpu_ms);
             } else {
-                pressStop();
+                press_stop();
             }
         }
     });
-    QObject::connect(&cpuWindow, &QTimer::timeout, &form, [&] {
-        report.stuckCpuShare = (cpu_seconds() - cpu0) / (double(wall.nsecsElapsed()) / 1e9);
-        pressStop();
+    QObject::connect(&cpu_window, &QTimer::timeout, &form, [&] {
+        report.stuck_cpu_share = (cpu_seconds() - cpu0) / (double(wall.nsecsElapsed()) / 1e9);
+        press_stop();
     });
 
-    sinceTraffic.start();
+    since_traffic.start();
     poll.start(10);
     watchdog.arm();
     test_support::click(form.cmd_start);
     poll.stop();
-    cpuWindow.stop();
-    report.watchdogFired = !watchdog.disarm();
+    cpu_window.stop();
+    report.watchdog_fired = !watchdog.disarm();
     return report;
 }
 

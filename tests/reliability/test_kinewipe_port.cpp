@@ -154,14 +154,14 @@ private Q_SLOTS:
     // nobody reads it) instead of spinning.
     void floodingFarEndAtStartUp()
     {
-        test_support::PtyPair farEnd;
-        test_support::Flooder flood(farEnd.masterFd(), std::chrono::seconds(40));
-        Program kinewipe({QStringLiteral("--port"), farEnd.slavePath()});
+        test_support::PtyPair far_end;
+        test_support::Flooder flood(far_end.masterFd(), std::chrono::seconds(40));
+        Program kinewipe({QStringLiteral("--port"), far_end.slavePath()});
         QByteArray received;
         QElapsedTimer waited;
         waited.start();
         while (test_support::split_packets(received).size() < 21 && waited.elapsed() < 20000)
-            received += farEnd.receive(1, 100) + farEnd.receiveAll(20);
+            received += far_end.receive(1, 100) + far_end.receiveAll(20);
         QVERIFY2(test_support::split_packets(received).size() == 21, qPrintable(kinewipe.stderrText()));
         QVERIFY(flood.flooding());
         const double share = kinewipe.cpuShareOver(1000);

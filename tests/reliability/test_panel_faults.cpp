@@ -129,8 +129,8 @@ class TestPanelFaults : public QObject {
     {
         m_fixture->clear();
         const RunReport report = run_motion(*m_form, &unit());
-        QVERIFY(!report.watchdogFired);
-        QVERIFY(!report.pressedStop);
+        QVERIFY(!report.watchdog_fired);
+        QVERIFY(!report.pressed_stop);
         QCOMPARE(readable(m_fixture->settledPackets(30)), readable(m_rotation));
         QCOMPARE(unit().state().level, 0);
         QCOMPARE(serial::read_byte(), std::int16_t(-1));
@@ -197,29 +197,29 @@ private Q_SLOTS:
         m_fixture = std::make_unique<UnitOnPty>(timing, m_link);
         loadPanel();
         m_fixture->clear();
-        unit().setFault({.kind = kind, .fromPacket = from, .packets = packets, .bytes = {}});
+        unit().setFault({.kind = kind, .from_packet = from, .packets = packets, .bytes = {}});
         RunReport report;
-        QStringList lossLines;
+        QStringList loss_lines;
         {
             StderrCapture err;
             report = run_motion(*m_form, &unit(),
-                                {.stuckMs = 250,
-                                 .faultFrom = quint64(from),
-                                 .stopAfterFaultTicks = outcome == Outcome::StoppedEarly ? 3 : 0,
-                                 .measureCpuMs = outcome == Outcome::Stuck ? 500 : 0,
-                                 .watchdogMs = 30000});
-            lossLines = err.lines(kLossLine);
+                                {.stuck_ms = 250,
+                                 .fault_from = quint64(from),
+                                 .stop_after_fault_ticks = outcome == Outcome::StoppedEarly ? 3 : 0,
+                                 .measure_cpu_ms = outcome == Outcome::Stuck ? 500 : 0,
+                                 .watchdog_ms = 30000});
+            loss_lines = err.lines(kLossLine);
         }
-        QVERIFY(!report.watchdogFired);
+        QVERIFY(!report.watchdog_fired);
         const Packets sent = m_fixture->settledPackets(30);
         QCOMPARE(serial::read_byte(), std::int16_t(-1)); // nothing left unread after the settle
 
         switch (outcome) {
         case Outcome::Stuck:
-            QVERIFY(report.pressedStop);
-            QCOMPARE(report.packetsAtStop, quint64(from)); // held on the packet the fault struck
-            QVERIFY2(report.ticksInFault >= 10, qPrintable(QString::number(report.ticksInFault)));
-            QVERIFY2(report.stuckCpuShare >= 0 && report.stuckCpuShare < 0.05, qPrintable(QString::number(report.stuckCpuShare)));
+            QVERIFY(report.pressed_stop);
+            QCOMPARE(report.packets_at_stop, quint64(from)); // held on the packet the fault struck
+            QVERIFY2(report.ticks_in_fault >= 10, qPrintable(QString::number(report.ticks_in_fault)));
+            QVERIFY2(report.stuck_cpu_share >= 0 && report.stuck_cpu_share < 0.05, qPrintable(QString::number(report.stuck_cpu_share)));
             // After STOP the loop ends and its closing transition goes out,
             // unless the line is gone.
             if (kind == Kind::HangUp)
@@ -228,20 +228,20 @@ private Q_SLOTS:
                 QCOMPARE(readable(sent), readable(m_rotation.first(from) << pk::transition(2)));
             break;
         case Outcome::StoppedEarly:
-            QVERIFY(report.pressedStop);
-            QVERIFY(report.ticksInFault >= 3);
+            QVERIFY(report.pressed_stop);
+            QVERIFY(report.ticks_in_fault >= 3);
             QVERIFY2(sent.size() < m_rotation.size(), qPrintable(QString::number(sent.size())));
             QCOMPARE(sent.last(), pk::transition(2));
             QCOMPARE(readable(sent.first(sent.size() - 1)), readable(m_rotation.first(sent.size() - 1)));
             break;
         case Outcome::RunsThrough:
-            QVERIFY(!report.pressedStop);
+            QVERIFY(!report.pressed_stop);
             QCOMPARE(readable(sent), readable(m_rotation));
             break;
         }
         QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
-        const PanelState afterFaultyRun = panel_state(*m_form);
-        QCOMPARE(lossLines.size(), kind == Kind::HangUp ? 1 : 0);
+        const PanelState after_faulty_run = panel_state(*m_form);
+        QCOMPARE(loss_lines.size(), kind == Kind::HangUp ? 1 : 0);
 
         // The line recovers (a unit plugged back in on the same path after a
         // hang-up); the operator presses スタンバイ and starts again.
@@ -252,8 +252,8 @@ private Q_SLOTS:
         QCOMPARE(readable(standby()), readable(standby_packets(1, 2)));
         checkNormalRun();
         // The faulty run left the panel exactly as a normal one does.
-        QVERIFY2(panel_state(*m_form) == afterFaultyRun,
-                 qPrintable(describe(afterFaultyRun) + QStringLiteral("\n  after a normal run: ") + describe(panel_state(*m_form))));
+        QVERIFY2(panel_state(*m_form) == after_faulty_run,
+                 qPrintable(describe(after_faulty_run) + QStringLiteral("\n  after a normal run: ") + describe(panel_state(*m_form))));
     }
 
     // The line goes while a run waits: the pty's far end closes (reads fail
@@ -276,20 +276,20 @@ private Q_SLOTS:
         loadPanel();
         StderrCapture err;
         m_fixture->clear();
-        RunOptions options {.stuckMs = 250, .faultFrom = 3, .stopAfterFaultTicks = 0, .measureCpuMs = 1000, .watchdogMs = 30000};
-        bool hungUp = false;
+        RunOptions options {.stuck_ms = 250, .fault_from = 3, .stop_after_fault_ticks = 0, .measure_cpu_ms = 1000, .watchdog_ms = 30000};
+        bool hung_up = false;
         if (ttyHungUp) {
             // The unit holds the run at packet 3; then the line is hung up under it.
-            unit().setFault({.kind = Kind::Silence, .fromPacket = 3, .packets = 0, .bytes = {}});
-            options.atFault = [&] { hungUp = hang_up_tty(m_link); };
+            unit().setFault({.kind = Kind::Silence, .from_packet = 3, .packets = 0, .bytes = {}});
+            options.at_fault = [&] { hung_up = hang_up_tty(m_link); };
         } else {
-            unit().setFault({.kind = Kind::HangUp, .fromPacket = 3, .packets = 1, .bytes = {}});
+            unit().setFault({.kind = Kind::HangUp, .from_packet = 3, .packets = 1, .bytes = {}});
         }
         const RunReport report = run_motion(*m_form, &unit(), options);
-        QVERIFY(!report.watchdogFired);
-        QVERIFY(ttyHungUp ? hungUp : !unit().isConnected());
-        QVERIFY(report.pressedStop);
-        QVERIFY2(report.stuckCpuShare >= 0 && report.stuckCpuShare < 0.05, qPrintable(QString::number(report.stuckCpuShare)));
+        QVERIFY(!report.watchdog_fired);
+        QVERIFY(ttyHungUp ? hung_up : !unit().isConnected());
+        QVERIFY(report.pressed_stop);
+        QVERIFY2(report.stuck_cpu_share >= 0 && report.stuck_cpu_share < 0.05, qPrintable(QString::number(report.stuck_cpu_share)));
         QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
         // The closing packet was lost with the line.
         QCOMPARE(readable(m_fixture->settledPackets(30)), readable(m_rotation.first(3)));
@@ -319,11 +319,11 @@ private Q_SLOTS:
         m_fixture = std::make_unique<UnitOnPty>(sim::Timing::Instant, m_link);
         loadPanel();
         m_fixture->clear();
-        unit().setFault({.kind = Kind::Silence, .fromPacket = 5, .packets = 0, .bytes = {}});
-        const RunReport report = run_motion(*m_form, &unit(), {.stuckMs = 250, .faultFrom = 5, .stopAfterFaultTicks = 0, .measureCpuMs = 0, .watchdogMs = 30000, .stopWith = m_form->Label1[0]});
-        QVERIFY(!report.watchdogFired);
-        QVERIFY(report.pressedStop);
-        QCOMPARE(report.packetsAtStop, quint64(5));
+        unit().setFault({.kind = Kind::Silence, .from_packet = 5, .packets = 0, .bytes = {}});
+        const RunReport report = run_motion(*m_form, &unit(), {.stuck_ms = 250, .fault_from = 5, .stop_after_fault_ticks = 0, .measure_cpu_ms = 0, .watchdog_ms = 30000, .stop_with = m_form->Label1[0]});
+        QVERIFY(!report.watchdog_fired);
+        QVERIFY(report.pressed_stop);
+        QCOMPARE(report.packets_at_stop, quint64(5));
         // The standby goes out between the run's last wait and its closing.
         QCOMPARE(readable(m_fixture->settledPackets(30)),
                  readable(m_rotation.first(5) + standby_packets(1, 2) << pk::transition(2)));
@@ -341,18 +341,18 @@ private Q_SLOTS:
     // and between the flood's bytes the panel sleeps instead of spinning.
     void floodingFarEnd()
     {
-        PtyPair farEnd;
-        platform::set_device_for(QStringLiteral("COM1"), farEnd.slavePath());
-        Flooder flood(farEnd.masterFd());
+        PtyPair far_end;
+        platform::set_device_for(QStringLiteral("COM1"), far_end.slavePath());
+        Flooder flood(far_end.masterFd());
         loadPanel();
         QVERIFY2(flood.flooding(), "the start-up lasted as long as the flood");
         QVERIFY(m_form->cmd_start->isEnabled());
         click(m_form->Command1);
         QVERIFY2(flood.flooding(), "スタンバイ lasted as long as the flood");
         QVERIFY(m_form->cmd_start->hasFocus());
-        const RunReport report = run_motion(*m_form, nullptr, {.stuckMs = 250, .faultFrom = 0, .stopAfterFaultTicks = 0,
-                                                               .measureCpuMs = 0, .watchdogMs = 10000});
-        QVERIFY(!report.watchdogFired);
+        const RunReport report = run_motion(*m_form, nullptr, {.stuck_ms = 250, .fault_from = 0, .stop_after_fault_ticks = 0,
+                                                               .measure_cpu_ms = 0, .watchdog_ms = 10000});
+        QVERIFY(!report.watchdog_fired);
         QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
         click(m_form->Command3);
         QVERIFY(ui::form2() && ui::form2()->isVisible());
@@ -370,12 +370,12 @@ private Q_SLOTS:
     // once the far end reads again スタンバイ reaches it exactly.
     void farEndThatDoesNotRead()
     {
-        PtyPair farEnd;
-        platform::set_device_for(QStringLiteral("COM1"), farEnd.slavePath());
+        PtyPair far_end;
+        platform::set_device_for(QStringLiteral("COM1"), far_end.slavePath());
         StderrCapture err;
         loadPanel();
-        farEnd.receiveAll(); // the start-up's packets
-        const qint64 filler = fill_line(farEnd.slavePath());
+        far_end.receiveAll(); // the start-up's packets
+        const qint64 filler = fill_line(far_end.slavePath());
         QVERIFY(filler > 0);
         // The operator presses スタンバイ and clicks on: each click sends both
         // inputs, nothing waits (the flag is 1 after standby), until far more
@@ -390,7 +390,7 @@ private Q_SLOTS:
         QByteArray arrived;
         for (QDeadlineTimer deadline(5000); !deadline.hasExpired();) {
             QTest::qWait(10);
-            const QByteArray more = farEnd.receiveAll(20);
+            const QByteArray more = far_end.receiveAll(20);
             arrived += more;
             if (more.isEmpty() && arrived.size() > filler)
                 break;
@@ -406,7 +406,7 @@ private Q_SLOTS:
 
         QCOMPARE(err.lines(kLossLine).size(), 0);
         click(m_form->Command1);
-        QCOMPARE(readable(split_packets(farEnd.receiveAll())), readable(standby_packets(2, 3)));
+        QCOMPARE(readable(split_packets(far_end.receiveAll())), readable(standby_packets(2, 3)));
     }
 
     // The device cannot be opened when the panel starts: one line on stderr
@@ -450,8 +450,8 @@ private Q_SLOTS:
 
         // Nothing answers: the run waits in its first reply wait until STOP.
         const RunReport report = run_motion(*m_form, m_fixture ? &unit() : nullptr);
-        QVERIFY(!report.watchdogFired);
-        QVERIFY(report.pressedStop);
+        QVERIFY(!report.watchdog_fired);
+        QVERIFY(report.pressed_stop);
         QVERIFY(report.ticks >= 20);
         QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
         if (m_fixture)

@@ -76,8 +76,8 @@ class TestPanelSer2net : public QObject {
     {
         m_fixture->clear();
         const RunReport report = run_motion(*m_form, &unit());
-        QVERIFY(!report.watchdogFired);
-        QVERIFY(!report.pressedStop);
+        QVERIFY(!report.watchdog_fired);
+        QVERIFY(!report.pressed_stop);
         QCOMPARE(readable(m_fixture->settledPackets(60)), readable(m_rotation));
         QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
     }
@@ -120,11 +120,11 @@ private Q_SLOTS:
         // STOP on a unit that has gone silent: the run ends, its closing
         // transition still goes out.
         m_fixture->clear();
-        unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 5, .packets = 0, .bytes = {}});
-        const RunReport report = run_motion(*m_form, &unit(), {.stuckMs = 250, .faultFrom = 5});
-        QVERIFY(!report.watchdogFired);
-        QVERIFY(report.pressedStop);
-        QCOMPARE(report.packetsAtStop, quint64(5));
+        unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 5, .packets = 0, .bytes = {}});
+        const RunReport report = run_motion(*m_form, &unit(), {.stuck_ms = 250, .fault_from = 5});
+        QVERIFY(!report.watchdog_fired);
+        QVERIFY(report.pressed_stop);
+        QCOMPARE(report.packets_at_stop, quint64(5));
         QCOMPARE(readable(m_fixture->settledPackets(60)), readable(m_rotation.first(5) << pk::transition(2)));
         QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
     }
@@ -137,13 +137,13 @@ private Q_SLOTS:
         startBehindSer2net(accepter);
         StderrCapture err;
         m_fixture->clear();
-        unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 3, .packets = 0, .bytes = {}});
+        unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 3, .packets = 0, .bytes = {}});
         const RunReport report = run_motion(*m_form, &unit(),
-                                            {.stuckMs = 400, .faultFrom = 3, .measureCpuMs = 500,
-                                             .atFault = [this] { m_server->kill(); }});
-        QVERIFY(!report.watchdogFired);
-        QVERIFY(report.pressedStop);
-        QVERIFY2(report.stuckCpuShare >= 0 && report.stuckCpuShare < 0.05, qPrintable(QString::number(report.stuckCpuShare)));
+                                            {.stuck_ms = 400, .fault_from = 3, .measure_cpu_ms = 500,
+                                             .at_fault = [this] { m_server->kill(); }});
+        QVERIFY(!report.watchdog_fired);
+        QVERIFY(report.pressed_stop);
+        QVERIFY2(report.stuck_cpu_share >= 0 && report.stuck_cpu_share < 0.05, qPrintable(QString::number(report.stuck_cpu_share)));
         QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
         QCOMPARE(readable(m_fixture->settledPackets(60)), readable(m_rotation.first(3)));
         const QStringList lost = err.lines(QStringLiteral("lost the connection to %1").arg(m_server->url()));

@@ -63,7 +63,7 @@ sim::Fault random_fault(std::mt19937_64 &rng)
     // 0: to the end of the run. A burst is one burst: a unit that floods the
     // line for ever cannot be drained by drains that do not wait.
     const int packets = kind == Kind::Burst ? 1 : std::uniform_int_distribution<int>(0, 4)(rng);
-    return {.kind = kind, .fromPacket = from, .packets = packets, .bytes = {}};
+    return {.kind = kind, .from_packet = from, .packets = packets, .bytes = {}};
 }
 
 // The far end of a run: the unit (with its own faults), or a hostile one
@@ -84,8 +84,8 @@ QString describe(const sim::Fault &fault)
     if (fault.kind == Kind::None)
         return QStringLiteral("no fault");
     return QStringLiteral("%1 from packet %2 for %3")
-        .arg(sim::faultName(fault.kind))
-        .arg(fault.fromPacket)
+        .arg(sim::fault_name(fault.kind))
+        .arg(fault.from_packet)
         .arg(fault.packets == 0 ? QStringLiteral("the rest") : QStringLiteral("%1 packets").arg(fault.packets));
 }
 
@@ -108,9 +108,9 @@ class TestSoak : public QObject {
     // goes through and its drains end while the flood goes on; a far end that
     // has stopped reading holds the run until STOP, and gets whole packets
     // only, with the port kept open. Then COM1 is the unit again.
-    void runOnAHostileFarEnd(FarEnd farEnd, int round, int motion)
+    void runOnAHostileFarEnd(FarEnd far_end, int round, int motion)
     {
-        const bool flooding = farEnd == FarEnd::Flooding;
+        const bool flooding = far_end == FarEnd::Flooding;
         const QString where = QStringLiteral("round %1, motion %2, a far end that %3 (seed %4)")
                                   .arg(round)
                                   .arg(motion)
@@ -132,16 +132,16 @@ class TestSoak : public QObject {
             QVERIFY2(filler > 0, qPrintable(where));
         }
         RunOptions options;
-        options.watchdogMs = 60000;
+        options.watchdog_ms = 60000;
         const RunReport report = run_motion(form, nullptr, options);
-        QVERIFY2(!report.watchdogFired, qPrintable(where));
+        QVERIFY2(!report.watchdog_fired, qPrintable(where));
         QVERIFY2(end_of_run_mismatch(form).isEmpty(), qPrintable(where + QStringLiteral(": ") + end_of_run_mismatch(form)));
         QVERIFY2(err.lines(QStringLiteral("lost the connection")).isEmpty(), qPrintable(where + QStringLiteral(": ") + err.text()));
         if (flooding) {
             QVERIFY2(flood->flooding(), qPrintable(where + QStringLiteral(": the run lasted as long as the flood")));
             flood.reset();
         } else {
-            QVERIFY2(report.pressedStop, qPrintable(where));
+            QVERIFY2(report.pressed_stop, qPrintable(where));
             QByteArray arrived;
             for (QDeadlineTimer deadline(5000); !deadline.hasExpired();) {
                 QTest::qWait(10);
@@ -160,7 +160,7 @@ class TestSoak : public QObject {
         click(form.Command1);
         ++m_runsByFault[flooding ? QStringLiteral("flooding far end") : QStringLiteral("far end not reading")];
         ++m_runs;
-        m_stops += report.pressedStop ? 1 : 0;
+        m_stops += report.pressed_stop ? 1 : 0;
     }
 
 public:
@@ -209,8 +209,8 @@ private Q_SLOTS:
         sim::VirtualUnit &unit = m_fixture->unit();
         ui::Form1 &form = *m_form;
         for (int motion = 1; motion <= kMotions; ++motion) {
-            if (const FarEnd farEnd = random_far_end(m_rng); farEnd != FarEnd::Unit) {
-                runOnAHostileFarEnd(farEnd, round, motion);
+            if (const FarEnd far_end = random_far_end(m_rng); far_end != FarEnd::Unit) {
+                runOnAHostileFarEnd(far_end, round, motion);
                 if (QTest::currentTestFailed())
                     return;
                 continue;
@@ -236,9 +236,9 @@ private Q_SLOTS:
             m_fixture->clear();
             unit.setFault(fault);
             RunOptions options;
-            options.watchdogMs = 60000;
+            options.watchdog_ms = 60000;
             const RunReport report = run_motion(form, &unit, options);
-            QVERIFY2(!report.watchdogFired, qPrintable(where));
+            QVERIFY2(!report.watchdog_fired, qPrintable(where));
             QVERIFY2(end_of_run_mismatch(form).isEmpty(), qPrintable(where + QStringLiteral(": ") + end_of_run_mismatch(form)));
             QVERIFY2(unit.waitForQuiet(30ms, 10s), qPrintable(where + QStringLiteral(": the line does not go quiet")));
             QVERIFY2(serial::read_byte() == -1, qPrintable(where + QStringLiteral(": a reply was left unread")));
@@ -248,9 +248,9 @@ private Q_SLOTS:
                          qPrintable(where + QStringLiteral(": the unit is not on LINE B")));
             }
             unit.clearFault();
-            ++m_runsByFault[sim::faultName(fault.kind)];
+            ++m_runsByFault[sim::fault_name(fault.kind)];
             ++m_runs;
-            m_stops += report.pressedStop ? 1 : 0;
+            m_stops += report.pressed_stop ? 1 : 0;
         }
     }
 };

@@ -117,10 +117,10 @@ OscClient::OscClient()
 
 void OscClient::send(quint16 to, const QString &path, const QVariantList &args)
 {
-    send_raw(to, osc_datagram(path, args));
+    sendRaw(to, osc_datagram(path, args));
 }
 
-void OscClient::send_raw(quint16 to, const QByteArray &datagram)
+void OscClient::sendRaw(quint16 to, const QByteArray &datagram)
 {
     m_socket.writeDatagram(datagram, QHostAddress::LocalHost, to);
 }

@@ -36,7 +36,7 @@ public:
     quint16 port() const { return m_socket.localPort(); }
     // Sends path with arguments: int → i, double → f, QString → s.
     void send(quint16 to, const QString &path, const QVariantList &args = {});
-    void send_raw(quint16 to, const QByteArray &datagram);
+    void sendRaw(quint16 to, const QByteArray &datagram);
     // Waits up to timeout_ms for `count` messages in all since the last take.
     QList<OscMessage> take(int count = 1, int timeout_ms = 1000);
 

@@ -66,12 +66,12 @@ public:
         while (!reply->isFinished() && !deadline.hasExpired())
             QTest::qWait(5);
         const QByteArray answer = reply->isFinished() ? reply->readAll() : QByteArray();
-        m_last_ok = reply->isFinished() && reply->error() == QNetworkReply::NoError;
+        m_lastOk = reply->isFinished() && reply->error() == QNetworkReply::NoError;
         reply->abort();
         reply->deleteLater();
         return QJsonDocument::fromJson(answer).object().value(QStringLiteral("value"));
     }
-    bool ok() const { return m_last_ok; }
+    bool ok() const { return m_lastOk; }
 
     bool start(const QStringList &arguments)
     {
@@ -100,7 +100,7 @@ public:
         return value[kElement].toString();
     }
     // Waits until the element is there.
-    QString wait_for(const QString &css, int timeout_ms = 10000)
+    QString waitFor(const QString &css, int timeout_ms = 10000)
     {
         const QDeadlineTimer deadline(timeout_ms);
         QString id;
@@ -110,7 +110,7 @@ public:
     }
     bool click(const QString &css)
     {
-        const QString id = wait_for(css);
+        const QString id = waitFor(css);
         call("POST", here(QStringLiteral("/element/%1/click").arg(id)));
         return !id.isEmpty() && ok();
     }
@@ -127,7 +127,7 @@ private:
     QString m_base;
     QString m_session;
     QNetworkAccessManager m_network;
-    bool m_last_ok = false;
+    bool m_lastOk = false;
 };
 
 QStringList browser_arguments(const QString &profile)
@@ -173,7 +173,7 @@ private Q_SLOTS:
         remote::Controls controls(form->session());
         remote::HttpRemote server(controls, QByteArray());
         QString error;
-        QVERIFY2(server.listen_on(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        QVERIFY2(server.listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
 
         QTemporaryDir profile;
         QProcess driver;
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QVERIFY2(browser.start(browser_arguments(profile.path())), driver.readAll().constData());
 
         browser.open(QStringLiteral("http://127.0.0.1:%1/").arg(server.port()));
-        QVERIFY(!browser.wait_for(QStringLiteral("[data-motion=\"22\"]")).isEmpty());
+        QVERIFY(!browser.waitFor(QStringLiteral("[data-motion=\"22\"]")).isEmpty());
         QTRY_VERIFY(browser.attribute(QStringLiteral("[data-motion=\"8\"]"), QStringLiteral("class")).contains(QStringLiteral("chosen")));
 
         // Choose a motion on the page: the panel follows.
@@ -213,9 +213,9 @@ private Q_SLOTS:
         // Start on the page; the unit falls silent; the page shows the run;
         // STOP on the page ends it.
         fixture.clear();
-        fixture.unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 5, .packets = 0, .bytes = {}});
+        fixture.unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 5, .packets = 0, .bytes = {}});
         bool pressed = false;
-        QString runningOnPage;
+        QString running_on_page;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
             if (pressed || fixture.unit().packetCount() < 5 || !form->session().state().running)
@@ -224,7 +224,7 @@ private Q_SLOTS:
             pressed = true;
             QTest::qWait(200);
             const QDeadlineTimer shown(5000);
-            while ((runningOnPage = browser.attribute(QStringLiteral("body"), QStringLiteral("data-running"))) != QLatin1String("true")
+            while ((running_on_page = browser.attribute(QStringLiteral("body"), QStringLiteral("data-running"))) != QLatin1String("true")
                    && !shown.hasExpired())
                 QTest::qWait(20);
             QFile::remove(QStringLiteral("web-remote.png"));
@@ -241,7 +241,7 @@ private Q_SLOTS:
         poll.stop();
         watchdog.disarm();
         QVERIFY(!watchdog.fired());
-        QCOMPARE(runningOnPage, QStringLiteral("true"));
+        QCOMPARE(running_on_page, QStringLiteral("true"));
         QCOMPARE(readable(fixture.settledPackets(60)), readable(reference.first(5) << pk::transition(2)));
         QVERIFY2(reliability::end_of_run_mismatch(*form).isEmpty(), qPrintable(reliability::end_of_run_mismatch(*form)));
         QTRY_COMPARE(browser.attribute(QStringLiteral("body"), QStringLiteral("data-running")), QStringLiteral("false"));

@@ -38,7 +38,7 @@ class TestRemoteInput : public QObject {
     {
         m_http = std::make_unique<remote::HttpRemote>(*m_controls, token, limits);
         QString error;
-        QVERIFY2(m_http->listen_on(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        QVERIFY2(m_http->listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
     }
 
     // Nothing reached the unit and the state is as it was.
@@ -54,13 +54,13 @@ private Q_SLOTS:
     {
         m_fixture = std::make_unique<test_support::UnitOnPty>(sim::Timing::Instant);
         m_session = std::make_unique<session::Session>();
-        m_session->start_up();
+        m_session->startUp();
         QVERIFY(m_fixture->unit().waitForQuiet(30ms, 10s));
         m_fixture->clear();
         m_controls = std::make_unique<remote::Controls>(*m_session);
         m_osc = std::make_unique<remote::OscRemote>(*m_controls, QList<QHostAddress> {});
         QString error;
-        QVERIFY2(m_osc->listen_on(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        QVERIFY2(m_osc->listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
     }
 
     void cleanup()
@@ -69,7 +69,7 @@ private Q_SLOTS:
         m_http.reset();
         m_controls.reset();
         if (m_session)
-            m_session->shut_down();
+            m_session->shutDown();
         m_session.reset();
         m_fixture.reset();
     }
@@ -253,7 +253,7 @@ private Q_SLOTS:
         QFETCH(QString, says);
         const QByteArray before = stateNow();
         OscClient client;
-        client.send_raw(m_osc->port(), datagram);
+        client.sendRaw(m_osc->port(), datagram);
         const QList<OscMessage> answers = client.take(1);
         QCOMPARE(answers.size(), 1);
         QCOMPARE(answers.first().path, QStringLiteral("/kinewipe/error"));

@@ -86,9 +86,9 @@ private Q_SLOTS:
         m_controls = std::make_unique<remote::Controls>(m_form->session());
         m_http = std::make_unique<remote::HttpRemote>(*m_controls, QByteArray());
         QString error;
-        QVERIFY2(m_http->listen_on(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        QVERIFY2(m_http->listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
         m_osc = std::make_unique<remote::OscRemote>(*m_controls, QList<QHostAddress> {});
-        QVERIFY2(m_osc->listen_on(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        QVERIFY2(m_osc->listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
         QTest::mouseClick(m_form->Command2[kMotion], Qt::LeftButton);
     }
 
@@ -209,11 +209,11 @@ private Q_SLOTS:
         QCOMPARE(seen.first().toUtf8(), stateNow());
 
         m_fixture->clear();
-        unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 5, .packets = 0, .bytes = {}});
+        unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 5, .packets = 0, .bytes = {}});
         OscClient client;
         QList<int> refusals;
-        QList<OscMessage> oscErrors;
-        quint64 packetsBeforeRefusals = 0, packetsAfterRefusals = 0;
+        QList<OscMessage> osc_errors;
+        quint64 packets_before_refusals = 0, packets_after_refusals = 0;
         bool stopped = false;
         QTimer poll;
         QElapsedTimer quiet;
@@ -228,14 +228,14 @@ private Q_SLOTS:
                 return;
             poll.stop();
             stopped = true;
-            packetsBeforeRefusals = unit().packetCount();
+            packets_before_refusals = unit().packetCount();
             for (const QByteArray path : {"/api/start", "/api/standby", "/api/motion/3", "/api/scroll/random_size/50"})
                 refusals << http(httpPort(), "POST", path).status;
             client.send(oscPort(), QStringLiteral("/kinewipe/start"));
             client.send(oscPort(), QStringLiteral("/kinewipe/motion"), {3});
-            oscErrors = client.take(2);
+            osc_errors = client.take(2);
             QTest::qWait(50);
-            packetsAfterRefusals = unit().packetCount();
+            packets_after_refusals = unit().packetCount();
             if (byOsc)
                 client.send(oscPort(), QStringLiteral("/kinewipe/stop"));
             else
@@ -255,12 +255,12 @@ private Q_SLOTS:
         QCOMPARE(refusals.mid(0, 4), (QList<int> {409, 409, 409, 409}));
         if (!byOsc)
             QCOMPARE(refusals.value(4), 200);
-        QCOMPARE(oscErrors.size(), 2);
-        for (const OscMessage &error : oscErrors) {
+        QCOMPARE(osc_errors.size(), 2);
+        for (const OscMessage &error : osc_errors) {
             QCOMPARE(error.path, QStringLiteral("/kinewipe/error"));
             QVERIFY2(error.args.value(0).toString().contains(QStringLiteral("disabled")), qPrintable(error.args.value(0).toString()));
         }
-        QCOMPARE(packetsAfterRefusals, packetsBeforeRefusals); // nothing went out for them
+        QCOMPARE(packets_after_refusals, packets_before_refusals); // nothing went out for them
         const QStringList expected = reference.packets.mid(0, 5) << readable({pk::transition(2)});
         QCOMPARE(readable(m_fixture->settledPackets(60)), expected);
         QVERIFY2(reliability::end_of_run_mismatch(*m_form).isEmpty(), qPrintable(reliability::end_of_run_mismatch(*m_form)));
@@ -268,10 +268,10 @@ private Q_SLOTS:
 
         // The stream showed the run begin and end.
         QTRY_VERIFY(!seen.isEmpty() && !QJsonDocument::fromJson(seen.last().toUtf8())[QLatin1String("running")].toBool());
-        bool sawRunning = false;
+        bool saw_running = false;
         for (const QString &text : seen)
-            sawRunning = sawRunning || QJsonDocument::fromJson(text.toUtf8())[QLatin1String("running")].toBool();
-        QVERIFY(sawRunning);
+            saw_running = saw_running || QJsonDocument::fromJson(text.toUtf8())[QLatin1String("running")].toBool();
+        QVERIFY(saw_running);
     }
 };
 

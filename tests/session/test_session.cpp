@@ -45,24 +45,24 @@ public:
             return c == Control::standby ? QStringLiteral("standby") : c == Control::start ? QStringLiteral("start")
                                                                                              : QStringLiteral("pattern");
         };
-        connect(&s, &session::Session::control_enabled, this, [this, name](Control c, bool on) {
+        connect(&s, &session::Session::controlEnabled, this, [this, name](Control c, bool on) {
             add(QStringLiteral("%1 %2").arg(name(c), on ? u"on" : u"off"));
         });
-        connect(&s, &session::Session::line_chosen, this, [this](Row row, int n) {
+        connect(&s, &session::Session::lineChosen, this, [this](Row row, int n) {
             add(QStringLiteral("LINE %1 %2").arg(row == Row::a ? u"A" : u"B").arg(n));
         });
-        connect(&s, &session::Session::motion_chosen, this,
+        connect(&s, &session::Session::motionChosen, this,
                 [this](int n) { add(QStringLiteral("motion %1").arg(n)); });
-        connect(&s, &session::Session::scroll_changed, this,
+        connect(&s, &session::Session::scrollChanged, this,
                 [this](Scroll which, int v) { add(QStringLiteral("scroll %1 %2").arg(int(which)).arg(v)); });
-        connect(&s, &session::Session::output_changed, this, [this](session::Output o) {
+        connect(&s, &session::Session::outputChanged, this, [this](session::Output o) {
             add(QStringLiteral("output %1").arg(o == session::Output::a ? u"A" : u"B"));
         });
-        connect(&s, &session::Session::run_frame_lit, this,
+        connect(&s, &session::Session::runFrameLit, this,
                 [this](bool lit) { add(lit ? QStringLiteral("run frame lit") : QStringLiteral("run frame grey")); });
-        connect(&s, &session::Session::blinking_changed, this,
+        connect(&s, &session::Session::blinkingChanged, this,
                 [this](bool on) { add(on ? QStringLiteral("blinking on") : QStringLiteral("blinking off")); });
-        connect(&s, &session::Session::focus_next_step, this, [this] { m_lines << QStringLiteral("focus"); });
+        connect(&s, &session::Session::focusNextStep, this, [this] { m_lines << QStringLiteral("focus"); });
         connect(&s, &session::Session::changed, this, [this] {
             m_unannounced = false;
             ++m_changes;
@@ -125,7 +125,7 @@ class TestSession : public QObject
     std::unique_ptr<session::Session> started(SignalLog *&log)
     {
         auto s = std::make_unique<session::Session>();
-        s->start_up();
+        s->startUp();
         log = new SignalLog(*s);
         log->setParent(s.get());
         return s;
@@ -154,7 +154,7 @@ private Q_SLOTS:
         session::Session s;
         SignalLog log(s);
 
-        s.start_up();
+        s.startUp();
 
         QCOMPARE(readable(split_packets(pty.receiveAll())),
                  readable(standby_packets(1, 2) << pk::input(1, 1) << pk::input(2, 2) << pk::input(1, 1)
@@ -200,8 +200,8 @@ private Q_SLOTS:
         platform::set_device_for(kCom1, pty.slavePath());
         SignalLog *log = nullptr;
         auto s = started(log);
-        QVERIFY(s->choose_line(Row::a, lineA));
-        QVERIFY(s->choose_line(Row::b, lineB));
+        QVERIFY(s->chooseLine(Row::a, lineA));
+        QVERIFY(s->chooseLine(Row::b, lineB));
         pty.receiveAll();
         log->take();
         serial::stop_flag = 0;
@@ -235,7 +235,7 @@ private Q_SLOTS:
         unit.clear();
         log->take();
         if (silent)
-            unit.unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 1, .packets = 0, .bytes = {}});
+            unit.unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 1, .packets = 0, .bytes = {}});
 
         session::State during;
         std::int16_t flag_during = -1;
@@ -286,7 +286,7 @@ private Q_SLOTS:
         UnitOnPty unit;
         SignalLog *log = nullptr;
         auto s = started(log);
-        QVERIFY(s->set_scroll(Scroll::system_duration, duration));
+        QVERIFY(s->setScroll(Scroll::system_duration, duration));
         QCOMPARE(log->take(), duration == 1 ? QStringList() : QStringList {QStringLiteral("scroll 1 %1").arg(duration)});
         QCOMPARE(s->state().scroll.system_duration, std::int16_t(duration));
         unit.settledPackets();
@@ -316,12 +316,12 @@ private Q_SLOTS:
         QFETCH(int, highest);
         session::Session s;
         const motion::ScrollValues before = s.state().scroll;
-        QVERIFY(!s.set_scroll(which, lowest - 1));
-        QVERIFY(!s.set_scroll(which, highest + 1));
+        QVERIFY(!s.setScroll(which, lowest - 1));
+        QVERIFY(!s.setScroll(which, highest + 1));
         QCOMPARE(session::scroll_value(s.state().scroll, which), session::scroll_value(before, which));
-        QVERIFY(s.set_scroll(which, lowest));
+        QVERIFY(s.setScroll(which, lowest));
         QCOMPARE(session::scroll_value(s.state().scroll, which), lowest);
-        QVERIFY(s.set_scroll(which, highest));
+        QVERIFY(s.setScroll(which, highest));
         QCOMPARE(session::scroll_value(s.state().scroll, which), highest);
         QCOMPARE(session::scroll_range(which), std::make_pair(lowest, highest));
     }
@@ -337,10 +337,10 @@ private Q_SLOTS:
             SignalLog log(fresh);
             QVERIFY(!fresh.start());
             QVERIFY(!fresh.standby());
-            QVERIFY(!fresh.choose_motion(0));
-            QVERIFY(!fresh.choose_motion(23));
-            QVERIFY(!fresh.choose_line(Row::a, 0));
-            QVERIFY(!fresh.choose_line(Row::b, 4));
+            QVERIFY(!fresh.chooseMotion(0));
+            QVERIFY(!fresh.chooseMotion(23));
+            QVERIFY(!fresh.chooseLine(Row::a, 0));
+            QVERIFY(!fresh.chooseLine(Row::b, 4));
             QCOMPARE(log.take(), QStringList());
             QCOMPARE(log.changes(), 0);
             QCOMPARE(pty.receiveAll(), QByteArray());
@@ -357,12 +357,12 @@ private Q_SLOTS:
             const int changes = log->changes();
             start_again = s->start();
             standby = s->standby();
-            motion = s->choose_motion(5);
-            scroll = s->set_scroll(Scroll::random_size, 50);
+            motion = s->chooseMotion(5);
+            scroll = s->setScroll(Scroll::random_size, 50);
             signals_of_refused = log->take();
             signals_of_refused << QString::number(log->changes() - changes);
             serial::stop_flag = 1; // so that the LINE choice does not wait
-            line = s->choose_line(Row::b, 3);
+            line = s->chooseLine(Row::b, 3);
         });
         QVERIFY(s->start());
         QCOMPARE(m_probe.runs(), 1);
@@ -397,12 +397,12 @@ private Q_SLOTS:
         QStringList signals_meanwhile;
         m_probe.arm([&] {
             for (int k = 0; k < 1000; ++k)
-                accepted += s->choose_line(k % 2 == 0 ? Row::a : Row::b, 1 + k % 3) ? 1 : 0;
+                accepted += s->chooseLine(k % 2 == 0 ? Row::a : Row::b, 1 + k % 3) ? 1 : 0;
             sent_meanwhile = pty.receiveAll();
             signals_meanwhile = log->take();
             s->stop();
         });
-        QVERIFY(s->choose_line(Row::a, 3));
+        QVERIFY(s->chooseLine(Row::a, 3));
 
         QCOMPARE(m_probe.runs(), 1);
         QCOMPARE(accepted, 1000);
@@ -548,7 +548,7 @@ private Q_SLOTS:
         first.receiveAll();
         PtyPair second;
 
-        s->choose_port(second.slavePath());
+        s->choosePort(second.slavePath());
 
         QCOMPARE(s->state().port, second.slavePath());
         QCOMPARE(s->state().port_state, PortState::open);
@@ -557,7 +557,7 @@ private Q_SLOTS:
 
         PtyPair third;
         m_probe.arm([&] {
-            s->choose_port(third.slavePath());
+            s->choosePort(third.slavePath());
             s->stop();
         });
         QVERIFY(s->start());
@@ -576,7 +576,7 @@ private Q_SLOTS:
         platform::set_device_for(kCom1, pty.slavePath());
         SignalLog *log = nullptr;
         auto s = started(log);
-        m_probe.arm([&] { s->shut_down(); });
+        m_probe.arm([&] { s->shutDown(); });
         QVERIFY(s->start());
         QCOMPARE(m_probe.runs(), 1);
         QCOMPARE(s->state().port_state, PortState::closed);

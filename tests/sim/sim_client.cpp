@@ -10,7 +10,7 @@ QByteArray replyTo(SimClient &client, const char *packet, qsizetype length)
     return client.read(length).toHex(' ');
 }
 
-double cpuMilliseconds()
+double cpu_milliseconds()
 {
     timespec ts {};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);

@@ -14,6 +14,6 @@ using test_support::hex;
 QByteArray replyTo(SimClient &client, const char *packet, qsizetype length);
 
 // The process's CPU time so far, in milliseconds.
-double cpuMilliseconds();
+double cpu_milliseconds();
 
 } // namespace sim_test

@@ -96,10 +96,10 @@ private Q_SLOTS:
         QFETCH(QStringList, timing);
         QTemporaryDir dir;
         const QString link = dir.filePath(QStringLiteral("xv-d1000"));
-        const QString logPath = dir.filePath(QStringLiteral("unit.log"));
+        const QString log_path = dir.filePath(QStringLiteral("unit.log"));
         QProcess process;
         const QString device = startUnit(process, QStringList {QStringLiteral("--headless"), QStringLiteral("--link"), link,
-                                                               QStringLiteral("--log"), logPath}
+                                                               QStringLiteral("--log"), log_path}
                                                       + timing);
         QVERIFY2(device.startsWith(QLatin1StringView("/dev/pts/")), qPrintable(device));
         QCOMPARE(QFileInfo(link).symLinkTarget(), device);
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo(link).isSymLink());
         QVERIFY(process.readAllStandardOutput().trimmed().isEmpty()); // one line only
 
-        QFile log(logPath);
+        QFile log(log_path);
         QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
         const QList<QByteArray> lines = log.readAll().split('\n');
         QVERIFY2(lines.size() >= 3, log.fileName().toLocal8Bit().constData());
@@ -140,15 +140,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        const QString tryHelp = QStringLiteral("\nTry 'kinewipe-unit --help' for more information.\n");
+        const QString try_help = QStringLiteral("\nTry 'kinewipe-unit --help' for more information.\n");
         QTest::newRow("unknown timing") << QStringList {QStringLiteral("--timing"), QStringLiteral("slow")} << 2
-                                        << QStringLiteral("kinewipe-unit: unknown timing 'slow' (instant, wire or unit)") + tryHelp;
+                                        << QStringLiteral("kinewipe-unit: unknown timing 'slow' (instant, wire or unit)") + try_help;
         QTest::newRow("unknown option") << QStringList {QStringLiteral("--fast")} << 2
-                                        << QStringLiteral("kinewipe-unit: Unknown option 'fast'.") + tryHelp;
+                                        << QStringLiteral("kinewipe-unit: Unknown option 'fast'.") + try_help;
         QTest::newRow("missing value") << QStringList {QStringLiteral("--link")} << 2
-                                       << QStringLiteral("kinewipe-unit: Missing value after '--link'.") + tryHelp;
+                                       << QStringLiteral("kinewipe-unit: Missing value after '--link'.") + try_help;
         QTest::newRow("stray argument") << QStringList {QStringLiteral("extra")} << 2
-                                        << QStringLiteral("kinewipe-unit: unexpected argument 'extra'") + tryHelp;
+                                        << QStringLiteral("kinewipe-unit: unexpected argument 'extra'") + try_help;
         QTest::newRow("log in a missing folder")
             << QStringList {QStringLiteral("--log"), QStringLiteral("/nonexistent/dir/log")} << 1
             << "kinewipe-unit: cannot write /nonexistent/dir/log: no such folder\n";
@@ -258,17 +258,17 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("ttyS0"));
-        const QString logPath = dir.filePath(QStringLiteral("unit.log"));
-        for (const QString &name : {path, logPath}) {
+        const QString log_path = dir.filePath(QStringLiteral("unit.log"));
+        for (const QString &name : {path, log_path}) {
             QFile file(name);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("precious");
         }
         QProcess process;
-        process.start(program(), {QStringLiteral("--headless"), QStringLiteral("--log"), logPath, QStringLiteral("--link"), path});
+        process.start(program(), {QStringLiteral("--headless"), QStringLiteral("--log"), log_path, QStringLiteral("--link"), path});
         QVERIFY(process.waitForFinished(5000));
         QCOMPARE(process.exitCode(), 1);
-        for (const QString &name : {path, logPath}) {
+        for (const QString &name : {path, log_path}) {
             QFile file(name);
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), QByteArray("precious"));
@@ -343,7 +343,7 @@ private Q_SLOTS:
             ::unlockpt(fd);
             taken = QString::fromLocal8Bit(::ptsname(fd)) == old;
         }
-        const auto closeAll = qScopeGuard([&] {
+        const auto close_all = qScopeGuard([&] {
             for (int fd : ptys)
                 ::close(fd);
         });
@@ -472,7 +472,7 @@ private Q_SLOTS:
         while (!server.canReadLine())
             QVERIFY(server.waitForReadyRead(10000));
         const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine()).trimmed();
-        const auto stopServer = qScopeGuard([&] {
+        const auto stop_server = qScopeGuard([&] {
             server.terminate();
             server.waitForFinished(5000);
         });

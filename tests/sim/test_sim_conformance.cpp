@@ -94,8 +94,8 @@ private Q_SLOTS:
         // A cancel sent right after the acknowledgement: cancelled without a
         // completion, or, if it came too late, completed and then no socket.
         first.send(hex("81 01 03 22 02 00 FF"));
-        const QByteArray toCancel = first.read(3);
-        const char y = char(quint8(toCancel[1]) & 0x0F);
+        const QByteArray to_cancel = first.read(3);
+        const char y = char(quint8(to_cancel[1]) & 0x0F);
         first.send(QByteArray(1, char(0x81)) + QByteArray(1, char(0x20 | y)) + hex("FF"));
         const QByteArray outcome = first.readAll(100);
         const QByteArray cancelled = hex("90 60 04 FF").replace(1, 1, QByteArray(1, char(0x60 | y)));

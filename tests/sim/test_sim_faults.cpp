@@ -65,7 +65,7 @@ private Q_SLOTS:
         QTest::newRow("silence from packet 2") << fault(Kind::Silence, 2) << kAnswer << 18;
         QTest::newRow("silence for packet 2 only") << fault(Kind::Silence, 2, 1) << kAnswer + kAnswer << 20;
         QTest::newRow("garbage") << fault(Kind::Garbage)
-                                 << (sim::defaultGarbage() + kAnswer).repeated(3) << 20;
+                                 << (sim::default_garbage() + kAnswer).repeated(3) << 20;
         QTest::newRow("garbage of our own, packet 3")
             << fault(Kind::Garbage, 3, 1, hex("01 02")) << kAnswer + kAnswer + hex("01 02") + kAnswer << 20;
         QTest::newRow("error replies") << fault(Kind::ErrorReplies) << hex("90 60 02 FF").repeated(3) << 0;
@@ -75,7 +75,7 @@ private Q_SLOTS:
         QTest::newRow("long replies") << fault(Kind::LongReplies) << hex("90 41 FF 90 51 FF 90 41 FF 90").repeated(3)
                                       << 20;
         QTest::newRow("burst after packet 2") << fault(Kind::Burst, 2, 1)
-                                              << kAnswer + kAnswer + sim::defaultBurst() + kAnswer << 20;
+                                              << kAnswer + kAnswer + sim::default_burst() + kAnswer << 20;
     }
 
     void replies()
@@ -95,10 +95,10 @@ private Q_SLOTS:
 
     void defaultsAreAsDocumented()
     {
-        QCOMPARE(sim::defaultBurst().size(), sim::kBurstBytes);
+        QCOMPARE(sim::default_burst().size(), sim::kBurstBytes);
         QVERIFY(sim::kBurstBytes > 2000); // more than the panel's receive queue
-        QVERIFY(sim::defaultGarbage().size() % 6 != 0);
-        QVERIFY(sim::defaultGarbage().contains('\xFF'));
+        QVERIFY(sim::default_garbage().size() % 6 != 0);
+        QVERIFY(sim::default_garbage().contains('\xFF'));
     }
 
     void faultSetLaterCountsFromThen()
@@ -128,19 +128,19 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(link).symLinkTarget(), m_unit->devicePath());
         m_client = std::make_unique<SimClient>(link);
         QVERIFY(m_client->isOpen());
-        const QString firstDevice = m_unit->devicePath();
+        const QString first_device = m_unit->devicePath();
 
         m_unit->setFault(fault(sim::Fault::Kind::HangUp, 2));
         QCOMPARE(run({kPattern18}), kAnswer);
         m_client->send(kPattern19);
         QVERIFY(m_client->hungUp());
         QTRY_VERIFY(!m_unit->isConnected());
-        QVERIFY(!QFileInfo::exists(firstDevice));
+        QVERIFY(!QFileInfo::exists(first_device));
         QVERIFY(!QFileInfo(link).isSymLink()); // gone with the device, as a USB adapter's by-id link goes
         QVERIFY(m_unit->waitForQuiet(10ms, 1s));
-        const double before = sim_test::cpuMilliseconds();
+        const double before = sim_test::cpu_milliseconds();
         QTest::qSleep(200);
-        QVERIFY(sim_test::cpuMilliseconds() - before < 60);
+        QVERIFY(sim_test::cpu_milliseconds() - before < 60);
         m_client.reset();
 
         m_unit->clearFault();
@@ -178,9 +178,9 @@ private Q_SLOTS:
         m_client->send(kPattern18);
         QVERIFY(m_unit->waitForPackets(1, 2s));
         QVERIFY(!m_unit->waitForQuiet(10ms, 100ms)); // the pty cannot hold it all
-        const double before = sim_test::cpuMilliseconds();
+        const double before = sim_test::cpu_milliseconds();
         QTest::qSleep(200);
-        QVERIFY(sim_test::cpuMilliseconds() - before < 60);
+        QVERIFY(sim_test::cpu_milliseconds() - before < 60);
         qsizetype got = 0;
         for (QByteArray chunk; !(chunk = m_client->readAll(50)).isEmpty();)
             got += chunk.size();

@@ -50,9 +50,9 @@ class TestSimOutstanding : public QObject {
         Run run {fixture.settledPackets(), fixture.unit().maxOutstanding(), fixture.unit().overBuffer(),
                  fixture.unit().state(), {}};
         serial::wait_drain();
-        const bool leftUnread = serial::read_byte() != -1;
+        const bool left_unread = serial::read_byte() != -1;
         serial::close_port();
-        if (leftUnread)
+        if (left_unread)
             run.packets.clear();
         return run;
     }

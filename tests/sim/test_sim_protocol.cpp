@@ -82,7 +82,7 @@ QList<QByteArray> messages(const QByteArray &stream)
     return out;
 }
 
-qsizetype countOf(const QList<QByteArray> &parts, std::initializer_list<const char *> kinds)
+qsizetype count_of(const QList<QByteArray> &parts, std::initializer_list<const char *> kinds)
 {
     qsizetype n = 0;
     for (const char *k : kinds)
@@ -92,7 +92,7 @@ qsizetype countOf(const QList<QByteArray> &parts, std::initializer_list<const ch
 
 // Ten commands in one write: at 9600 baud and one command a field, at least
 // five are still outstanding when the tenth is in, whatever the phase.
-QByteArray tenCommands()
+QByteArray ten_commands()
 {
     QByteArray out;
     for (int i = 0; i < 10; ++i)
@@ -107,7 +107,7 @@ class TestSimProtocol : public QObject, private UnitOnLine {
 
     void restart(sim::Timing timing, bool strict = false)
     {
-        startUnit({.timing = timing, .link = {}, .strictBuffer = strict});
+        startUnit({.timing = timing, .link = {}, .strict_buffer = strict});
     }
 
     // Sends it all at once and returns the messages, once the unit has nothing more to say.
@@ -216,12 +216,12 @@ private Q_SLOTS:
         QTest::addColumn<sim::UnitState>("expected");
 
         QTest::newRow("standby, LINE A 2, LINE B 3") << standby() << changed([](sim::UnitState &s) {
-            s.inputA = 2;
-            s.inputB = 3;
+            s.input_a = 2;
+            s.input_b = 3;
             s.pattern = 0;
             s.level = 255;
-            s.addressSet = true;
-            s.interfaceClears = 1;
+            s.address_set = true;
+            s.interface_clears = 1;
             s.setup00 = hex("02");
             s.setup40 = hex("00");
         });
@@ -233,12 +233,12 @@ private Q_SLOTS:
         QTest::newRow("pattern, then end of wipe")
             << hex("81 01 03 23 02 01 02 03 FF 81 01 03 22 02 00 FF") << changed([](sim::UnitState &s) { s.pattern = 0; });
         QTest::newRow("centre (41, -39)") << hex("81 01 03 23 02 1F 29 67 FF") << changed([](sim::UnitState &s) {
-            s.centreX = 41;
-            s.centreY = -39;
+            s.centre_x = 41;
+            s.centre_y = -39;
         });
         QTest::newRow("centre (-63, 63)") << hex("81 01 03 23 02 1F 7F 3F FF") << changed([](sim::UnitState &s) {
-            s.centreX = -63;
-            s.centreY = 63;
+            s.centre_x = -63;
+            s.centre_y = 63;
         });
         QTest::newRow("centre minus zero") << hex("81 01 03 23 02 1F 40 40 FF") << changed([](sim::UnitState &) {});
         QTest::newRow("level 212") << hex("81 01 03 21 02 11 0D 04 00 00 FF")
@@ -247,8 +247,8 @@ private Q_SLOTS:
             << hex("81 01 03 21 02 11 00 00 08 00 FF") << changed([](sim::UnitState &s) { s.level = 0; });
         QTest::newRow("line settings") << hex("81 01 03 43 01 02 FF 81 01 03 43 02 01 FF")
                                        << changed([](sim::UnitState &s) {
-                                              s.lineSettingA = 2;
-                                              s.lineSettingB = 1;
+                                              s.line_setting_a = 2;
+                                              s.line_setting_b = 1;
                                           });
         QTest::newRow("picture in picture")
             << hex("81 01 03 40 00 FF 81 01 03 23 02 01 00 0F FF 81 01 03 23 02 10 01 00 FF"
@@ -258,10 +258,10 @@ private Q_SLOTS:
                    s.setup40 = hex("00");
                    s.pattern = 15;
                    s.modifier = true;
-                   s.lineSettingB = 1;
+                   s.line_setting_b = 1;
                    s.setup41 = hex("00 40 03 03");
-                   s.centreX = 41;
-                   s.centreY = -39;
+                   s.centre_x = 41;
+                   s.centre_y = -39;
                    s.level = 212;
                });
         QTest::newRow("refused packets change nothing")
@@ -306,10 +306,10 @@ private Q_SLOTS:
                                       "88 30 01 FF 81 01 03 23 02 1F 3F 0B FF 81 01 00 01 FF"
                                       "81 01 03 21 02 11 0E 0B 00 00 FF");
         const QByteArray whole = exchange(stream, 64);
-        QStringList wholeLog;
+        QStringList whole_log;
         for (const sim::LogEntry &e : m_unit->log())
-            wholeLog << e.text;
-        QCOMPARE(wholeLog.size(), 8);
+            whole_log << e.text;
+        QCOMPARE(whole_log.size(), 8);
         QCOMPARE(whole.toHex(' '), hex("90 41 FF 90 51 FF 90 60 02 FF 90 60 01 FF 88 30 02 FF 90 41 FF 90 51 FF"
                                        "90 50 FF 90 41 FF 90 51 FF")
                                        .toHex(' '));
@@ -325,7 +325,7 @@ private Q_SLOTS:
             QStringList log;
             for (const sim::LogEntry &e : m_unit->log())
                 log << e.text;
-            QCOMPARE(log, wholeLog);
+            QCOMPARE(log, whole_log);
         }
     }
 
@@ -379,23 +379,23 @@ private Q_SLOTS:
             // Acknowledgements go out on arrival, completions a field apart;
             // the interface clear clears what still waits behind the first
             // commands, and those never complete.
-            const QList<QByteArray> gotParts = messages(got);
-            QVERIFY(!gotParts.isEmpty());
-            QCOMPARE(countOf(gotParts, {"90 41 FF", "90 42 FF"}), 16);
+            const QList<QByteArray> got_parts = messages(got);
+            QVERIFY(!got_parts.isEmpty());
+            QCOMPARE(count_of(got_parts, {"90 41 FF", "90 42 FF"}), 16);
             qsizetype cleared = 0;
             for (const sim::LogEntry &e : m_unit->log()) {
                 if (e.text.startsWith(QLatin1StringView("interface clear: ")))
                     cleared = e.text.section(QLatin1Char(' '), 2, 2).toInt();
             }
             QVERIFY(cleared >= 1);
-            QCOMPARE(countOf(gotParts, {"90 51 FF", "90 52 FF"}), 16 - cleared);
-            QCOMPARE(gotParts.count(hex("90 60 02 FF")), 1);
+            QCOMPARE(count_of(got_parts, {"90 51 FF", "90 52 FF"}), 16 - cleared);
+            QCOMPARE(got_parts.count(hex("90 60 02 FF")), 1);
         }
 
         const std::vector<sim::Time> times = m_unit->receivedTimes();
         QCOMPARE(times.size(), size_t(stream.size()));
         QVERIFY(std::is_sorted(times.begin(), times.end()));
-        const auto schedule = sim::replySchedule(timing, m_unit->received(), times);
+        const auto schedule = sim::reply_schedule(timing, m_unit->received(), times);
         QByteArray replayed;
         for (const sim::TimedByte &b : schedule)
             replayed.append(char(b.value));
@@ -450,10 +450,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, clear);
         QFETCH(QByteArray, answer);
         restart(sim::Timing::Unit);
-        const QList<QByteArray> parts = busyExchange(tenCommands() + clear);
+        const QList<QByteArray> parts = busyExchange(ten_commands() + clear);
         QCOMPARE(parts.last(), answer);
-        QCOMPARE(countOf(parts, {"90 41 FF", "90 42 FF"}), 10);
-        const qsizetype done = countOf(parts, {"90 51 FF", "90 52 FF"});
+        QCOMPARE(count_of(parts, {"90 41 FF", "90 42 FF"}), 10);
+        const qsizetype done = count_of(parts, {"90 51 FF", "90 52 FF"});
         QVERIFY2(done <= 5, qPrintable(QString::number(done)));
         const QString text = m_unit->log().back().text;
         QVERIFY2(text.endsWith(QStringLiteral(": %1 commands cleared").arg(10 - done)), qPrintable(text));
@@ -473,8 +473,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, packet);
         QFETCH(QByteArray, answer);
         restart(sim::Timing::Unit);
-        const QList<QByteArray> parts = busyExchange(tenCommands() + packet);
-        QCOMPARE(countOf(parts, {"90 51 FF", "90 52 FF"}), 10);
+        const QList<QByteArray> parts = busyExchange(ten_commands() + packet);
+        QCOMPARE(count_of(parts, {"90 51 FF", "90 52 FF"}), 10);
         const qsizetype at = parts.indexOf(answer);
         QVERIFY(at >= 0);
         // At least four completions come after it.
@@ -494,7 +494,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, strict);
         restart(sim::Timing::Unit, strict);
-        const QList<QByteArray> parts = busyExchange(tenCommands());
+        const QList<QByteArray> parts = busyExchange(ten_commands());
         QSet<char> busy;
         qsizetype acks = 0;
         qsizetype full = 0;
@@ -538,11 +538,11 @@ private Q_SLOTS:
     void cancelWhileBusy()
     {
         restart(sim::Timing::Unit);
-        const QList<QByteArray> parts = busyExchange(tenCommands() + hex("81 21 FF 81 22 FF"));
-        QCOMPARE(countOf(parts, {"90 41 FF", "90 42 FF"}), 10);
+        const QList<QByteArray> parts = busyExchange(ten_commands() + hex("81 21 FF 81 22 FF"));
+        QCOMPARE(count_of(parts, {"90 41 FF", "90 42 FF"}), 10);
         QCOMPARE(parts.count(hex("90 61 04 FF")), 1);
         QCOMPARE(parts.count(hex("90 62 04 FF")), 1);
-        QCOMPARE(countOf(parts, {"90 51 FF", "90 52 FF"}), 8);
+        QCOMPARE(count_of(parts, {"90 51 FF", "90 52 FF"}), 8);
         QCOMPARE(exchange(hex("81 22 FF"), 4), hex("90 62 05 FF"));
     }
 
@@ -659,9 +659,9 @@ private Q_SLOTS:
         QVERIFY(m_unit->waitForPackets(1, 2s));
         QVERIFY(m_unit->waitForQuiet(20ms, 2s));
         m_client->close();
-        const double before = sim_test::cpuMilliseconds();
+        const double before = sim_test::cpu_milliseconds();
         std::this_thread::sleep_for(300ms);
-        const double spent = sim_test::cpuMilliseconds() - before;
+        const double spent = sim_test::cpu_milliseconds() - before;
         QVERIFY2(spent < 100, qPrintable(QStringLiteral("%1 ms of CPU while idle").arg(spent)));
         QVERIFY(m_unit->isConnected());
 

@@ -14,18 +14,18 @@ const QSize kSize(160, 120);
 sim::UnitState wipe(int pattern, int level, bool modifier = false, int x = 0, int y = 0)
 {
     sim::UnitState s;
-    s.inputA = 1;
-    s.inputB = 2;
+    s.input_a = 1;
+    s.input_b = 2;
     s.pattern = pattern;
     s.level = level;
     s.modifier = modifier;
-    s.centreX = x;
-    s.centreY = y;
+    s.centre_x = x;
+    s.centre_y = y;
     return s;
 }
 
 // Pixels showing LINE B, among those where the two cards differ.
-int lineBPixels(const QImage &out, const QImage &a, const QImage &b)
+int line_b_pixels(const QImage &out, const QImage &a, const QImage &b)
 {
     int count = 0;
     for (int y = 0; y < out.height(); ++y)
@@ -35,7 +35,7 @@ int lineBPixels(const QImage &out, const QImage &a, const QImage &b)
     return count;
 }
 
-int differingPixels(const QImage &a, const QImage &b)
+int differing_pixels(const QImage &a, const QImage &b)
 {
     int count = 0;
     for (int y = 0; y < a.height(); ++y)
@@ -48,8 +48,8 @@ int differingPixels(const QImage &a, const QImage &b)
 // Which card a pixel shows: 'A', 'B', or '?' for neither.
 char shows(const QImage &out, QPoint p)
 {
-    const QImage a = sim::testCard(1, out.size());
-    const QImage b = sim::testCard(2, out.size());
+    const QImage a = sim::test_card(1, out.size());
+    const QImage b = sim::test_card(2, out.size());
     if (out.pixel(p) == a.pixel(p) && a.pixel(p) != b.pixel(p))
         return 'A';
     if (out.pixel(p) == b.pixel(p) && a.pixel(p) != b.pixel(p))
@@ -57,7 +57,7 @@ char shows(const QImage &out, QPoint p)
     return '?';
 }
 
-double meanDifference(const QImage &x, const QImage &y)
+double mean_difference(const QImage &x, const QImage &y)
 {
     double sum = 0;
     for (int j = 0; j < x.height(); ++j)
@@ -80,12 +80,12 @@ class TestSimRender : public QObject {
 private Q_SLOTS:
     void cardsAreDistinct()
     {
-        const QImage cards[3] = {sim::testCard(1, kSize), sim::testCard(2, kSize), sim::testCard(3, kSize)};
+        const QImage cards[3] = {sim::test_card(1, kSize), sim::test_card(2, kSize), sim::test_card(3, kSize)};
         const int total = kSize.width() * kSize.height();
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(cards[i].size(), kSize);
             for (int j = i + 1; j < 3; ++j) {
-                QVERIFY2(differingPixels(cards[i], cards[j]) > total / 2, qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
+                QVERIFY2(differing_pixels(cards[i], cards[j]) > total / 2, qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
                 QVERIFY(cards[i].pixel(kMiddle) != cards[j].pixel(kMiddle));
                 for (const QPoint &corner : kCorners)
                     QVERIFY(cards[i].pixel(corner) != cards[j].pixel(corner));
@@ -105,19 +105,19 @@ private Q_SLOTS:
     void extremes()
     {
         QFETCH(int, pattern);
-        const QImage a = sim::testCard(1, kSize);
-        const QImage b = sim::testCard(2, kSize);
+        const QImage a = sim::test_card(1, kSize);
+        const QImage b = sim::test_card(2, kSize);
         for (bool modifier : {false, true}) {
             for (const QPoint &centre : {QPoint(0, 0), QPoint(40, -25), QPoint(-63, 63)}) {
-                QCOMPARE(sim::renderOutput(wipe(pattern, 255, modifier, centre.x(), centre.y()), kSize), a);
-                QCOMPARE(sim::renderOutput(wipe(pattern, 0, modifier, centre.x(), centre.y()), kSize), b);
+                QCOMPARE(sim::render_output(wipe(pattern, 255, modifier, centre.x(), centre.y()), kSize), a);
+                QCOMPARE(sim::render_output(wipe(pattern, 0, modifier, centre.x(), centre.y()), kSize), b);
             }
         }
     }
 
     void circleAtMidLevel()
     {
-        const QImage out = sim::renderOutput(wipe(21, 128), kSize);
+        const QImage out = sim::render_output(wipe(21, 128), kSize);
         QCOMPARE(shows(out, kMiddle), 'B');
         for (const QPoint &corner : kCorners)
             QCOMPARE(shows(out, corner), 'A');
@@ -125,24 +125,24 @@ private Q_SLOTS:
 
     void centreOffsetMovesIt()
     {
-        const QPoint rightEdge(kSize.width() - 3, kSize.height() / 2);
-        const QPoint leftEdge(2, kSize.height() / 2);
-        const QImage centred = sim::renderOutput(wipe(21, 200), kSize);
+        const QPoint right_edge(kSize.width() - 3, kSize.height() / 2);
+        const QPoint left_edge(2, kSize.height() / 2);
+        const QImage centred = sim::render_output(wipe(21, 200), kSize);
         QCOMPARE(shows(centred, kMiddle), 'B');
-        QCOMPARE(shows(centred, rightEdge), 'A');
-        const QImage right = sim::renderOutput(wipe(21, 200, false, 63, 0), kSize);
+        QCOMPARE(shows(centred, right_edge), 'A');
+        const QImage right = sim::render_output(wipe(21, 200, false, 63, 0), kSize);
         QCOMPARE(shows(right, kMiddle), 'A');
-        QCOMPARE(shows(right, rightEdge), 'B');
-        QCOMPARE(shows(right, leftEdge), 'A');
+        QCOMPARE(shows(right, right_edge), 'B');
+        QCOMPARE(shows(right, left_edge), 'A');
         // Positive y is up.
-        const QImage up = sim::renderOutput(wipe(21, 200, false, 0, 63), kSize);
+        const QImage up = sim::render_output(wipe(21, 200, false, 0, 63), kSize);
         QCOMPARE(shows(up, QPoint(kSize.width() / 2, 2)), 'B');
         QCOMPARE(shows(up, QPoint(kSize.width() / 2, kSize.height() - 3)), 'A');
     }
 
     void modifierReverses()
     {
-        const QImage out = sim::renderOutput(wipe(21, 128, true), kSize);
+        const QImage out = sim::render_output(wipe(21, 128, true), kSize);
         QCOMPARE(shows(out, kMiddle), 'A');
         for (const QPoint &corner : kCorners)
             QCOMPARE(shows(out, corner), 'B');
@@ -159,14 +159,14 @@ private Q_SLOTS:
     void everyPatternGrows()
     {
         QFETCH(int, pattern);
-        const QImage a = sim::testCard(1, kSize);
-        const QImage b = sim::testCard(2, kSize);
-        const int total = differingPixels(a, b);
+        const QImage a = sim::test_card(1, kSize);
+        const QImage b = sim::test_card(2, kSize);
+        const int total = differing_pixels(a, b);
         for (bool modifier : {false, true}) {
             int previous = -1;
             QList<int> counts;
             for (int level : {250, 200, 150, 128, 100, 50, 5}) {
-                const int count = lineBPixels(sim::renderOutput(wipe(pattern, level, modifier), kSize), a, b);
+                const int count = line_b_pixels(sim::render_output(wipe(pattern, level, modifier), kSize), a, b);
                 counts << count;
                 QVERIFY2(count >= previous, qPrintable(QStringLiteral("modifier %1: %2").arg(modifier).arg(counts.size())));
                 previous = count;
@@ -174,14 +174,14 @@ private Q_SLOTS:
             QVERIFY(counts.first() < counts.last());
             QVERIFY(counts[3] > 0 && counts[3] < total); // level 128 shows both lines
         }
-        QVERIFY(sim::renderOutput(wipe(pattern, 128, false), kSize) != sim::renderOutput(wipe(pattern, 128, true), kSize));
+        QVERIFY(sim::render_output(wipe(pattern, 128, false), kSize) != sim::render_output(wipe(pattern, 128, true), kSize));
     }
 
     void shapesDiffer()
     {
         QList<QImage> seen;
         for (const sim::Pattern &p : sim::patterns()) {
-            const QImage out = sim::renderOutput(wipe(p.number, 128, false, 10, 10), kSize);
+            const QImage out = sim::render_output(wipe(p.number, 128, false, 10, 10), kSize);
             QVERIFY2(!seen.contains(out), p.name);
             seen << out;
         }
@@ -189,9 +189,9 @@ private Q_SLOTS:
 
     void endOfWipeMixes()
     {
-        const QImage a = sim::testCard(1, kSize);
-        const QImage b = sim::testCard(2, kSize);
-        const QImage out = sim::renderOutput(wipe(0, 128), kSize);
+        const QImage a = sim::test_card(1, kSize);
+        const QImage b = sim::test_card(2, kSize);
+        const QImage out = sim::render_output(wipe(0, 128), kSize);
         const QRgb pa = a.pixel(kMiddle);
         const QRgb pb = b.pixel(kMiddle);
         const QRgb po = out.pixel(kMiddle);
@@ -205,12 +205,12 @@ private Q_SLOTS:
     {
         const QSize size(320, 240);
         sim::UnitState state = wipe(15, 212, true, 41, -39);
-        state.lineSettingB = 1;
+        state.line_setting_b = 1;
         state.setup41 = QByteArray::fromHex("00400303");
         QVERIFY(state.pictureInPicture());
-        const QImage a = sim::testCard(1, size);
-        const QImage b = sim::testCard(2, size);
-        const QImage out = sim::renderOutput(state, size);
+        const QImage a = sim::test_card(1, size);
+        const QImage b = sim::test_card(2, size);
+        const QImage out = sim::render_output(state, size);
 
         QRect box;
         for (int y = 0; y < size.height(); ++y)
@@ -226,12 +226,12 @@ private Q_SLOTS:
 
         // The inset is the whole LINE B picture, not a window onto it.
         const QImage inset = out.copy(box).scaled(size);
-        QVERIFY(meanDifference(inset, b) < 20);
-        QVERIFY(meanDifference(inset, b) < meanDifference(out.copy(box), b.copy(box)));
+        QVERIFY(mean_difference(inset, b) < 20);
+        QVERIFY(mean_difference(inset, b) < mean_difference(out.copy(box), b.copy(box)));
 
         // Without the set-up the same state is a plain wipe.
         state.setup41.clear();
-        QVERIFY(sim::renderOutput(state, size) != out);
+        QVERIFY(sim::render_output(state, size) != out);
     }
 
     void framesAcrossARun()
@@ -240,13 +240,13 @@ private Q_SLOTS:
         std::vector<sim::LogEntry> log;
         sim::UnitState state = wipe(29, 255);
         log.push_back({1, 0ms, {}, {}, QStringLiteral("pattern 29"), true, {}, state});
-        state.transition = sim::Transition {255, 0, 4, 100ms, sim::transitionLength(4)};
+        state.transition = sim::Transition {255, 0, 4, 100ms, sim::transition_length(4)};
         log.push_back({2, 100ms, {}, {}, QStringLiteral("level 0"), true, {}, state});
 
-        const std::vector<sim::Frame> frames = sim::framesAcross(log, 6);
+        const std::vector<sim::Frame> frames = sim::frames_across(log, 6);
         QCOMPARE(frames.size(), size_t(6));
         QCOMPARE(frames.front().time, 0ms);
-        QCOMPARE(frames.back().time, 100ms + sim::transitionLength(4));
+        QCOMPARE(frames.back().time, 100ms + sim::transition_length(4));
         QCOMPARE(frames.front().state.level, 255);
         QCOMPARE(frames.back().state.level, 0);
         for (size_t i = 1; i < frames.size(); ++i) {
@@ -255,10 +255,10 @@ private Q_SLOTS:
         }
 
         const QSize cell(64, 48);
-        const QImage strip = sim::renderStrip(frames, cell, 3);
+        const QImage strip = sim::render_strip(frames, cell, 3);
         QVERIFY(strip.width() > 3 * cell.width() && strip.width() < 4 * cell.width());
         QVERIFY(strip.height() > 2 * cell.height() && strip.height() < 3 * cell.height() + 60);
-        QVERIFY(sim::framesAcross({}, 4).empty());
+        QVERIFY(sim::frames_across({}, 4).empty());
     }
 };
 

@@ -19,7 +19,7 @@ const QByteArray kPattern15 = hex("81 01 03 23 02 01 00 0F FF");
 const QByteArray kLevel235 = hex("81 01 03 21 02 11 0E 0B 00 00 FF");
 const QByteArray kCentre = hex("81 01 03 23 02 1F 3F 0B FF");
 
-std::vector<Time> allAt(Time t, qsizetype count)
+std::vector<Time> all_at(Time t, qsizetype count)
 {
     return std::vector<Time>(size_t(count), t);
 }
@@ -36,7 +36,7 @@ std::vector<Time> completions(const std::vector<TimedByte> &schedule)
     return out;
 }
 
-QByteArray bytesOf(const std::vector<TimedByte> &schedule)
+QByteArray bytes_of(const std::vector<TimedByte> &schedule)
 {
     QByteArray out;
     for (const TimedByte &b : schedule)
@@ -52,17 +52,17 @@ class TestSimTiming : public QObject {
 private Q_SLOTS:
     void wireTimeIsExactForWholeRuns()
     {
-        QCOMPARE(sim::wireTime(1), Time {1'041'667});
-        QCOMPARE(sim::wireTime(6), Time {6'250'000});
-        QCOMPARE(sim::wireTime(9), Time {9'375'000});
-        QCOMPARE(sim::wireTime(96), Time {100'000'000});
+        QCOMPARE(sim::wire_time(1), Time {1'041'667});
+        QCOMPARE(sim::wire_time(6), Time {6'250'000});
+        QCOMPARE(sim::wire_time(9), Time {9'375'000});
+        QCOMPARE(sim::wire_time(96), Time {100'000'000});
     }
 
     void instantAnswersOnArrival()
     {
         const Time t = 5ms;
-        const auto schedule = sim::replySchedule(sim::Timing::Instant, kPattern15, allAt(t, kPattern15.size()));
-        QCOMPARE(bytesOf(schedule), hex("90 41 FF 90 51 FF"));
+        const auto schedule = sim::reply_schedule(sim::Timing::Instant, kPattern15, all_at(t, kPattern15.size()));
+        QCOMPARE(bytes_of(schedule), hex("90 41 FF 90 51 FF"));
         for (const TimedByte &b : schedule)
             QCOMPARE(b.due, t);
     }
@@ -70,14 +70,14 @@ private Q_SLOTS:
     void wireDeliversSixBytesAfterNine()
     {
         const Time t0 = 100ms;
-        const auto schedule = sim::replySchedule(sim::Timing::Wire, kPattern15, allAt(t0, kPattern15.size()));
-        QCOMPARE(bytesOf(schedule), hex("90 41 FF 90 51 FF"));
+        const auto schedule = sim::reply_schedule(sim::Timing::Wire, kPattern15, all_at(t0, kPattern15.size()));
+        QCOMPARE(bytes_of(schedule), hex("90 41 FF 90 51 FF"));
         // The command's last byte is in 9 byte times after it was written.
-        const Time commandDone = t0 + sim::wireTime(9);
-        QCOMPARE(commandDone, t0 + 9375us);
+        const Time command_done = t0 + sim::wire_time(9);
+        QCOMPARE(command_done, t0 + 9375us);
         for (size_t k = 0; k < schedule.size(); ++k)
-            QCOMPARE(schedule[k].due, commandDone + sim::wireTime(qint64(k) + 1));
-        QCOMPARE(schedule.back().due - commandDone, Time {6'250'000});
+            QCOMPARE(schedule[k].due, command_done + sim::wire_time(qint64(k) + 1));
+        QCOMPARE(schedule.back().due - command_done, Time {6'250'000});
     }
 
     // Bytes that trickle in slower than the line are due when they arrive in full.
@@ -86,9 +86,9 @@ private Q_SLOTS:
         std::vector<Time> arrivals;
         for (qsizetype i = 0; i < kPattern15.size(); ++i)
             arrivals.push_back(Time {10ms * i});
-        const auto schedule = sim::replySchedule(sim::Timing::Wire, kPattern15, arrivals);
+        const auto schedule = sim::reply_schedule(sim::Timing::Wire, kPattern15, arrivals);
         QCOMPARE(schedule.size(), size_t(6));
-        QCOMPARE(schedule.front().due, arrivals.back() + sim::wireTime(1) + sim::wireTime(1));
+        QCOMPARE(schedule.front().due, arrivals.back() + sim::wire_time(1) + sim::wire_time(1));
     }
 
     void wireQueuesAnswersBehindEachOther()
@@ -96,26 +96,26 @@ private Q_SLOTS:
         // The second packet is in (14 byte times) before the first answer has
         // left (15): its answer waits for the line instead of overlapping.
         const QByteArray two = kPattern15 + hex("81 01 03 77 FF");
-        const auto schedule = sim::replySchedule(sim::Timing::Wire, two, allAt(0ms, two.size()));
-        QCOMPARE(bytesOf(schedule), hex("90 41 FF 90 51 FF 90 60 02 FF"));
-        QCOMPARE(schedule[5].due, sim::wireTime(9) + sim::wireTime(6));
-        QCOMPARE(schedule[9].due, sim::wireTime(9) + sim::wireTime(10));
+        const auto schedule = sim::reply_schedule(sim::Timing::Wire, two, all_at(0ms, two.size()));
+        QCOMPARE(bytes_of(schedule), hex("90 41 FF 90 51 FF 90 60 02 FF"));
+        QCOMPARE(schedule[5].due, sim::wire_time(9) + sim::wire_time(6));
+        QCOMPARE(schedule[9].due, sim::wire_time(9) + sim::wire_time(10));
     }
 
     void wireLeavesTheLineIdleBetweenAnswers()
     {
         const QByteArray two = kCentre + kLevel235;
-        const auto schedule = sim::replySchedule(sim::Timing::Wire, two, allAt(0ms, two.size()));
+        const auto schedule = sim::reply_schedule(sim::Timing::Wire, two, all_at(0ms, two.size()));
         QCOMPARE(schedule.size(), size_t(12));
-        QCOMPARE(schedule[5].due, sim::wireTime(9) + sim::wireTime(6));
-        QCOMPARE(schedule[6].due, sim::wireTime(20) + sim::wireTime(1));
-        QCOMPARE(schedule[11].due, sim::wireTime(20) + sim::wireTime(6));
+        QCOMPARE(schedule[5].due, sim::wire_time(9) + sim::wire_time(6));
+        QCOMPARE(schedule[6].due, sim::wire_time(20) + sim::wire_time(1));
+        QCOMPARE(schedule[11].due, sim::wire_time(20) + sim::wire_time(6));
     }
 
     void unitPutsCompletionsAFieldApart()
     {
         const QByteArray three = kCentre + kLevel235 + kPattern15;
-        const auto schedule = sim::replySchedule(sim::Timing::Unit, three, allAt(0ms, three.size()));
+        const auto schedule = sim::reply_schedule(sim::Timing::Unit, three, all_at(0ms, three.size()));
         QCOMPARE(schedule.size(), size_t(18));
         const std::vector<Time> done = completions(schedule);
         QCOMPARE(done.size(), size_t(3));
@@ -123,10 +123,10 @@ private Q_SLOTS:
             QVERIFY2(done[i] - done[i - 1] >= sim::kFieldTime,
                      qPrintable(QStringLiteral("%1 ns apart").arg((done[i] - done[i - 1]).count())));
         // Carried out on the first field boundary after the packet is in.
-        QCOMPARE(done.front(), sim::kFieldTime + sim::wireTime(3));
+        QCOMPARE(done.front(), sim::kFieldTime + sim::wire_time(3));
         // Every packet is acknowledged before it completes, and nothing leaves
         // before its packet is in.
-        QCOMPARE(schedule.front().due, sim::wireTime(9) + sim::wireTime(1));
+        QCOMPARE(schedule.front().due, sim::wire_time(9) + sim::wire_time(1));
         for (size_t i = 1; i < schedule.size(); ++i)
             QVERIFY(schedule[i].due > schedule[i - 1].due);
     }
@@ -170,8 +170,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, packets);
         QFETCH(bool, strict);
         QFETCH(QByteArray, replies);
-        const auto schedule = sim::replySchedule(sim::Timing::Unit, packets, allAt(0ms, packets.size()), strict);
-        QCOMPARE(bytesOf(schedule).toHex(' '), replies.toHex(' '));
+        const auto schedule = sim::reply_schedule(sim::Timing::Unit, packets, all_at(0ms, packets.size()), strict);
+        QCOMPARE(bytes_of(schedule).toHex(' '), replies.toHex(' '));
     }
 
     // A cleared buffer frees its fields: the next command runs at the next boundary.
@@ -194,25 +194,25 @@ private Q_SLOTS:
         }
         const std::vector<Time> done = completions(out);
         QCOMPARE(done.size(), size_t(1));
-        QCOMPARE(done.front(), sim::kFieldTime * 3 + sim::wireTime(3));
+        QCOMPARE(done.front(), sim::kFieldTime * 3 + sim::wire_time(3));
     }
 
     void unitWaitsForTheNextField()
     {
         // A packet that is in just after a boundary waits for the next one.
         const Time start = sim::kFieldTime * 4;
-        const auto schedule = sim::replySchedule(sim::Timing::Unit, kPattern15, allAt(start, kPattern15.size()));
+        const auto schedule = sim::reply_schedule(sim::Timing::Unit, kPattern15, all_at(start, kPattern15.size()));
         const std::vector<Time> done = completions(schedule);
         QCOMPARE(done.size(), size_t(1));
-        QCOMPARE(done.front(), sim::kFieldTime * 5 + sim::wireTime(3));
+        QCOMPARE(done.front(), sim::kFieldTime * 5 + sim::wire_time(3));
     }
 
     void unitAnswersErrorsAtOnce()
     {
         const QByteArray unknown = hex("81 01 03 77 FF");
-        const auto schedule = sim::replySchedule(sim::Timing::Unit, unknown, allAt(0ms, unknown.size()));
-        QCOMPARE(bytesOf(schedule), hex("90 60 02 FF"));
-        QCOMPARE(schedule.back().due, sim::wireTime(5) + sim::wireTime(4));
+        const auto schedule = sim::reply_schedule(sim::Timing::Unit, unknown, all_at(0ms, unknown.size()));
+        QCOMPARE(bytes_of(schedule), hex("90 60 02 FF"));
+        QCOMPARE(schedule.back().due, sim::wire_time(5) + sim::wire_time(4));
     }
 
     // The engine itself, driven step by step: nothing comes before its time.
@@ -221,15 +221,15 @@ private Q_SLOTS:
         sim::UnitEngine engine(sim::Timing::Wire);
         engine.receive(0ms, kPattern15);
         QVERIFY(!engine.idle());
-        QCOMPARE(engine.nextEvent(), std::optional<Time>(sim::wireTime(1)));
-        engine.advance(sim::wireTime(9) - Time {1});
-        QVERIFY(engine.takeOutput(sim::wireTime(9)).empty());
-        QCOMPARE(engine.state(sim::wireTime(9)).pattern, 0);
-        engine.advance(sim::wireTime(9));
-        QCOMPARE(engine.state(sim::wireTime(9)).pattern, 15);
-        QCOMPARE(engine.nextEvent(), std::optional<Time>(sim::wireTime(10)));
-        QCOMPARE(engine.takeOutput(sim::wireTime(11)).size(), size_t(2));
-        QCOMPARE(engine.takeOutput(sim::wireTime(15)).size(), size_t(4));
+        QCOMPARE(engine.nextEvent(), std::optional<Time>(sim::wire_time(1)));
+        engine.advance(sim::wire_time(9) - Time {1});
+        QVERIFY(engine.takeOutput(sim::wire_time(9)).empty());
+        QCOMPARE(engine.state(sim::wire_time(9)).pattern, 0);
+        engine.advance(sim::wire_time(9));
+        QCOMPARE(engine.state(sim::wire_time(9)).pattern, 15);
+        QCOMPARE(engine.nextEvent(), std::optional<Time>(sim::wire_time(10)));
+        QCOMPARE(engine.takeOutput(sim::wire_time(11)).size(), size_t(2));
+        QCOMPARE(engine.takeOutput(sim::wire_time(15)).size(), size_t(4));
         QVERIFY(engine.idle());
         QCOMPARE(engine.nextEvent(), std::nullopt);
     }
@@ -237,7 +237,7 @@ private Q_SLOTS:
     // The unit's own level run: its length grows with the duration byte.
     void ownTransition_data()
     {
-        QTest::addColumn<int>("durationByte");
+        QTest::addColumn<int>("duration_byte");
         QTest::newRow("1") << 1;
         QTest::newRow("2") << 2;
         QTest::newRow("8") << 8;
@@ -245,15 +245,15 @@ private Q_SLOTS:
 
     void ownTransition()
     {
-        QFETCH(int, durationByte);
+        QFETCH(int, duration_byte);
         sim::UnitEngine engine(sim::Timing::Wire);
         QByteArray packet = hex("81 01 03 21 02 11 00 00 00 00 FF");
-        packet[8] = char(durationByte);
+        packet[8] = char(duration_byte);
         engine.receive(0ms, packet);
-        const Time in = sim::wireTime(packet.size());
+        const Time in = sim::wire_time(packet.size());
         engine.advance(in);
-        const Time length = sim::kFieldTime * (15 * durationByte);
-        QCOMPARE(sim::transitionLength(durationByte), length);
+        const Time length = sim::kFieldTime * (15 * duration_byte);
+        QCOMPARE(sim::transition_length(duration_byte), length);
 
         const sim::UnitState started = engine.state(in);
         QVERIFY(started.transitionRunning());
@@ -261,9 +261,9 @@ private Q_SLOTS:
         const sim::UnitState halfway = engine.state(in + length / 2);
         QVERIFY(halfway.transitionRunning());
         QVERIFY2(std::abs(halfway.level - 128) <= 1, qPrintable(QString::number(halfway.level)));
-        const sim::UnitState nearlyDone = engine.state(in + length - 1ms);
-        QVERIFY(nearlyDone.transitionRunning());
-        QVERIFY(nearlyDone.level < 10);
+        const sim::UnitState nearly_done = engine.state(in + length - 1ms);
+        QVERIFY(nearly_done.transitionRunning());
+        QVERIFY(nearly_done.level < 10);
         const sim::UnitState done = engine.state(in + length);
         QVERIFY(!done.transitionRunning());
         QCOMPARE(done.level, 0);
@@ -298,7 +298,7 @@ private Q_SLOTS:
         std::vector<Time> arrivals;
         for (qsizetype i = 0; i < bytes.size(); ++i)
             arrivals.push_back(Time {(i / 9) * 7ms});
-        const auto expected = sim::replySchedule(sim::Timing::Unit, bytes, arrivals);
+        const auto expected = sim::reply_schedule(sim::Timing::Unit, bytes, arrivals);
 
         sim::UnitEngine engine(sim::Timing::Unit);
         std::vector<TimedByte> got;
@@ -313,7 +313,7 @@ private Q_SLOTS:
                 QVERIFY(b.due <= t);
             got.insert(got.end(), due.begin(), due.end());
         }
-        QCOMPARE(bytesOf(got), bytesOf(expected));
+        QCOMPARE(bytes_of(got), bytes_of(expected));
         QVERIFY(got == expected);
     }
 };

@@ -23,18 +23,18 @@ ForbiddenDevice::ForbiddenDevice(const QString &path) : m_path(path)
     m_mode = info.st_mode & 07777;
     m_uid = info.st_uid;
     m_gid = info.st_gid;
-    m_as_root = ::geteuid() == 0;
-    if (m_as_root) {
+    m_asRoot = ::geteuid() == 0;
+    if (m_asRoot) {
         if (::chown(native.constData(), 0, 0) != 0 || ::chmod(native.constData(), 0600) != 0)
             return;
         // Leaving uid 0 for the file-system identity also drops the rights that
         // let root past permission bits; they come back with it.
         ::setfsuid(kNobody);
-        m_roots_group = true;
+        m_rootsGroup = true;
         m_ok = int(::setfsuid(uid_t(-1))) == int(kNobody);
     } else {
         const struct passwd *root = ::getpwuid(0);
-        m_roots_group = m_gid == (root ? root->pw_gid : 0);
+        m_rootsGroup = m_gid == (root ? root->pw_gid : 0);
         m_ok = ::chmod(native.constData(), 0) == 0;
     }
 }
@@ -42,7 +42,7 @@ ForbiddenDevice::ForbiddenDevice(const QString &path) : m_path(path)
 ForbiddenDevice::~ForbiddenDevice()
 {
     const QByteArray native = QFile::encodeName(m_path);
-    if (m_as_root)
+    if (m_asRoot)
         ::setfsuid(0);
     [[maybe_unused]] const int owner = ::chown(native.constData(), m_uid, m_gid);
     ::chmod(native.constData(), m_mode);

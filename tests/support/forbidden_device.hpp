@@ -20,16 +20,16 @@ public:
 
     bool ok() const { return m_ok; }
     // Whether the device now belongs to root's group.
-    bool rootsGroup() const { return m_roots_group; }
+    bool rootsGroup() const { return m_rootsGroup; }
 
 private:
     QString m_path;
     mode_t m_mode = 0;
     uid_t m_uid = 0;
     gid_t m_gid = 0;
-    bool m_as_root = false;
+    bool m_asRoot = false;
     bool m_ok = false;
-    bool m_roots_group = false;
+    bool m_rootsGroup = false;
 };
 
 } // namespace test_support

@@ -74,8 +74,8 @@ QList<int> PacedUnit::stallProfile(const std::function<void()> &run, const QList
     constexpr qint64 kGiveUpMs = 1000;
     QList<int> profile;
     QTimer tick;
-    QElapsedTimer sinceAnswer;
-    QElapsedTimer atTarget;
+    QElapsedTimer since_answer;
+    QElapsedTimer at_target;
     const auto end = [&] {
         profile.append(packets());
         tick.stop();
@@ -87,26 +87,26 @@ QList<int> PacedUnit::stallProfile(const std::function<void()> &run, const QList
         readWaiting(0);
         const qsizetype answered = profile.size();
         if (answered + 1 >= expected.size()) { // all answered: the run should end
-            if (sinceAnswer.elapsed() > kGiveUpMs)
+            if (since_answer.elapsed() > kGiveUpMs)
                 end();
             return;
         }
         const int target = expected[answered];
-        if (packets() > target || sinceAnswer.elapsed() > kGiveUpMs) {
+        if (packets() > target || since_answer.elapsed() > kGiveUpMs) {
             end();
         } else if (packets() == target) {
-            if (!atTarget.isValid())
-                atTarget.start();
-            if (atTarget.hasExpired(quiet.count())) {
+            if (!at_target.isValid())
+                at_target.start();
+            if (at_target.hasExpired(quiet.count())) {
                 profile.append(target);
-                atTarget.invalidate();
-                sinceAnswer.start();
+                at_target.invalidate();
+                since_answer.start();
                 allow(m_answered + 1);
             }
         }
     });
     allow(0);
-    sinceAnswer.start();
+    since_answer.start();
     tick.start(1);
     run();
     tick.stop();

@@ -18,7 +18,7 @@ PtyPair::PtyPair()
     ::cfmakeraw(&tio);
     ::tcsetattr(m_slave, TCSANOW, &tio);
     m_master = std::make_unique<RawLine>(master);
-    m_slave_path = QString::fromLocal8Bit(name);
+    m_slavePath = QString::fromLocal8Bit(name);
 }
 
 PtyPair::~PtyPair()

@@ -18,7 +18,7 @@ public:
     PtyPair(const PtyPair &) = delete;
     PtyPair &operator=(const PtyPair &) = delete;
 
-    QString slavePath() const { return m_slave_path; }
+    QString slavePath() const { return m_slavePath; }
     int masterFd() const { return m_master->fd(); }
 
     // Writes bytes as the far end.
@@ -33,7 +33,7 @@ public:
 private:
     std::unique_ptr<RawLine> m_master;
     int m_slave = -1; // kept open so that the master never sees a hang-up
-    QString m_slave_path;
+    QString m_slavePath;
 };
 
 } // namespace test_support

@@ -80,13 +80,13 @@ bool RawLine::send(QByteArrayView bytes)
     return m_fd >= 0;
 }
 
-QByteArray RawLine::read(qsizetype count, int timeoutMs)
+QByteArray RawLine::read(qsizetype count, int timeout_ms)
 {
     QByteArray bytes;
     char buffer[1024];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (m_fd >= 0 && bytes.size() < count) {
-        if (m_reads == Reads::Polled && !readable(m_fd, timeoutMs))
+        if (m_reads == Reads::Polled && !readable(m_fd, timeout_ms))
             break;
         if (m_reads == Reads::Blocking && std::chrono::steady_clock::now() >= deadline)
             break;
@@ -99,11 +99,11 @@ QByteArray RawLine::read(qsizetype count, int timeoutMs)
     return bytes;
 }
 
-QByteArray RawLine::readAll(int quietMs)
+QByteArray RawLine::readAll(int quiet_ms)
 {
     QByteArray bytes;
     char buffer[1024];
-    while (m_fd >= 0 && readable(m_fd, quietMs)) {
+    while (m_fd >= 0 && readable(m_fd, quiet_ms)) {
         const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
         if (n <= 0)
             break;
@@ -112,12 +112,12 @@ QByteArray RawLine::readAll(int quietMs)
     return bytes;
 }
 
-bool RawLine::hungUp(int timeoutMs)
+bool RawLine::hungUp(int timeout_ms)
 {
     if (m_fd < 0)
         return false;
     pollfd p {m_fd, POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) <= 0)
+    if (::poll(&p, 1, timeout_ms) <= 0)
         return false;
     if (p.revents & POLLHUP)
         return true;

@@ -32,12 +32,12 @@ public:
 
     // Writes all of it, waiting while the line is full; false if it could not.
     bool send(QByteArrayView bytes);
-    // Exactly `count` bytes, or what came before the line went quiet for `timeoutMs`.
-    QByteArray read(qsizetype count, int timeoutMs = 2000);
-    // Everything until the line has been quiet for `quietMs`.
-    QByteArray readAll(int quietMs = 30);
+    // Exactly `count` bytes, or what came before the line went quiet for `timeout_ms`.
+    QByteArray read(qsizetype count, int timeout_ms = 2000);
+    // Everything until the line has been quiet for `quiet_ms`.
+    QByteArray readAll(int quiet_ms = 30);
     // True if the line reports a hang-up (the far end has gone).
-    bool hungUp(int timeoutMs = 2000);
+    bool hungUp(int timeout_ms = 2000);
 
 private:
     int m_fd = -1;

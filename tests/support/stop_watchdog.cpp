@@ -13,7 +13,7 @@ StopWatchdog::StopWatchdog(std::chrono::milliseconds after, std::function<QStrin
     m_timer.setInterval(after);
     QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
         m_fired = true;
-        m_blocked_at = m_where ? m_where() : QString();
+        m_blockedAt = m_where ? m_where() : QString();
         serial::stop_flag = 1;
     });
 }
@@ -22,7 +22,7 @@ void StopWatchdog::arm()
 {
     m_fired = false;
     m_reported = false;
-    m_blocked_at.clear();
+    m_blockedAt.clear();
     m_timer.start();
 }
 
@@ -36,8 +36,8 @@ bool StopWatchdog::disarm(std::source_location caller)
     m_reported = true;
     QString message = QStringLiteral("a reply wait blocked for %1 ms and the watchdog ended it")
                           .arg(m_timer.interval());
-    if (!m_blocked_at.isEmpty())
-        message += QStringLiteral(": ") + m_blocked_at;
+    if (!m_blockedAt.isEmpty())
+        message += QStringLiteral(": ") + m_blockedAt;
     QTest::qFail(qPrintable(message), caller.file_name(), int(caller.line()));
     return false;
 }

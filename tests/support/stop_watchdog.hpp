@@ -24,14 +24,14 @@ public:
     // it ended and returns false.
     bool disarm(std::source_location caller = std::source_location::current());
     bool fired() const { return m_fired; }
-    QString blockedAt() const { return m_blocked_at; }
+    QString blockedAt() const { return m_blockedAt; }
 
 private:
     QTimer m_timer;
     std::function<QString()> m_where;
     bool m_fired = false;
     bool m_reported = false;
-    QString m_blocked_at;
+    QString m_blockedAt;
 };
 
 } // namespace test_support

@@ -312,8 +312,8 @@ void TestUiLanguage::languageMenuSwitchesAndRemembers()
     QCOMPARE(ui::remembered_language(), ui::Language::ja);
 
     // The panel's own context menu carries them, the language in use ticked.
-    form.panel_menu().popup(form.mapToGlobal(QPoint(10, 10)));
-    QMenu *panel = form.panel_menu().menu();
+    form.panelMenu().popup(form.mapToGlobal(QPoint(10, 10)));
+    QMenu *panel = form.panelMenu().menu();
     QVERIFY(panel);
     auto *panel_english = panel->findChild<QAction *>(QStringLiteral("language_en"));
     QVERIFY(panel_english);
@@ -343,8 +343,8 @@ void TestUiLanguage::panelMenuInEachLanguage()
     QFETCH(QStringList, entries);
     QVERIFY(ui::use_language(language));
     ui::Form1 form;
-    form.panel_menu().popup(form.mapToGlobal(QPoint(10, 10)));
-    QMenu *menu = form.panel_menu().menu();
+    form.panelMenu().popup(form.mapToGlobal(QPoint(10, 10)));
+    QMenu *menu = form.panelMenu().menu();
     QVERIFY(menu);
     QStringList texts;
     for (const QAction *action : menu->actions())

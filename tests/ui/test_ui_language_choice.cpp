@@ -24,12 +24,12 @@ class TestUiLanguageChoice : public QObject
 
     QTemporaryDir m_config;
 
-    QString config_file() const { return m_config.filePath(QStringLiteral("kinewipe/kinewipe.conf")); }
+    QString configFile() const { return m_config.filePath(QStringLiteral("kinewipe/kinewipe.conf")); }
 
     // The file holds exactly these keys ("group/key" = value).
-    void write_config(const QVariantMap &entries)
+    void writeConfig(const QVariantMap &entries)
     {
-        QSettings file(config_file(), QSettings::IniFormat);
+        QSettings file(configFile(), QSettings::IniFormat);
         file.clear();
         for (auto entry = entries.begin(); entry != entries.end(); ++entry)
             file.setValue(entry.key(), entry.value());
@@ -44,7 +44,7 @@ private Q_SLOTS:
         // Before the first QSettings works out where the user's files are.
         qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
     }
-    void init() { write_config({}); }
+    void init() { writeConfig({}); }
 
     void languageForRun_data();
     void languageForRun();
@@ -77,16 +77,16 @@ void TestUiLanguageChoice::languageForRun()
     QFETCH(QVariantMap, config);
     QFETCH(std::optional<ui::Language>, commandLine);
     QFETCH(ui::Language, language);
-    write_config(config);
+    writeConfig(config);
     QCOMPARE(ui::language_for_run(commandLine), language);
 }
 
 // The choice is written where it is read, and the port kept beside it stays.
 void TestUiLanguageChoice::rememberedInTheConfig()
 {
-    write_config({{QStringLiteral("serial/port"), QStringLiteral("/dev/ttyUSB0")}});
+    writeConfig({{QStringLiteral("serial/port"), QStringLiteral("/dev/ttyUSB0")}});
     ui::remember_language(ui::Language::en);
-    QFile file(config_file());
+    QFile file(configFile());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     QVERIFY2(text.contains("[ui]\nlanguage=en\n"), text.constData());

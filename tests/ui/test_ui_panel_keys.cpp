@@ -40,8 +40,8 @@ QWidget *key_target(ui::Form1 &form)
 
 // What a selection shows: the frames and marker, the chosen numbers.
 struct Selection {
-    QPoint lineAFrame, lineBFrame, patternMarker;
-    int lineA = 0, lineB = 0, motion = 0;
+    QPoint line_a_frame, line_b_frame, pattern_marker;
+    int line_a = 0, line_b = 0, motion = 0;
     bool operator==(const Selection &) const = default;
 };
 
@@ -55,9 +55,9 @@ Selection selection(const ui::Form1 &form)
 QString describe(const Selection &s)
 {
     return QStringLiteral("A %1 at %2,%3; B %4 at %5,%6; motion %7 marker at %8,%9")
-        .arg(s.lineA).arg(s.lineAFrame.x()).arg(s.lineAFrame.y())
-        .arg(s.lineB).arg(s.lineBFrame.x()).arg(s.lineBFrame.y())
-        .arg(s.motion).arg(s.patternMarker.x()).arg(s.patternMarker.y());
+        .arg(s.line_a).arg(s.line_a_frame.x()).arg(s.line_a_frame.y())
+        .arg(s.line_b).arg(s.line_b_frame.x()).arg(s.line_b_frame.y())
+        .arg(s.motion).arg(s.pattern_marker.x()).arg(s.pattern_marker.y());
 }
 
 } // namespace
@@ -87,9 +87,9 @@ class TestUiPanelKeys : public QObject
         m_unit->clear();
     }
 
-    void silence_unit()
+    void silenceUnit()
     {
-        unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 1, .packets = 0, .bytes = {}});
+        unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 1, .packets = 0, .bytes = {}});
     }
 
     // A key as the operator presses it on the panel; returns how many presses
@@ -101,11 +101,11 @@ class TestUiPanelKeys : public QObject
 
     // Runs `motion` on a silent unit and ends the stuck run with `stop`
     // inside the first wait; returns everything the unit received.
-    Packets stuck_run(int motion, const std::function<void()> &stop)
+    Packets stuckRun(int motion, const std::function<void()> &stop)
     {
         load();
         m_form->Command2_Click(motion);
-        silence_unit();
+        silenceUnit();
         m_probe.arm([&] {
             unit().waitForPackets(1, std::chrono::seconds(5));
             stop();
@@ -157,12 +157,12 @@ void TestUiPanelKeys::escapeEndsAStuckRunAsStopDoes()
 {
     QFETCH(int, motion);
 
-    const Packets by_click = stuck_run(motion, [this] { test_support::click(m_form->cmd_inf); });
+    const Packets by_click = stuckRun(motion, [this] { test_support::click(m_form->cmd_inf); });
     QCOMPARE(serial::stop_flag, std::int16_t(1));
 
     QWidget *focus_before = nullptr;
     int reached = -1;
-    const Packets by_key = stuck_run(motion, [&] {
+    const Packets by_key = stuckRun(motion, [&] {
         focus_before = QApplication::focusWidget();
         reached = press(Qt::Key_Escape);
         QCOMPARE(QApplication::focusWidget(), focus_before);
@@ -220,7 +220,7 @@ void TestUiPanelKeys::lineKeysSendWhatTheButtonsSend()
 void TestUiPanelKeys::lineKeyDuringARun()
 {
     load();
-    silence_unit();
+    silenceUnit();
     Packets during;
     m_probe.arm([&] {
         unit().waitForPackets(1, std::chrono::seconds(5));
@@ -278,7 +278,7 @@ void TestUiPanelKeys::motionKeysChooseAsTheButtonsDo()
 void TestUiPanelKeys::motionKeysAreRefusedDuringARun()
 {
     load();
-    silence_unit();
+    silenceUnit();
     int motion_in_run = -1;
     m_probe.arm([&] {
         press(Qt::Key_PageDown);
@@ -337,7 +337,7 @@ void TestUiPanelKeys::arrowsStepTheClickedScrollBar()
     QVERIFY(m_form->Command1->hasFocus());
 
     // Locked with the pattern panel during a run.
-    silence_unit();
+    silenceUnit();
     int in_run = -1;
     m_probe.arm([&] {
         press(Qt::Key_Left);

@@ -205,7 +205,7 @@ void TestUiPort::menuWhereNoClickIsBound()
 void TestUiPort::choosingAPortRunsStandbyOnIt()
 {
     UnitOnPty other;
-    m_form->panel_menu().set_port_source([&] {
+    m_form->panelMenu().setPortSource([&] {
         return std::vector<platform::KnownPort> {
             {other.devicePath(), other.devicePath(), QStringLiteral("Test adapter")},
             {m_unit->devicePath(), m_unit->devicePath(), QString()},
@@ -246,7 +246,7 @@ void TestUiPort::otherPort()
     right_click(*m_form, m_form->findChild<QWidget *>(QStringLiteral("Image3")));
     QTRY_VERIFY(open_menu());
     action_starting(open_menu(), QStringLiteral("Other…"))->trigger();
-    QInputDialog *dialog = m_form->panel_menu().other_port_dialog();
+    QInputDialog *dialog = m_form->panelMenu().otherPortDialog();
     QVERIFY(dialog && dialog->isVisible());
     QVERIFY(!QApplication::activeModalWidget()); // the panel stays usable
     QCOMPARE(dialog->textValue(), m_unit->devicePath());
@@ -263,7 +263,7 @@ void TestUiPort::about()
     right_click(*m_form, m_form->findChild<QWidget *>(QStringLiteral("Image3")));
     QTRY_VERIFY(open_menu());
     action_starting(open_menu(), QStringLiteral("About Kinewipe"))->trigger();
-    QDialog *box = m_form->panel_menu().about_box();
+    QDialog *box = m_form->panelMenu().aboutBox();
     QVERIFY(box && box->isVisible());
     QVERIFY(!QApplication::activeModalWidget());
     const QString text = label_text(box, "about_text");
@@ -314,12 +314,12 @@ void TestUiPort::notice()
         } else if (fault == QLatin1String("forbidden")) {
             // Closed while still allowed: the serial port's lock file is
             // this user's to remove.
-            m_form->session().shut_down();
+            m_form->session().shutDown();
             ForbiddenDevice forbidden(device);
             QVERIFY(forbidden.ok());
             click(m_form->Command1);
         } else if (fault == QLatin1String("busy")) {
-            m_form->session().shut_down(); // let the holder have it
+            m_form->session().shutDown(); // let the holder have it
             holder.start(QStringLiteral(HOLD_PORT), {device});
             QVERIFY(holder.waitForReadyRead(10000));
             QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
@@ -333,7 +333,7 @@ void TestUiPort::notice()
         QCOMPARE(err.lines(device).size(), 1); // the stderr line stays
     }
 
-    QDialog *notice = m_form->port_notice().window();
+    QDialog *notice = m_form->portNotice().window();
     QVERIFY(notice && notice->isVisible());
     QVERIFY(notice->windowTitle().startsWith(QLatin1String("Kinewipe")));
     QVERIFY(!notice->isModal());
@@ -380,7 +380,7 @@ void TestUiPort::notice()
     platform::set_device_for(QStringLiteral("COM1"), fault == QLatin1String("pulled") ? link : m_unit->devicePath());
     click(m_form->Command1);
     QTRY_COMPARE(m_form->state().port_state, session::PortState::open);
-    QTRY_VERIFY(!m_form->port_notice().window());
+    QTRY_VERIFY(!m_form->portNotice().window());
 }
 
 // A run that loses its unit: the notice comes while the run waits, the panel
@@ -398,7 +398,7 @@ void TestUiPort::noticeDuringARunBlocksNothing()
     bool modal = true;
     QTimer::singleShot(100, m_form.get(), [&] { m_unit->unit().hangUp(); });
     int shown = 0;
-    connect(&m_form->port_notice(), &ui::PortNotice::shown, m_form.get(), [&] {
+    connect(&m_form->portNotice(), &ui::PortNotice::shown, m_form.get(), [&] {
         ++shown;
         notice_while_running = m_form->state().running;
         modal = QApplication::activeModalWidget() != nullptr;
@@ -410,10 +410,10 @@ void TestUiPort::noticeDuringARunBlocksNothing()
     QVERIFY(notice_while_running);
     QVERIFY(!modal);
     QVERIFY(!m_form->state().running);
-    QVERIFY(m_form->port_notice().window()->isVisible());
+    QVERIFY(m_form->portNotice().window()->isVisible());
     // Told once; its words follow the run's end.
     QCOMPARE(shown, 1);
-    QCOMPARE(label_text(m_form->port_notice().window(), "details"), m_form->state().port_problem);
+    QCOMPARE(label_text(m_form->portNotice().window(), "details"), m_form->state().port_problem);
 }
 
 QTEST_MAIN(TestUiPort)

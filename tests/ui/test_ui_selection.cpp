@@ -28,36 +28,36 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void command2_0_cannot_be_clicked();
-    void label1_takes_clicks_data();
-    void label1_takes_clicks();
-    void other_labels_take_no_clicks_data();
-    void other_labels_take_no_clicks();
-    void drawn_controls_let_clicks_through_data();
-    void drawn_controls_let_clicks_through();
-    void picture_selects_its_motion_data();
-    void picture_selects_its_motion();
-    void button_selects_its_motion_data();
-    void button_selects_its_motion();
-    void selecting_again_changes_nothing();
-    void no_focus_move_while_loading();
-    void scroll_bars_take_the_session_range_data();
-    void scroll_bars_take_the_session_range();
-    void hscroll5_shows_its_value_data();
-    void hscroll5_shows_its_value();
-    void hscroll5_shows_the_dragged_thumb();
-    void scroll_bar_click_keeps_focus_on_next_step_data();
-    void scroll_bar_click_keeps_focus_on_next_step();
-    void panels_hand_the_focus_on_data();
-    void panels_hand_the_focus_on();
-    void focus_next_skips_a_disabled_button();
-    void tab_moves_between_the_main_buttons();
-    void timer_ticks_data();
-    void timer_ticks();
+    void command2ZeroCannotBeClicked();
+    void label1TakesClicks_data();
+    void label1TakesClicks();
+    void otherLabelsTakeNoClicks_data();
+    void otherLabelsTakeNoClicks();
+    void drawnControlsLetClicksThrough_data();
+    void drawnControlsLetClicksThrough();
+    void pictureSelectsItsMotion_data();
+    void pictureSelectsItsMotion();
+    void buttonSelectsItsMotion_data();
+    void buttonSelectsItsMotion();
+    void selectingAgainChangesNothing();
+    void noFocusMoveWhileLoading();
+    void scrollBarsTakeTheSessionRange_data();
+    void scrollBarsTakeTheSessionRange();
+    void hscroll5ShowsItsValue_data();
+    void hscroll5ShowsItsValue();
+    void hscroll5ShowsTheDraggedThumb();
+    void scrollBarClickKeepsFocusOnNextStep_data();
+    void scrollBarClickKeepsFocusOnNextStep();
+    void panelsHandTheFocusOn_data();
+    void panelsHandTheFocusOn();
+    void focusNextSkipsADisabledButton();
+    void tabMovesBetweenTheMainButtons();
+    void timerTicks_data();
+    void timerTicks();
 
 private:
-    void show_form(bool standby_next, bool loading = false);
-    QPushButton *next_step_button() const;
+    void showForm(bool standby_next, bool loading = false);
+    QPushButton *nextStepButton() const;
 
     std::unique_ptr<session::Session> m_session;
     std::unique_ptr<ui::Form1> m_form;
@@ -65,7 +65,7 @@ private:
 
 // The window on a session that has no port: the main buttons enabled as a
 // standby or a run leaves them, the given step next.
-void TestUiSelection::show_form(bool standby_next, bool loading)
+void TestUiSelection::showForm(bool standby_next, bool loading)
 {
     m_form.reset();
     session::State state;
@@ -82,7 +82,7 @@ void TestUiSelection::show_form(bool standby_next, bool loading)
 
 void TestUiSelection::init()
 {
-    show_form(true);
+    showForm(true);
 }
 
 void TestUiSelection::cleanup()
@@ -91,12 +91,12 @@ void TestUiSelection::cleanup()
     m_session.reset();
 }
 
-QPushButton *TestUiSelection::next_step_button() const
+QPushButton *TestUiSelection::nextStepButton() const
 {
     return m_form->state().standby_next ? m_form->Command1 : m_form->cmd_start;
 }
 
-void TestUiSelection::command2_0_cannot_be_clicked()
+void TestUiSelection::command2ZeroCannotBeClicked()
 {
     QPushButton *hidden = m_form->Command2[0];
     m_form->Command2_Click(5);
@@ -114,7 +114,7 @@ void TestUiSelection::command2_0_cannot_be_clicked()
     QTRY_VERIFY(m_form->Command1->hasFocus());
 }
 
-void TestUiSelection::label1_takes_clicks_data()
+void TestUiSelection::label1TakesClicks_data()
 {
     QTest::addColumn<int>("index");
     for (int index = 0; index < 21; ++index)
@@ -123,7 +123,7 @@ void TestUiSelection::label1_takes_clicks_data()
 
 // Every element, the section headings, scroll-bar titles, end labels and the
 // LINE labels alike, reports its own click.
-void TestUiSelection::label1_takes_clicks()
+void TestUiSelection::label1TakesClicks()
 {
     QFETCH(int, index);
     std::vector<std::unique_ptr<QSignalSpy>> spies;
@@ -148,14 +148,14 @@ void TestUiSelection::label1_takes_clicks()
         QCOMPARE(spies[size_t(i)]->count(), i == index ? 1 : 0);
 }
 
-void TestUiSelection::other_labels_take_no_clicks_data()
+void TestUiSelection::otherLabelsTakeNoClicks_data()
 {
     QTest::addColumn<QString>("name");
     for (const char *name : {"Label2", "Label3", "Label4", "Label5"})
         QTest::newRow(name) << QString::fromUtf8(name);
 }
 
-void TestUiSelection::other_labels_take_no_clicks()
+void TestUiSelection::otherLabelsTakeNoClicks()
 {
     QFETCH(QString, name);
     auto *label = control<QLabel>(*m_form, name);
@@ -173,7 +173,7 @@ void TestUiSelection::other_labels_take_no_clicks()
         QCOMPARE(spy->count(), 0);
 }
 
-void TestUiSelection::drawn_controls_let_clicks_through_data()
+void TestUiSelection::drawnControlsLetClicksThrough_data()
 {
     QTest::addColumn<QString>("drawn");
     QTest::addColumn<QPoint>("at");        // in the container's pixels
@@ -197,7 +197,7 @@ void TestUiSelection::drawn_controls_let_clicks_through_data()
                                 << QStringLiteral("Picture5");
 }
 
-void TestUiSelection::drawn_controls_let_clicks_through()
+void TestUiSelection::drawnControlsLetClicksThrough()
 {
     QFETCH(QString, drawn);
     QFETCH(QPoint, at);
@@ -218,7 +218,7 @@ void TestUiSelection::drawn_controls_let_clicks_through()
     QCOMPARE(spy->count(), 1);
 }
 
-void TestUiSelection::picture_selects_its_motion_data()
+void TestUiSelection::pictureSelectsItsMotion_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("motion");
@@ -227,7 +227,7 @@ void TestUiSelection::picture_selects_its_motion_data()
         QTest::addRow("Image2(%d) selects %d", index, motion_of_picture[index]) << index << motion_of_picture[index];
 }
 
-void TestUiSelection::picture_selects_its_motion()
+void TestUiSelection::pictureSelectsItsMotion()
 {
     QFETCH(int, index);
     QFETCH(int, motion);
@@ -247,7 +247,7 @@ void TestUiSelection::picture_selects_its_motion()
     QTRY_VERIFY(m_form->Command1->hasFocus());
 }
 
-void TestUiSelection::button_selects_its_motion_data()
+void TestUiSelection::buttonSelectsItsMotion_data()
 {
     QTest::addColumn<int>("motion");
     QTest::addColumn<int>("standby_next");
@@ -255,11 +255,11 @@ void TestUiSelection::button_selects_its_motion_data()
         QTest::addRow("Command2(%d)", motion) << motion << motion % 2;
 }
 
-void TestUiSelection::button_selects_its_motion()
+void TestUiSelection::buttonSelectsItsMotion()
 {
     QFETCH(int, motion);
     QFETCH(int, standby_next);
-    show_form(standby_next == 1);
+    showForm(standby_next == 1);
     QPushButton *button = m_form->Command2[size_t(motion)];
     const QPoint shape_before = m_form->Shape4->pos();
 
@@ -271,10 +271,10 @@ void TestUiSelection::button_selects_its_motion()
     QVERIFY(m_form->Shape4->isVisible());
     if (motion == 8)
         QCOMPARE(m_form->Shape4->pos(), shape_before);  // created around motion 8
-    QTRY_VERIFY(next_step_button()->hasFocus());
+    QTRY_VERIFY(nextStepButton()->hasFocus());
 }
 
-void TestUiSelection::selecting_again_changes_nothing()
+void TestUiSelection::selectingAgainChangesNothing()
 {
     QPushButton *button = m_form->Command2[5];
     click_at(*m_form, button, button->rect().center());
@@ -289,9 +289,9 @@ void TestUiSelection::selecting_again_changes_nothing()
     QTRY_VERIFY(m_form->Command1->hasFocus());
 }
 
-void TestUiSelection::no_focus_move_while_loading()
+void TestUiSelection::noFocusMoveWhileLoading()
 {
-    show_form(true, true);
+    showForm(true, true);
     m_form->cmd_inf->setFocus();
     QTRY_VERIFY(m_form->cmd_inf->hasFocus());
 
@@ -301,7 +301,7 @@ void TestUiSelection::no_focus_move_while_loading()
     QVERIFY(m_form->cmd_inf->hasFocus());
 }
 
-void TestUiSelection::scroll_bars_take_the_session_range_data()
+void TestUiSelection::scrollBarsTakeTheSessionRange_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("which");
@@ -314,7 +314,7 @@ void TestUiSelection::scroll_bars_take_the_session_range_data()
 
 // The session refuses what the bar cannot show, and a run reads the session:
 // the two must agree on each bar's ends and on its value.
-void TestUiSelection::scroll_bars_take_the_session_range()
+void TestUiSelection::scrollBarsTakeTheSessionRange()
 {
     QFETCH(QString, name);
     QFETCH(int, which);
@@ -327,7 +327,7 @@ void TestUiSelection::scroll_bars_take_the_session_range()
     QCOMPARE(bar->value(), session::scroll_value(m_form->state().scroll, scroll));
     bar->setValue(highest);
     QCOMPARE(session::scroll_value(m_form->state().scroll, scroll), highest);
-    QVERIFY(m_session->set_scroll(scroll, lowest));
+    QVERIFY(m_session->setScroll(scroll, lowest));
     QCOMPARE(bar->value(), lowest);
 
     // With the pattern panel disabled, as during a run, the session keeps its
@@ -344,7 +344,7 @@ void TestUiSelection::scroll_bars_take_the_session_range()
     QCOMPARE(session::scroll_value(m_form->state().scroll, scroll), lowest);
 }
 
-void TestUiSelection::hscroll5_shows_its_value_data()
+void TestUiSelection::hscroll5ShowsItsValue_data()
 {
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("shown");
@@ -353,7 +353,7 @@ void TestUiSelection::hscroll5_shows_its_value_data()
     QTest::newRow("middle") << 13 << QStringLiteral("13");
 }
 
-void TestUiSelection::hscroll5_shows_its_value()
+void TestUiSelection::hscroll5ShowsItsValue()
 {
     QFETCH(int, value);
     QFETCH(QString, shown);
@@ -361,7 +361,7 @@ void TestUiSelection::hscroll5_shows_its_value()
     QCOMPARE(m_form->Label3->text(), shown);
 }
 
-void TestUiSelection::hscroll5_shows_the_dragged_thumb()
+void TestUiSelection::hscroll5ShowsTheDraggedThumb()
 {
     // Without tracking the value only changes on release, so what the label
     // shows meanwhile comes from the drag alone.
@@ -377,7 +377,7 @@ void TestUiSelection::hscroll5_shows_the_dragged_thumb()
     QCOMPARE(m_form->Label3->text(), QStringLiteral("17"));
 }
 
-void TestUiSelection::scroll_bar_click_keeps_focus_on_next_step_data()
+void TestUiSelection::scrollBarClickKeepsFocusOnNextStep_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("standby_next");
@@ -387,11 +387,11 @@ void TestUiSelection::scroll_bar_click_keeps_focus_on_next_step_data()
     }
 }
 
-void TestUiSelection::scroll_bar_click_keeps_focus_on_next_step()
+void TestUiSelection::scrollBarClickKeepsFocusOnNextStep()
 {
     QFETCH(QString, name);
     QFETCH(int, standby_next);
-    show_form(standby_next == 1);
+    showForm(standby_next == 1);
     auto *bar = control<ui::ScrollBar>(*m_form, name);
     QVERIFY(bar);
     const int before = bar->value();
@@ -411,11 +411,11 @@ void TestUiSelection::scroll_bar_click_keeps_focus_on_next_step()
     click_at(*m_form, bar, right_arrow.center());
 
     QCOMPARE(bar->value(), before + bar->singleStep());
-    QTRY_VERIFY(next_step_button()->hasFocus());
+    QTRY_VERIFY(nextStepButton()->hasFocus());
     QVERIFY(!bar->hasFocus());
 }
 
-void TestUiSelection::panels_hand_the_focus_on_data()
+void TestUiSelection::panelsHandTheFocusOn_data()
 {
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QPoint>("at");  // an empty spot, in the panel's pixels
@@ -428,7 +428,7 @@ void TestUiSelection::panels_hand_the_focus_on_data()
     QTest::newRow("Picture3") << QStringLiteral("Picture3") << QPoint(1, 20) << false;
 }
 
-void TestUiSelection::panels_hand_the_focus_on()
+void TestUiSelection::panelsHandTheFocusOn()
 {
     QFETCH(QString, panel);
     QFETCH(QPoint, at);
@@ -447,7 +447,7 @@ void TestUiSelection::panels_hand_the_focus_on()
         QVERIFY(m_form->cmd_inf->hasFocus());
 }
 
-void TestUiSelection::focus_next_skips_a_disabled_button()
+void TestUiSelection::focusNextSkipsADisabledButton()
 {
     m_form->cmd_inf->setFocus();
     QTRY_VERIFY(m_form->cmd_inf->hasFocus());
@@ -458,7 +458,7 @@ void TestUiSelection::focus_next_skips_a_disabled_button()
     QVERIFY(m_form->cmd_inf->hasFocus());
 }
 
-void TestUiSelection::tab_moves_between_the_main_buttons()
+void TestUiSelection::tabMovesBetweenTheMainButtons()
 {
     m_form->Command1->setFocus();
     QTRY_VERIFY(m_form->Command1->hasFocus());
@@ -468,7 +468,7 @@ void TestUiSelection::tab_moves_between_the_main_buttons()
     QTRY_VERIFY(m_form->Command1->hasFocus());
 }
 
-void TestUiSelection::timer_ticks_data()
+void TestUiSelection::timerTicks_data()
 {
     QTest::addColumn<int>("standby_next");
     QTest::addColumn<QString>("frame");  // the frame of the next step
@@ -479,12 +479,12 @@ void TestUiSelection::timer_ticks_data()
 
 // The marker and the frame of the next step blink in opposite colours, the
 // other frame stays grey.
-void TestUiSelection::timer_ticks()
+void TestUiSelection::timerTicks()
 {
     QFETCH(int, standby_next);
     QFETCH(QString, frame);
     QFETCH(QString, other);
-    show_form(standby_next == 1);
+    showForm(standby_next == 1);
     const QColor yellow(255, 255, 0);
     const QColor red(255, 0, 0);
     const QColor grey(192, 192, 192);

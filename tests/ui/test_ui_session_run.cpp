@@ -182,14 +182,14 @@ class TestUiSessionRun : public QObject
         m_unit->clear();
     }
 
-    void silence_unit()
+    void silenceUnit()
     {
-        unit().setFault({.kind = sim::Fault::Kind::Silence, .fromPacket = 1, .packets = 0, .bytes = {}});
+        unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 1, .packets = 0, .bytes = {}});
     }
 
     // Inside a wait on a silent unit: lets the packets already written reach
     // the unit, then returns them.
-    Packets packets_so_far(int at_least)
+    Packets packetsSoFar(int at_least)
     {
         unit().waitForPackets(quint64(at_least), std::chrono::seconds(5));
         return m_unit->settledPackets(30);
@@ -257,7 +257,7 @@ void TestUiSessionRun::lineClick()
     QFETCH(Packets, sent);
     QFETCH(bool, rowA);
     load();
-    silence_unit();
+    silenceUnit();
     auto *clicked = m_form->findChild<QPushButton *>(button);
     QVERIFY(clicked);
     ui::Shape *frame = rowA ? m_form->Shape1 : m_form->Shape2;
@@ -268,21 +268,21 @@ void TestUiSessionRun::lineClick()
     Packets sent_while_waiting;
     QPoint frame_while_waiting;
     m_probe.arm([&] {
-        sent_while_waiting = packets_so_far(1);
+        sent_while_waiting = packetsSoFar(1);
         frame_while_waiting = in_window(frame);
         click(m_form->cmd_inf);
     });
     serial::stop_flag = std::int16_t(stopFlag);
     click(clicked);
-    const int probe_runs = m_probe.runs(); // before any event is processed here
+    const int probeRuns = m_probe.runs(); // before any event is processed here
 
     if (stopFlag == 0) {
-        QCOMPARE(probe_runs, 1);
+        QCOMPARE(probeRuns, 1);
         QCOMPARE(readable(sent_while_waiting), readable(sent.mid(0, 1)));
         QCOMPARE(frame_while_waiting, frame_before);
         QCOMPARE(serial::stop_flag, std::int16_t(1));
     } else {
-        QCOMPARE(probe_runs, 0); // nothing was awaited
+        QCOMPARE(probeRuns, 0); // nothing was awaited
     }
     QCOMPARE(readable(m_unit->settledPackets()), readable(sent));
     QCOMPARE(in_window(frame).x(), in_window(clicked).x() - 3);
@@ -305,21 +305,21 @@ void TestUiSessionRun::run()
     QFETCH(bool, silent);
     load();
     if (silent)
-        silence_unit();
+        silenceUnit();
     DuringRun during;
     Packets sent_before_stop;
     m_probe.arm([&] {
         during = observe(*m_form);
         if (silent) {
-            sent_before_stop = packets_so_far(1);
+            sent_before_stop = packetsSoFar(1);
             click(m_form->cmd_inf);
         }
     });
 
     click(m_form->cmd_start);
-    const int probe_runs = m_probe.runs();
+    const int probeRuns = m_probe.runs();
 
-    QCOMPARE(probe_runs, 1);
+    QCOMPARE(probeRuns, 1);
     verify_during_run(during);
     if (silent)
         QCOMPARE(readable(sent_before_stop), readable(motion_8_packets().mid(0, 1)));
@@ -347,7 +347,7 @@ void TestUiSessionRun::lineClickFlood()
     QFETCH(bool, duringRun);
     constexpr int kClicks = 3000;
     load();
-    silence_unit();
+    silenceUnit();
     const std::array<QPushButton *, 6> buttons {m_form->cmd_lin_a_2, m_form->cmd_lin_b_3, m_form->cmd_lin_a_3,
                                                 m_form->cmd_lin_b_1, m_form->cmd_lin_A_1, m_form->cmd_lin_b_2};
     // The last click of each row: click k goes to buttons[k % 6].
@@ -411,10 +411,10 @@ void TestUiSessionRun::lineLabelDuringRunRunsStandby()
 {
     QFETCH(int, label);
     load();
-    silence_unit();
+    silenceUnit();
     bool standby_next_after_standby = true;
     m_probe.arm([&] {
-        packets_so_far(1);
+        packetsSoFar(1);
         click(m_form->Label1[size_t(label)]);
         standby_next_after_standby = m_form->state().standby_next;
     });
@@ -466,14 +466,14 @@ void TestUiSessionRun::sessionCallLooksLikeAClick()
         if (control == QLatin1String("standby"))
             by_click ? click(m_form->Command1) : void(s.standby());
         else if (control == QLatin1String("line a 3"))
-            by_click ? click(m_form->cmd_lin_a_3) : void(s.choose_line(session::Row::a, 3));
+            by_click ? click(m_form->cmd_lin_a_3) : void(s.chooseLine(session::Row::a, 3));
         else if (control == QLatin1String("line b 1"))
-            by_click ? click(m_form->cmd_lin_b_1) : void(s.choose_line(session::Row::b, 1));
+            by_click ? click(m_form->cmd_lin_b_1) : void(s.chooseLine(session::Row::b, 1));
         else if (control == QLatin1String("motion 13"))
-            by_click ? click(m_form->Command2[13]) : void(s.choose_motion(13));
+            by_click ? click(m_form->Command2[13]) : void(s.chooseMotion(13));
         else if (control == QLatin1String("scroll"))
             by_click ? m_form->HScroll5->triggerAction(QAbstractSlider::SliderSingleStepAdd)
-                     : void(s.set_scroll(session::Scroll::rotation_shape, 11));
+                     : void(s.setScroll(session::Scroll::rotation_shape, 11));
         else if (control == QLatin1String("start"))
             by_click ? click(m_form->cmd_start) : void(s.start());
     };
@@ -558,7 +558,7 @@ void TestUiSessionRun::f1OpensManual()
         opened = ui::form2() && ui::form2()->isVisible();
     };
     if (duringRun) {
-        silence_unit();
+        silenceUnit();
         m_probe.arm([&] {
             press();
             click(m_form->cmd_inf);
@@ -615,7 +615,7 @@ void TestUiSessionRun::manualButton()
         QTRY_VERIFY(m_form->focusWidget() != expected);
 
     if (when == QLatin1String("run")) {
-        silence_unit();
+        silenceUnit();
         m_probe.arm([&] {
             press();
             click(m_form->cmd_inf);

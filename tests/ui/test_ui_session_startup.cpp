@@ -112,16 +112,16 @@ void TestUiSessionStartup::startUpSendsStandbyThenTheInputsTwice()
     QCOMPARE(readable(m_unit->settledPackets()), readable(start_up_packets()));
 
     const sim::UnitState state = m_unit->unit().state();
-    QCOMPARE(state.inputA, 1);
-    QCOMPARE(state.inputB, 2);
+    QCOMPARE(state.input_a, 1);
+    QCOMPARE(state.input_b, 2);
     QCOMPARE(state.level, 255);
     QCOMPARE(state.pattern, 0);
-    QCOMPARE(state.centreX, 0);
-    QCOMPARE(state.centreY, 0);
-    QCOMPARE(state.lineSettingA, 0);
-    QCOMPARE(state.lineSettingB, 0);
-    QVERIFY(state.addressSet);
-    QCOMPARE(state.interfaceClears, 1);
+    QCOMPARE(state.centre_x, 0);
+    QCOMPARE(state.centre_y, 0);
+    QCOMPARE(state.line_setting_a, 0);
+    QCOMPARE(state.line_setting_b, 0);
+    QVERIFY(state.address_set);
+    QCOMPARE(state.interface_clears, 1);
 }
 
 void TestUiSessionStartup::secondStandby_data()
@@ -153,10 +153,10 @@ void TestUiSessionStartup::secondStandby()
 
     // Choose the inputs (the stop flag is 1: nothing is awaited) and leave the
     // panel as a run leaves it: a run of motion 8 that ends by itself.
-    const std::array<QPushButton *, 3> rowA {m_form->cmd_lin_A_1, m_form->cmd_lin_a_2, m_form->cmd_lin_a_3};
-    const std::array<QPushButton *, 3> rowB {m_form->cmd_lin_b_1, m_form->cmd_lin_b_2, m_form->cmd_lin_b_3};
-    click(rowA[size_t(lineA - 1)]);
-    click(rowB[size_t(lineB - 1)]);
+    const std::array<QPushButton *, 3> row_a {m_form->cmd_lin_A_1, m_form->cmd_lin_a_2, m_form->cmd_lin_a_3};
+    const std::array<QPushButton *, 3> row_b {m_form->cmd_lin_b_1, m_form->cmd_lin_b_2, m_form->cmd_lin_b_3};
+    click(row_a[size_t(lineA - 1)]);
+    click(row_b[size_t(lineB - 1)]);
     m_unit->settledPackets();
     click(m_form->cmd_start);
     QCOMPARE(m_form->Shape11->y(), m_form->Label1[17]->y() - 3);
@@ -181,8 +181,8 @@ void TestUiSessionStartup::secondStandby()
     QCOMPARE(m_form->state().standby_next, false);
     QCOMPARE(serial::stop_flag, std::int16_t(1));
     verify_line_marker_beside(*m_form, m_form->Label1[0]);
-    verify_frame_on(m_form->Shape1, rowA[size_t(lineA - 1)]);
-    verify_frame_on(m_form->Shape2, rowB[size_t(lineB - 1)]);
+    verify_frame_on(m_form->Shape1, row_a[size_t(lineA - 1)]);
+    verify_frame_on(m_form->Shape2, row_b[size_t(lineB - 1)]);
     QVERIFY(m_form->Command1->isEnabled());
     QVERIFY(m_form->cmd_start->isEnabled());
     QTRY_VERIFY(m_form->cmd_start->hasFocus());
@@ -253,7 +253,7 @@ void TestUiSessionStartup::stateAfterStartUp()
     const bool failed = m_form->state().port_state != session::PortState::open;
     QWidgetList expected {m_form.get()};
     if (failed)
-        expected.append(m_form->port_notice().window());
+        expected.append(m_form->portNotice().window());
     const auto by_address = [](const QWidget *a, const QWidget *b) { return a < b; };
     std::sort(shown.begin(), shown.end(), by_address);
     std::sort(expected.begin(), expected.end(), by_address);
@@ -268,7 +268,7 @@ void TestUiSessionStartup::resizeIsUndone()
 {
     m_unit = std::make_unique<UnitOnPty>();
     m_form = load_panel();
-    const QSize designed = ui::Form1::designed_size();
+    const QSize designed = ui::Form1::designedSize();
     QCOMPARE(designed, QSize(qRound(8124 / 15.0), qRound(6060 / 15.0)));
     QCOMPARE(m_form->size(), designed);
 
@@ -308,7 +308,7 @@ void TestUiSessionStartup::earlyResizeKeepsDesignedSize_data()
 void TestUiSessionStartup::earlyResizeKeepsDesignedSize()
 {
     QFETCH(bool, shownFirst);
-    const QSize designed = ui::Form1::designed_size();
+    const QSize designed = ui::Form1::designedSize();
     ui::Form1 form;
     if (shownFirst) {
         form.show();

@@ -127,10 +127,10 @@ void TestUiWindow::cleanup()
 void TestUiWindow::startUpCentredByItsFrame()
 {
     QTRY_VERIFY2_WITH_TIMEOUT(centred(*m_form), qPrintable(off_centre(*m_form)), kFrameWaitMs);
-    QCOMPARE(m_form->size(), ui::Form1::designed_size());
+    QCOMPARE(m_form->size(), ui::Form1::designedSize());
     QTest::qWait(kSettleMs);
     QVERIFY2(centred(*m_form), qPrintable(off_centre(*m_form)));
-    QCOMPARE(m_form->size(), ui::Form1::designed_size());
+    QCOMPARE(m_form->size(), ui::Form1::designedSize());
     // The size to keep is the designed client area, whatever the frame.
     QCOMPARE(m_form->state().saved_width, 8124);
     QCOMPARE(m_form->state().saved_height, 6060);
@@ -139,7 +139,7 @@ void TestUiWindow::startUpCentredByItsFrame()
 // The window manager offers neither a resize nor a maximise, for either window.
 void TestUiWindow::declaredFixedSize()
 {
-    verify_declared_fixed_size(*m_form, ui::Form1::designed_size());
+    verify_declared_fixed_size(*m_form, ui::Form1::designedSize());
     ui::Form2 *manual = ui::show_form2();
     QVERIFY(QTest::qWaitForWindowExposed(manual));
     QVERIFY(wait_for_frame(*manual));
@@ -151,7 +151,7 @@ void TestUiWindow::declaredFixedSize()
 void TestUiWindow::resizeAttemptIsUndone()
 {
     QTest::qWait(kSettleMs);
-    const QSize designed = ui::Form1::designed_size();
+    const QSize designed = ui::Form1::designedSize();
     const QPoint where = m_form->frameGeometry().topLeft();
     for (const QSize attempt : {designed + QSize(200, 150), designed - QSize(100, 80)}) {
         resize_from_outside(*m_form, attempt);
@@ -164,7 +164,7 @@ void TestUiWindow::resizeAttemptIsUndone()
 void TestUiWindow::maximiseAttemptKeepsTheClientArea()
 {
     QTest::qWait(kSettleMs);
-    const QSize designed = ui::Form1::designed_size();
+    const QSize designed = ui::Form1::designedSize();
     m_form->windowHandle()->showMaximized();
     QTest::qWait(kSettleMs);
     QTRY_COMPARE(m_form->size(), designed);
