@@ -424,7 +424,9 @@ private Q_SLOTS:
         after.send(hex("FF 81 09 00 02 FF"));
         QByteArray answer = after.read(10, 5000);
         answer += after.readAll(50);
-        QVERIFY2(answer.endsWith(hex("90 50 4B 57 10 00 01 00 02 FF")), answer.toHex(' ').constData());
+        // The flood's last command may still be at work: its acknowledgement
+        // and completion can come on either side of the inquiry's answer.
+        QVERIFY2(answer.contains(hex("90 50 4B 57 10 00 01 00 02 FF")), answer.toHex(' ').constData());
         process.terminate();
         QVERIFY(process.waitForFinished(5000));
         QCOMPARE(process.exitCode(), 0);
