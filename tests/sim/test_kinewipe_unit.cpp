@@ -396,8 +396,16 @@ private Q_SLOTS:
         qint64 written = 0;
         qint64 replies = 0;
         char sink[65536];
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
-        while (written < kFlood && std::chrono::steady_clock::now() < until) {
+        // 8 s of flood, longer where the unit reads slowly (a sanitizer build)
+        // until the 4 MiB that would show an unbounded buffer have gone in.
+        constexpr qint64 kEnough = 4 * 1024 * 1024;
+        const auto start = std::chrono::steady_clock::now();
+        const auto flooding = [&] {
+            const auto spent = std::chrono::steady_clock::now() - start;
+            return written < kFlood && spent < std::chrono::seconds(30)
+                   && (spent < std::chrono::seconds(8) || written < kEnough);
+        };
+        while (flooding()) {
             pollfd p {client.fd(), short(POLLOUT | (read ? POLLIN : 0)), 0};
             if (::poll(&p, 1, 1000) <= 0)
                 break;
@@ -413,7 +421,7 @@ private Q_SLOTS:
         const double peak = peakMiB(process.processId());
         qInfo("%s: %.1f MiB written, %.1f MiB of replies read; peak %.1f MiB (%.1f before)", qPrintable(timing),
               double(written) / 1048576, double(replies) / 1048576, peak, before);
-        QVERIFY2(written >= 4 * 1024 * 1024, qPrintable(QString::number(written)));
+        QVERIFY2(written >= kEnough, qPrintable(QString::number(written)));
         QVERIFY2(peak - before < 32, qPrintable(QStringLiteral("%1 MiB more").arg(peak - before)));
         // Still a unit: once what it holds has gone by, it answers.
         client.close();
