@@ -497,7 +497,14 @@ void VirtualUnit::run()
         lock.lock();
         for (const bool open : opens) {
             if (open) {
-                ++m_openers;
+                // A line opens empty, as a driver purges its queue on open:
+                // an answer the pty was still carrying when the last program
+                // left arrives after that close was seen.
+                if (m_openers++ == 0) {
+                    m_unwritten.clear();
+                    m_engine.discardOutput();
+                    ::tcflush(m_slave, TCIFLUSH);
+                }
                 continue;
             }
             m_openers = std::max(0, m_openers - 1);

@@ -115,7 +115,9 @@ private Q_SLOTS:
         QVERIFY2(seen.count(char(0xFF)) < 4, seen.toHex(' ').constData());
         first.close();
 
-        // The next controller finds the line empty and the unit ready.
+        // The next controller, started a moment later as a program is, finds
+        // the line empty and the unit ready.
+        QTest::qWait(20);
         SimClient second(m_device);
         QVERIFY(second.isOpen());
         QCOMPARE(second.readAll(100), QByteArray());
