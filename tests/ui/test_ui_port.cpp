@@ -58,11 +58,15 @@ QStringList texts(const QMenu *menu)
     return list;
 }
 
+// The first action whose text is `start` or goes on from it with a new word:
+// "/dev/pts/1" does not start "/dev/pts/10".
 QAction *action_starting(const QMenu *menu, const QString &start)
 {
-    for (QAction *action : menu->actions())
-        if (action->text().startsWith(start))
+    for (QAction *action : menu->actions()) {
+        const QString text = action->text();
+        if (text.startsWith(start) && (text.size() == start.size() || !text.at(start.size()).isLetterOrNumber()))
             return action;
+    }
     return nullptr;
 }
 
