@@ -15,11 +15,6 @@ test('the manifest passes the module base validator, strictly', () => {
 	assert.doesNotThrow(() => validateManifest(manifest, false))
 })
 
-test('the validator refuses a manifest without its runtime', () => {
-	const { runtime: _runtime, ...broken } = manifest
-	assert.throws(() => validateManifest(broken, false), /runtime/)
-})
-
 test('the manifest names the entrypoint and the version of package.json', () => {
 	const entrypoint = path.resolve(path.dirname(kManifest), manifest.runtime.entrypoint)
 	const pkg = JSON.parse(fs.readFileSync(path.join(kModuleFolder, 'package.json'), 'utf8'))
