@@ -28,8 +28,11 @@ async function listening(server) {
 	return server.address().port
 }
 
-function host_for(port, token = '') {
-	return CompanionHost.start({ config: { host: '127.0.0.1', port }, secrets: { token } })
+// A host for one test, stopped at its end whatever happens.
+async function host_for(t, port, token = '') {
+	const host = await CompanionHost.start({ config: { host: '127.0.0.1', port }, secrets: { token } })
+	t.after(() => host.stop())
+	return host
 }
 
 const failed = (host) => host.status && !['ok', 'connecting'].includes(host.status.status)
@@ -76,13 +79,12 @@ describe('a restart of the program', () => {
 })
 
 describe('why it cannot connect', () => {
-	test('nothing listens: refused', async () => {
+	test('nothing listens: refused', async (t) => {
 		const port = await free_port()
-		const host = await host_for(port)
+		const host = await host_for(t, port)
 		await host.until(() => failed(host), 'a failure')
 		assert.equal(host.status.status, 'connection_failure')
 		assert.match(host.status.message, new RegExp(`refused: nothing listens on 127\\.0\\.0\\.1:${port}`))
-		await host.stop()
 	})
 
 	describe('a program that wants a token', () => {
@@ -98,8 +100,8 @@ describe('why it cannot connect', () => {
 			{ name: 'the right one', token: kToken, status: 'ok', message: null },
 		]
 		for (const c of cases)
-			test(c.name, async () => {
-				const host = await host_for(rig.port, c.token)
+			test(c.name, async (t) => {
+				const host = await host_for(t, rig.port, c.token)
 				await host.until(() => failed(host) || host.variables.get('port_state') === 'open', 'an outcome')
 				assert.deepEqual(host.status, { status: c.status, message: c.message })
 				if (c.status === 'ok') {
@@ -144,29 +146,27 @@ describe('why it cannot connect', () => {
 			},
 		]
 		for (const c of cases)
-			test(c.name, async () => {
-				const host = await host_for(await c.start())
+			test(c.name, async (t) => {
+				const host = await host_for(t, await c.start())
 				await host.until(() => failed(host), 'a failure')
 				assert.equal(host.status.status, 'connection_failure')
 				assert.match(host.status.message, /^not Kinewipe: 127\.0\.0\.1:\d+ answers, but not with Kinewipe's state$/)
-				await host.stop()
 			})
 	})
 
-	test('tries again with growing pauses, not in a loop', async () => {
+	test('tries again with growing pauses, not in a loop', async (t) => {
 		let tries = 0
 		const server = net.createServer((socket) => {
 			tries += 1
 			socket.destroy()
 		})
-		const host = await host_for(await listening(server))
+		t.after(() => new Promise((resolve) => server.close(resolve)))
+		const host = await host_for(t, await listening(server))
 		await host.until(() => failed(host), 'a failure')
 		const counted = tries
 		await sleep(4000)
 		// Pauses of 0.5, 1, 2 and 4 s: at most four more tries in 4 s.
 		const more = tries - counted
-		await host.stop()
-		await new Promise((resolve) => server.close(resolve))
 		assert.ok(more >= 2 && more <= 4, `${more} tries in 4 s`)
 		// The same cause is said once, not at every try.
 		assert.match(host.status.message, /reset the connection/)

@@ -9,6 +9,7 @@ const fs = require('node:fs')
 const path = require('node:path')
 const { fork } = require('node:child_process')
 const { EventEmitter } = require('node:events')
+const { reaped } = require('./reaper')
 
 const kModuleFolder = path.join(__dirname, '..', '..')
 const kManifest = path.join(kModuleFolder, 'companion', 'manifest.json')
@@ -46,7 +47,7 @@ class CompanionHost extends EventEmitter {
 			env: { ...process.env, MODULE_MANIFEST: kManifest, CONNECTION_ID: 'kinewipe-test', VERIFICATION_TOKEN: kVerification },
 			stdio: ['ignore', 'pipe', 'pipe', 'ipc'],
 		})
-		this.exited = new Promise((resolve) => this.child.once('exit', resolve))
+		this.exited = reaped(this.child).exited
 		for (const stream of [this.child.stdout, this.child.stderr])
 			stream.on('data', (chunk) => {
 				this.output += chunk.toString()

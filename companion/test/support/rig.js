@@ -9,6 +9,7 @@ const path = require('node:path')
 const http = require('node:http')
 const { spawn } = require('node:child_process')
 const WebSocket = require('ws')
+const { reaped } = require('./reaper')
 
 const kBuild = path.resolve(process.env.KINEWIPE_BUILD ?? path.join(__dirname, '..', '..', '..', 'build'))
 const kKinewipe = path.join(kBuild, 'app', 'kinewipe')
@@ -19,9 +20,8 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
 
 // Starts `program` and resolves with the first match of `pattern` in what it prints.
 function launch(program, args, env, pattern) {
-	const child = spawn(program, args, { env, stdio: ['ignore', 'pipe', 'pipe'] })
+	const child = reaped(spawn(program, args, { env, stdio: ['ignore', 'pipe', 'pipe'] }))
 	child.printed = ''
-	child.exited = new Promise((resolve) => child.once('exit', resolve))
 	return new Promise((resolve, reject) => {
 		const timer = setTimeout(() => reject(new Error(`${path.basename(program)} did not start:\n${child.printed}`)), 20000)
 		const look = (chunk) => {
