@@ -62,7 +62,7 @@ function preset_definitions(shown, pictures, label) {
 			next('start'),
 			{ feedbackId: 'running', options: {}, style: { bgcolor: kRed, color: kWhite } },
 		]),
-		stop: button('Run', 'STOP!', { text: 'STOP!', size: '24', bgcolor: kRed }, [{ actionId: 'stop', options: {} }]),
+		stop: button('Run', 'STOP!', { text: 'STOP!', size: '18', bgcolor: kRed }, [{ actionId: 'stop', options: {} }]),
 		go: button(
 			'Run',
 			'GO: the standing-by cue',
@@ -78,7 +78,7 @@ function preset_definitions(shown, pictures, label) {
 			[],
 			[{ feedbackId: 'running', options: {}, style: { bgcolor: kRed, color: kWhite } }],
 		),
-		rehearsal: button('Run', 'Rehearsal on and off', { text: 'REHEARSAL', size: '14', bgcolor: kGrey }, [
+		rehearsal: button('Run', 'Rehearsal on and off', { text: 'REHEARSAL', size: 'auto', bgcolor: kGrey }, [
 			{ actionId: 'rehearsal', options: { mode: 'toggle' } },
 		], [{ feedbackId: 'rehearsal', options: {}, style: { bgcolor: kAmber, color: kBlack } }]),
 		port: button(
