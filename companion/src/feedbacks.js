@@ -15,7 +15,9 @@ const kWhite = combineRgb(255, 255, 255)
 const kBlack = combineRgb(0, 0, 0)
 
 const kNoProgram = 'no program'
-const kNotOpen = 'not open'
+// Every state but open and closed (closed is a moment of standby).
+const kFault = 'fault'
+const kFaults = ['missing', 'denied', 'busy', 'lost', kNoProgram]
 
 function feedback_definitions(instance) {
 	const state = () => instance.shown.state
@@ -68,7 +70,7 @@ function feedback_definitions(instance) {
 		),
 		port_state: boolean(
 			'Port state',
-			'On while the unit\'s port is in this state ("not open": any but open; "no program": Kinewipe itself is not reached)',
+			'On while the unit\'s port is in this state ("fault": missing, denied, busy, lost or no program; "no program": Kinewipe itself is not reached)',
 			{ bgcolor: kRed, color: kWhite },
 			[
 				{
@@ -76,12 +78,12 @@ function feedback_definitions(instance) {
 					id: 'state',
 					label: 'State',
 					default: 'lost',
-					choices: [...kPortStates, kNotOpen, kNoProgram].map((id) => ({ id, label: id })),
+					choices: [...kPortStates, kNoProgram, kFault].map((id) => ({ id, label: id })),
 				},
 			],
 			(s, o) => {
 				const now = s ? s.port_state : kNoProgram
-				return o.state === kNotOpen ? now !== 'open' : now === o.state
+				return o.state === kFault ? kFaults.includes(now) : now === o.state
 			},
 		),
 		rehearsal: boolean(

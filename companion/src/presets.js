@@ -11,7 +11,6 @@ const { kMotions } = require('./shown')
 
 const kPictureFolder = path.join(__dirname, '..', 'pictures')
 const kGrey = 0x303030
-const kDarkRed = 0x600000
 
 // Motion number -> the PNG of its picture, base64; motions without a picture are absent.
 function motion_pictures(folder = kPictureFolder) {
@@ -88,7 +87,7 @@ function preset_definitions(shown, pictures, label) {
 			[],
 			[
 				{ feedbackId: 'port_state', options: { state: 'open' }, style: { bgcolor: kGreen, color: kWhite } },
-				{ feedbackId: 'port_state', options: { state: 'not open' }, style: { bgcolor: kDarkRed, color: kWhite } },
+				{ feedbackId: 'port_state', options: { state: 'fault' }, style: { bgcolor: kRed, color: kWhite } },
 			],
 		),
 	})

@@ -51,6 +51,7 @@ describe('a restart of the program', () => {
 
 	test('is noticed, and recovered without a hand', async () => {
 		await host.watch('noProgram', 'port_state', { state: 'no program' })
+		await host.watch('fault', 'port_state', { state: 'fault' })
 		await host.watch('motion12', 'motion', { motion: 12 })
 		await rig.request('POST', '/api/motion/12')
 		await host.until(() => host.feedback('motion12') === true, 'motion 12')
@@ -58,6 +59,7 @@ describe('a restart of the program', () => {
 		await rig.stopPanel()
 		await host.until(() => host.feedback('noProgram') === true, '"no program"')
 		assert.equal(host.feedback('motion12'), false)
+		assert.equal(host.feedback('fault'), true)
 		assert.equal(host.variables.get('port_state'), 'no program')
 		assert.equal(host.variables.get('motion'), '')
 		assert.notEqual(host.status.status, 'ok')
@@ -71,6 +73,7 @@ describe('a restart of the program', () => {
 		assert.equal(host.variables.get('motion'), String(state.motion))
 		assert.equal(host.feedback('motion12'), state.motion === 12)
 		assert.equal(host.feedback('noProgram'), false)
+		assert.equal(host.feedback('fault'), false)
 
 		const from = rig.packets().length
 		await host.press('line', { line: 'a', input: 2 })

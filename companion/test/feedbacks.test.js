@@ -27,7 +27,7 @@ describe('feedbacks and variables follow the program', () => {
 		await host.watch('nextStandby', 'next', { step: 'standby' })
 		await host.watch('running', 'running')
 		await host.watch('lost', 'port_state', { state: 'lost' })
-		await host.watch('notOpen', 'port_state', { state: 'not open' })
+		await host.watch('fault', 'port_state', { state: 'fault' })
 		await host.watch('rehearsal', 'rehearsal')
 		await host.watch('standingBy', 'standing_by', { number: '' })
 	})
@@ -105,10 +105,10 @@ describe('feedbacks and variables follow the program', () => {
 
 	// Last: the unit goes.
 	test('"lost" when the serial line drops', async () => {
-		assert.equal(host.feedback('notOpen'), false)
+		assert.equal(host.feedback('fault'), false)
 		const shown = await measure('port lost: the unit killed', () => rig.killUnit(), (s) => s.port_state === 'lost', 'lost', true)
 		assert.ok(shown)
-		assert.equal(host.feedback('notOpen'), true)
+		assert.equal(host.feedback('fault'), true)
 		assert.equal(host.variables.get('port_state'), 'lost')
 		assert.equal(host.status.status, 'unknown_warning')
 		assert.match(host.status.message, /port .* is lost/)
