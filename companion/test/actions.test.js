@@ -9,20 +9,15 @@ const { describe, test, before, after } = require('node:test')
 const assert = require('node:assert/strict')
 const { Rig } = require('./support/rig')
 const { connected_host } = require('./support/companion_host')
+const { program_suite } = require('./support/program_suite')
 const { Tap } = require('./support/tap')
 const { packet, inputs, standby } = require('./support/packets')
 
 describe('each action on the line', () => {
+	const suite = program_suite()
 	let rig
 	let host
-	before(async () => {
-		rig = await Rig.start()
-		host = await connected_host(rig.port)
-	})
-	after(async () => {
-		await host?.stop()
-		await rig?.stop()
-	})
+	before(() => ({ rig, host } = suite))
 
 	// In this order: each starts from the state the one before left.
 	const cases = [

@@ -10,7 +10,8 @@ const net = require('node:net')
 const http = require('node:http')
 const { WebSocketServer } = require('ws')
 const { Rig, sleep } = require('./support/rig')
-const { CompanionHost, connected_host } = require('./support/companion_host')
+const { CompanionHost } = require('./support/companion_host')
+const { program_suite } = require('./support/program_suite')
 const { inputs } = require('./support/packets')
 
 const kToken = 'Zq7-companion-token-41c'
@@ -38,16 +39,10 @@ async function host_for(t, port, token = '') {
 const failed = (host) => host.status && !['ok', 'connecting'].includes(host.status.status)
 
 describe('a restart of the program', () => {
+	const suite = program_suite()
 	let rig
 	let host
-	before(async () => {
-		rig = await Rig.start()
-		host = await connected_host(rig.port)
-	})
-	after(async () => {
-		await host?.stop()
-		await rig?.stop()
-	})
+	before(() => ({ rig, host } = suite))
 
 	test('is noticed, and recovered without a hand', async () => {
 		await host.watch('noProgram', 'port_state', { state: 'no program' })

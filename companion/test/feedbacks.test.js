@@ -6,19 +6,18 @@
 
 const { describe, test, before, after } = require('node:test')
 const assert = require('node:assert/strict')
-const { Rig } = require('./support/rig')
-const { connected_host } = require('./support/companion_host')
+const { program_suite } = require('./support/program_suite')
 
 const kLatestMs = 100
 
 describe('feedbacks and variables follow the program', () => {
+	const suite = program_suite()
 	let rig
 	let host
 	let observer
 	const delays = [] // {name, fromState, fromCause}
 	before(async () => {
-		rig = await Rig.start()
-		host = await connected_host(rig.port)
+		;({ rig, host } = suite)
 		observer = await rig.observe()
 		await host.watch('motion12', 'motion', { motion: 12 })
 		await host.watch('lineA3', 'line', { line: 'a', input: 3 })
@@ -31,10 +30,8 @@ describe('feedbacks and variables follow the program', () => {
 		await host.watch('rehearsal', 'rehearsal')
 		await host.watch('standingBy', 'standing_by', { number: '' })
 	})
-	after(async () => {
+	after(() => {
 		observer?.socket.terminate()
-		await host?.stop()
-		await rig?.stop()
 		if (delays.length) {
 			const table = delays.map(
 				(d) => `  ${d.name}: ${d.fromState.toFixed(1)} ms after the state` + (d.fromCause === undefined ? '' : `, ${d.fromCause.toFixed(1)} ms after the cause`),
