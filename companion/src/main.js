@@ -108,8 +108,11 @@ class KinewipeInstance extends InstanceBase {
 	async _readCatalogue(program) {
 		try {
 			const answer = await program.request('GET', '/api/catalogue')
-			if (program !== this.program || answer.status !== 200 || !Array.isArray(answer.body?.motions)) return
-			this.shown.catalogue = answer.body
+			if (program !== this.program) return
+			// A program started again may be an older one, without a catalogue.
+			const catalogue = answer.status === 200 && Array.isArray(answer.body?.motions) ? answer.body : null
+			if (!catalogue && !this.shown.catalogue) return
+			this.shown.catalogue = catalogue
 			this._define()
 			this._showVariables()
 		} catch (error) {
