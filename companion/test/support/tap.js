@@ -7,6 +7,34 @@
 
 const net = require('node:net')
 
+// Cuts a stream into HTTP messages (head, then a Content-Length body) and
+// hands each to `take`, until `take` says the stream is upgraded; what
+// follows then goes to `after`.
+function messages(take, after = () => {}) {
+	let pending = Buffer.alloc(0)
+	let upgraded = false
+	return {
+		feed(chunk) {
+			if (upgraded) return after(chunk)
+			pending = Buffer.concat([pending, chunk])
+			for (;;) {
+				const end = pending.indexOf('\r\n\r\n')
+				if (end < 0) return
+				const head = pending.subarray(0, end).toString('latin1')
+				const length = Number(head.match(/\r\ncontent-length:\s*(\d+)/i)?.[1] ?? 0)
+				if (pending.length < end + 4 + length) return
+				const body = pending.subarray(end + 4, end + 4 + length)
+				pending = pending.subarray(end + 4 + length)
+				if (take(head, body)) {
+					upgraded = true
+					if (pending.length) after(pending)
+					return
+				}
+			}
+		},
+	}
+}
+
 class Tap {
 	constructor(targetPort) {
 		this.targetPort = targetPort
@@ -26,58 +54,31 @@ class Tap {
 		const program = net.connect(this.targetPort, '127.0.0.1')
 		this.sockets.add(client).add(program)
 		const unanswered = []
-		let answers = Buffer.alloc(0)
-		let answersUpgraded = false
+		// The answers, read until the event stream's upgrade.
+		const answers = messages((head) => {
+			const status = Number(head.split(' ')[1])
+			const request = unanswered.shift()
+			if (request) request.status = status
+			return status === 101
+		})
 		program.on('data', (chunk) => {
 			client.write(chunk)
-			if (answersUpgraded) return
-			answers = Buffer.concat([answers, chunk])
-			for (;;) {
-				const end = answers.indexOf('\r\n\r\n')
-				if (end < 0) return
-				const head = answers.subarray(0, end).toString('latin1')
-				const length = Number(head.match(/\r\ncontent-length:\s*(\d+)/i)?.[1] ?? 0)
-				if (answers.length < end + 4 + length) return
-				answers = answers.subarray(end + 4 + length)
-				const status = Number(head.split(' ')[1])
-				const request = unanswered.shift()
-				if (request) request.status = status
-				if (status === 101) {
-					answersUpgraded = true
-					return
-				}
-			}
+			answers.feed(chunk)
 		})
 		program.on('close', () => client.destroy())
 		program.on('error', () => client.destroy())
 		client.on('close', () => program.destroy())
 		client.on('error', () => program.destroy())
-		let pending = Buffer.alloc(0)
-		let upgraded = false
-		client.on('data', (chunk) => {
-			if (upgraded) return program.write(chunk)
-			pending = Buffer.concat([pending, chunk])
-			for (;;) {
-				const end = pending.indexOf('\r\n\r\n')
-				if (end < 0) return
-				const head = pending.subarray(0, end).toString('latin1')
-				const length = Number(head.match(/\r\ncontent-length:\s*(\d+)/i)?.[1] ?? 0)
-				if (pending.length < end + 4 + length) return
-				const body = pending.subarray(end + 4, end + 4 + length)
-				pending = pending.subarray(end + 4 + length)
-				const [method, path] = head.split(' ')
-				const request = { method, path, body: body.toString('utf8'), status: null }
-				this.requests.push(request)
-				unanswered.push(request)
-				const rewritten = head.replace(/\r\nhost:[^\r]*/i, `\r\nHost: 127.0.0.1:${this.targetPort}`)
-				program.write(Buffer.concat([Buffer.from(`${rewritten}\r\n\r\n`, 'latin1'), body]))
-				if (/\r\nupgrade:\s*websocket/i.test(head)) {
-					upgraded = true
-					if (pending.length) program.write(pending)
-					return
-				}
-			}
-		})
+		const requests = messages((head, body) => {
+			const [method, path] = head.split(' ')
+			const request = { method, path, body: body.toString('utf8'), status: null }
+			this.requests.push(request)
+			unanswered.push(request)
+			const rewritten = head.replace(/\r\nhost:[^\r]*/i, `\r\nHost: 127.0.0.1:${this.targetPort}`)
+			program.write(Buffer.concat([Buffer.from(`${rewritten}\r\n\r\n`, 'latin1'), body]))
+			return /\r\nupgrade:\s*websocket/i.test(head)
+		}, (rest) => program.write(rest))
+		client.on('data', (chunk) => requests.feed(chunk))
 	}
 
 	// The requests other than GETs, from the `from`th on, once all are answered.
