@@ -15,8 +15,6 @@ namespace {
 // driver's business (the command line or choosePort may point it elsewhere).
 const QString kPortName = QStringLiteral("COM1");
 
-constexpr int kFirstMotion = 1;
-constexpr int kLastMotion = 22;
 constexpr int kStartUpMotion = 8;
 
 Session *g_listening = nullptr; // the session told about a lost device
@@ -54,18 +52,6 @@ PortState state_of_failure(std::int16_t code)
 int scroll_value(const motion::ScrollValues &values, Scroll which)
 {
     return field_of(values, which);
-}
-
-std::pair<int, int> scroll_range(Scroll which)
-{
-    switch (which) {
-    case Scroll::random_size: return {5, 100};
-    case Scroll::system_duration: return {1, 8};
-    case Scroll::random_hold: return {1, 6};
-    case Scroll::rotation_size: return {5, 100};
-    case Scroll::rotation_shape: break;
-    }
-    return {1, 20};
 }
 
 Session::Session(QObject *parent) : Session(State {}, parent)
@@ -179,7 +165,7 @@ void Session::runStandby()
 
 bool Session::chooseLine(Row row, int n)
 {
-    if (n < 1 || n > 3)
+    if (n < 1 || n > motion::kInputCount)
         return false;
     const std::size_t depth = m_state.running ? 1 : 0;
     auto &pending = m_pendingLine[depth];
@@ -218,7 +204,7 @@ void Session::sendInputs(Row row, int n)
 
 bool Session::chooseMotion(int n)
 {
-    if (!m_state.pattern_enabled || n < kFirstMotion || n > kLastMotion)
+    if (!m_state.pattern_enabled || !motion::motion_numbered(n))
         return false;
     selectMotion(n);
     return true;
@@ -236,8 +222,8 @@ void Session::selectMotion(int n)
 
 bool Session::setScroll(Scroll which, int value)
 {
-    const auto [lowest, highest] = scroll_range(which);
-    if (!m_state.pattern_enabled || value < lowest || value > highest)
+    const motion::ScrollParameter &bar = motion::scroll_parameter(which);
+    if (!m_state.pattern_enabled || value < bar.lowest || value > bar.highest)
         return false;
     std::int16_t &stored = field_of(m_state.scroll, which);
     if (stored == value)

@@ -321,7 +321,8 @@ void TestUiSelection::scrollBarsTakeTheSessionRange()
     const auto scroll = session::Scroll(which);
     auto *bar = control<ui::ScrollBar>(*m_form, name);
     QVERIFY(bar);
-    const auto [lowest, highest] = session::scroll_range(scroll);
+    const int lowest = motion::scroll_parameter(scroll).lowest;
+    const int highest = motion::scroll_parameter(scroll).highest;
     QCOMPARE(bar->minimum(), lowest);
     QCOMPARE(bar->maximum(), highest);
     QCOMPARE(bar->value(), session::scroll_value(m_form->state().scroll, scroll));
