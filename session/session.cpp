@@ -54,6 +54,12 @@ int scroll_value(const motion::ScrollValues &values, Scroll which)
     return field_of(values, which);
 }
 
+std::pair<int, int> scroll_range(Scroll which)
+{
+    const motion::ScrollParameter &bar = motion::scroll_parameter(which);
+    return {bar.lowest, bar.highest};
+}
+
 Session::Session(QObject *parent) : Session(State {}, parent)
 {
     m_state.pattern_enabled = true; // as the panel is laid out
@@ -222,8 +228,8 @@ void Session::selectMotion(int n)
 
 bool Session::setScroll(Scroll which, int value)
 {
-    const motion::ScrollParameter &bar = motion::scroll_parameter(which);
-    if (!m_state.pattern_enabled || value < bar.lowest || value > bar.highest)
+    const auto [lowest, highest] = scroll_range(which);
+    if (!m_state.pattern_enabled || value < lowest || value > highest)
         return false;
     std::int16_t &stored = field_of(m_state.scroll, which);
     if (stored == value)

@@ -40,6 +40,8 @@ struct State {                           // a read-only snapshot
     bool blinking = false;               // the guidance frames blink (not during a run)
 };
 
+// The range of each scroll bar, lowest and highest value, as the catalogue has it.
+std::pair<int, int> scroll_range(Scroll which);
 int scroll_value(const motion::ScrollValues &values, Scroll which);
 
 class Session : public QObject

@@ -323,8 +323,7 @@ private Q_SLOTS:
         QCOMPARE(session::scroll_value(s.state().scroll, which), lowest);
         QVERIFY(s.setScroll(which, highest));
         QCOMPARE(session::scroll_value(s.state().scroll, which), highest);
-        const motion::ScrollParameter &bar = motion::scroll_parameter(which);
-        QCOMPARE(std::make_pair(int(bar.lowest), int(bar.highest)), std::make_pair(lowest, highest));
+        QCOMPARE(session::scroll_range(which), std::make_pair(lowest, highest));
     }
 
     // What a disabled control refuses: nothing is sent, nothing changes.

@@ -321,8 +321,7 @@ void TestUiSelection::scrollBarsTakeTheSessionRange()
     const auto scroll = session::Scroll(which);
     auto *bar = control<ui::ScrollBar>(*m_form, name);
     QVERIFY(bar);
-    const int lowest = motion::scroll_parameter(scroll).lowest;
-    const int highest = motion::scroll_parameter(scroll).highest;
+    const auto [lowest, highest] = session::scroll_range(scroll);
     QCOMPARE(bar->minimum(), lowest);
     QCOMPARE(bar->maximum(), highest);
     QCOMPARE(bar->value(), session::scroll_value(m_form->state().scroll, scroll));
