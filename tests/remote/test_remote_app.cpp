@@ -11,7 +11,9 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QTest>
 
 using namespace test_remote;
@@ -107,6 +109,10 @@ private Q_SLOTS:
             << QStringList {} << QByteArray("[remote]\nlisten=example.com:80\n") << kOwnerOnly << "is not an address";
         QTest::newRow("no port") << words({"--remote", "127.0.0.1:"}) << QByteArray() << kOwnerOnly << "no port number";
         QTest::newRow("a port past 65535") << words({"--remote", "127.0.0.1:70000"}) << QByteArray() << kOwnerOnly << "no port number";
+        QTest::newRow("a web port already taken") << words({"--remote", "127.0.0.1:TAKEN"}) << QByteArray() << kOwnerOnly
+                                                  << "--remote: cannot listen on 127.0.0.1:";
+        QTest::newRow("an OSC port already taken") << words({"--osc", "127.0.0.1:TAKEN"}) << QByteArray() << kOwnerOnly
+                                                   << "--osc: cannot listen for OSC on 127.0.0.1:";
         QTest::newRow("OSC on any address, nobody allowed")
             << words({"--osc", "0.0.0.0:0"}) << QByteArray() << kOwnerOnly << "--osc-allow";
         QTest::newRow("OSC from the config, nobody allowed")
@@ -124,6 +130,12 @@ private Q_SLOTS:
         QFETCH(QByteArray, config);
         QFETCH(int, mode);
         QFETCH(QString, says);
+        // TAKEN: a port this test holds, for TCP and for UDP alike.
+        QTcpServer tcp;
+        QUdpSocket udp;
+        QVERIFY(tcp.listen(QHostAddress::LocalHost, 0));
+        QVERIFY(udp.bind(QHostAddress::LocalHost, tcp.serverPort()));
+        arguments.replaceInStrings(QStringLiteral("TAKEN"), QString::number(tcp.serverPort()));
         QTemporaryDir home;
         QProcess kinewipe;
         kinewipe.setProcessEnvironment(environment_with_config(home, config, mode));
@@ -228,8 +240,8 @@ private Q_SLOTS:
         if (!oscHost.isEmpty()) { // heard from here, on the port announced
             OscClient client;
             client.send(announced.osc_port, QStringLiteral("/kinewipe/subscribe"));
-            const QList<OscMessage> states = client.take(1, 3000);
-            QCOMPARE(states.size(), 1);
+            const QList<OscMessage> states = client.take(1, 3000); // and any change of the start-up since
+            QVERIFY(!states.isEmpty());
             QCOMPARE(states.first().path, QStringLiteral("/kinewipe/state"));
         }
         kinewipe.terminate();

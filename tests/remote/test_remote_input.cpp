@@ -5,6 +5,7 @@
 // their limit or fed more than they read, and OSC that is malformed or asks
 // for what does not exist. What is within the limits is taken, up to the
 // last byte and value they allow, and the state reads as the panel shows it.
+#include "assets/pictures.hpp"
 #include "remote/controls.hpp"
 #include "remote/http_remote.hpp"
 #include "remote/osc_remote.hpp"
@@ -391,6 +392,35 @@ private Q_SLOTS:
                                      == portState,
                                  5000);
         QCOMPARE(shown.value(QLatin1String("port")).toString(), port);
+    }
+
+    // The page and its pictures come as what they are, and a browser is told
+    // to keep nothing and to guess no types; the page may load nothing from
+    // elsewhere.
+    void pageAndPictures_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("type");
+        QTest::newRow("the page") << QByteArray("/") << QByteArray("text/html; charset=utf-8");
+        QTest::newRow("a motion's picture") << assets::motion_picture(12).mid(1).toLatin1() << QByteArray("image/svg+xml");
+        QTest::newRow("the state") << QByteArray("/api/state") << QByteArray("application/json");
+    }
+    void pageAndPictures()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, type);
+        serve({});
+        const HttpAnswer answer = http(m_http->port(), "GET", path);
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.header("Content-Type"), type);
+        QCOMPARE(answer.header("Cache-Control"), QByteArray("no-store"));
+        QCOMPARE(answer.header("X-Content-Type-Options"), QByteArray("nosniff"));
+        if (type.startsWith("text/html")) {
+            QVERIFY(answer.body.contains("<html"));
+            QVERIFY2(answer.header("Content-Security-Policy").startsWith("default-src 'none'"), answer.head.constData());
+        } else if (type == "image/svg+xml") {
+            QVERIFY(answer.body.contains("<svg"));
+        }
     }
 
     void token_data()
