@@ -25,10 +25,6 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | 
                                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                                          | Qt::WindowCloseButtonHint;
 
-constexpr std::array kScrolls {session::Scroll::random_size, session::Scroll::system_duration,
-                               session::Scroll::random_hold, session::Scroll::rotation_size,
-                               session::Scroll::rotation_shape};
-
 } // namespace
 
 Form1::Form1(QWidget *parent) : Form1(*new session::Session, parent)
@@ -100,7 +96,8 @@ void Form1::bindEvents()
     connect(HScroll5, &QScrollBar::sliderMoved, this, &Form1::HScroll5_Scroll);
     // The session holds the values a run reads; a bar that cannot change them
     // goes back to what the session has.
-    for (const session::Scroll which : kScrolls) {
+    for (const motion::ScrollParameter &parameter : motion::kScrollParameters) {
+        const session::Scroll which = parameter.which;
         connect(scrollBar(which), &QScrollBar::valueChanged, this, [this, which](int value) {
             if (!m_session->setScroll(which, value))
                 showScroll(which, session::scroll_value(m_session->state().scroll, which));
@@ -159,8 +156,8 @@ void Form1::followSession()
     showEnabled(session::Control::standby, now.standby_enabled);
     showEnabled(session::Control::start, now.start_enabled);
     showEnabled(session::Control::pattern, now.pattern_enabled);
-    for (const session::Scroll which : kScrolls)
-        showScroll(which, session::scroll_value(now.scroll, which));
+    for (const motion::ScrollParameter &parameter : motion::kScrollParameters)
+        showScroll(parameter.which, session::scroll_value(now.scroll, parameter.which));
     if (now.blinking)
         Timer1->start();
 }
