@@ -145,13 +145,13 @@ void Form1::cmd_inf_Click()
 void Form1::Command3_Click()
 {
     focus_next();
-    show_form2();
+    show_form2(this);
 }
 
 void Form1::Form_KeyDown(int key_code, Qt::KeyboardModifiers /*shift*/)
 {
     if (key_code == Qt::Key_F1)
-        show_form2();
+        show_form2(this);
 }
 
 void Form1::resizeEvent(QResizeEvent *event)

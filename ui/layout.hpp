@@ -8,6 +8,9 @@
 #include "ui/colours.hpp"
 
 #include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <span>
@@ -214,5 +217,14 @@ void translate_captions(QWidget *window);
 // the first show, so a window not framed yet is centred once more when it is
 // (never, where nothing draws frames).
 void centre_on_screen(QWidget *window);
+
+// Puts the window beside the panel (right, left, below, above: the first
+// place that covers none of it), on the panel's screen, again once a window
+// manager has framed it. Where the panel is not shown, centres it.
+void put_beside(QWidget *window, const QWidget *panel);
+
+// Where a window of outer size `outer` goes beside `panel` (its frame) within
+// `area` (the screen's available area): the top left corner of its frame.
+QPoint place_beside(const QRect &panel, QSize outer, const QRect &area);
 
 } // namespace ui::layout
