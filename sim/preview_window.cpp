@@ -3,6 +3,8 @@
 #include "sim/renderer.hpp"
 #include "sim/virtual_unit.hpp"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,6 +21,25 @@ namespace {
 constexpr int kFrameIntervalMs = 33;
 constexpr int kLogLines = 5000;
 constexpr int kTextIntervalMs = 250;
+
+// The window's words in the language installed (the panel's, when the unit
+// is built into it).
+QString says(const char *text)
+{
+    return QCoreApplication::translate("sim::Preview", text);
+}
+
+// How the unit keeps time, in the window's words; the command line's names
+// are timing_name()'s.
+QString timing_words(Timing timing)
+{
+    switch (timing) {
+    case Timing::Instant: return says(QT_TRANSLATE_NOOP("sim::Preview", "instant"));
+    case Timing::Wire: return says(QT_TRANSLATE_NOOP("sim::Preview", "wire (9600 baud)"));
+    case Timing::Unit: break;
+    }
+    return says(QT_TRANSLATE_NOOP("sim::Preview", "unit (9600 baud, one command a video field)"));
+}
 
 } // namespace
 
@@ -71,9 +92,9 @@ PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)
     , m_device(new QLabel(this))
     , m_state(new QLabel(this))
     , m_log(new QPlainTextEdit(this))
+    , m_note(new QLabel(this))
     , m_frameTimer(new QTimer(this))
 {
-    setWindowTitle(QStringLiteral("kinewipe-unit: virtual XV-D1000"));
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     m_state->setFont(fixed);
     m_state->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -83,14 +104,13 @@ PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)
     m_log->setMaximumBlockCount(kLogLines);
     m_log->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_log->setMinimumHeight(60);
-    auto *note = new QLabel(approximation_note(), this);
-    note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: #806000;"));
+    m_note->setWordWrap(true);
+    m_note->setStyleSheet(QStringLiteral("color: #806000;"));
 
     auto *side = new QVBoxLayout;
     side->addWidget(m_device);
     side->addWidget(m_state, 1);
-    side->addWidget(note);
+    side->addWidget(m_note);
     auto *top = new QHBoxLayout;
     top->addWidget(m_view, 3);
     top->addLayout(side, 2);
@@ -101,6 +121,30 @@ PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)
     m_frameTimer->setInterval(kFrameIntervalMs);
     connect(m_frameTimer, &QTimer::timeout, this, &PreviewWindow::refresh);
     connect(&m_unit, &VirtualUnit::changed, this, &PreviewWindow::onUnitChanged);
+    showWords();
+}
+
+void PreviewWindow::setBuiltIn(bool built_in)
+{
+    m_builtIn = built_in;
+    showWords();
+}
+
+// Another language installed: the words again. The log keeps what it said.
+void PreviewWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        showWords();
+}
+
+void PreviewWindow::showWords()
+{
+    setWindowTitle(m_builtIn ? says(QT_TRANSLATE_NOOP("sim::Preview", "XV-D1000 (virtual unit)"))
+                             : says(QT_TRANSLATE_NOOP("sim::Preview", "kinewipe-unit: virtual XV-D1000")));
+    m_note->setText(approximation_note());
+    m_shown.reset(); // the state in words again
+    m_textShown.invalidate();
     refresh();
 }
 
@@ -147,10 +191,11 @@ void PreviewWindow::refresh()
 
     if (state_changed) {
         m_connected = connected;
-        QString device = connected ? m_unit.devicePath() : QStringLiteral("(line cut)");
+        QString device = connected ? m_unit.devicePath() : says(QT_TRANSLATE_NOOP("sim::Preview", "(line cut)"));
         if (!m_unit.linkPath().isEmpty())
             device += QStringLiteral("  ←  %1").arg(m_unit.linkPath());
-        const QString device_text = QStringLiteral("Device: %1\nTiming: %2").arg(device, timing_name(m_unit.timing()));
+        const QString device_text = says(QT_TRANSLATE_NOOP("sim::Preview", "Device: %1\nTiming: %2"))
+                                        .arg(device, timing_words(m_unit.timing()));
         if (m_device->text() != device_text)
             m_device->setText(device_text);
         // New words make the window lay itself out again, which costs more

@@ -23,6 +23,10 @@ class PreviewWindow : public QWidget {
 public:
     explicit PreviewWindow(VirtualUnit &unit, QWidget *parent = nullptr);
 
+    // The window of a unit built into the panel (kinewipe --simulate), titled
+    // as such, rather than of kinewipe-unit.
+    void setBuiltIn(bool built_in);
+
     // Sized to `wanted`, or less where the free area of the screen is
     // smaller (a high scale factor), and centred in it.
     void placeInside(const QRect &available, QSize wanted = {1100, 700});
@@ -32,20 +36,26 @@ public:
     QString stateText() const;
     QString logText() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void onUnitChanged();
     void refresh();
+    void showWords();
 
     VirtualUnit &m_unit;
     OutputView *m_view;
     QLabel *m_device;
     QLabel *m_state;
     QPlainTextEdit *m_log;
+    QLabel *m_note;
     QTimer *m_frameTimer;
     std::optional<UnitState> m_shown;
     QElapsedTimer m_textShown;
     quint64 m_nextSerial = 1;
     bool m_connected = false;
+    bool m_builtIn = false;
 };
 
 } // namespace sim
