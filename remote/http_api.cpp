@@ -2,6 +2,7 @@
 
 #include "assets/pictures.hpp"
 #include "motion/catalogue.hpp"
+#include "remote/web_page.hpp"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -48,13 +49,16 @@ QString resource_for(const QString &path)
     return {};
 }
 
-Reply file_reply(const QString &resource)
+// The page in the language the browser gets (ui/translations: ?lang=, else
+// Accept-Language, else the panel's), or a picture.
+Reply file_reply(const QString &resource, ui::Language language)
 {
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         return error_reply(404, QStringLiteral("not found"));
-    const QByteArray type = resource.endsWith(QLatin1String(".svg")) ? "image/svg+xml" : "text/html; charset=utf-8";
-    return {200, file.readAll(), type, {}};
+    if (resource.endsWith(QLatin1String(".svg")))
+        return {200, file.readAll(), "image/svg+xml", {}, {}};
+    return {200, fill_page(file.readAll(), language), "text/html; charset=utf-8", {}, ui::language_code(language).toLatin1()};
 }
 
 Reply outcome_reply(const Outcome &outcome, const session::State &state)
@@ -72,13 +76,19 @@ Reply wrong_method(const char *allow)
 }
 
 // The API: which request does what. `parts` is the path after "/api/", split at '/'.
-Reply api_reply(Controls &controls, const QString &method, const QStringList &parts, const QByteArray &body)
+Reply api_reply(Controls &controls, const QString &method, const QStringList &parts, const QByteArray &body,
+                ui::Language language)
 {
     const QString first = parts.value(0);
     if (first == QLatin1String("state") && parts.size() == 1)
         return method == QLatin1String("GET") ? json_reply(200, state_json(controls.session().state())) : wrong_method("GET");
-    if (first == QLatin1String("catalogue") && parts.size() == 1)
-        return method == QLatin1String("GET") ? json_reply(200, catalogue_json()) : wrong_method("GET");
+    if (first == QLatin1String("catalogue") && parts.size() == 1) {
+        if (method != QLatin1String("GET"))
+            return wrong_method("GET");
+        Reply reply = json_reply(200, catalogue_json(translate_in(language)));
+        reply.language = ui::language_code(language).toLatin1();
+        return reply;
+    }
     if (first == QLatin1String("events") && parts.size() == 1)
         return method == QLatin1String("GET") ? error_reply(426, QStringLiteral("/api/events is a WebSocket; send an upgrade"))
                                               : wrong_method("GET");
@@ -126,7 +136,7 @@ Reply api_reply(Controls &controls, const QString &method, const QStringList &pa
 
 Reply json_reply(int status, const QJsonObject &object)
 {
-    return {status, QJsonDocument(object).toJson(QJsonDocument::Compact), kJson, {}};
+    return {status, QJsonDocument(object).toJson(QJsonDocument::Compact), kJson, {}, {}};
 }
 
 Reply error_reply(int status, const QString &message)
@@ -138,19 +148,20 @@ Reply answer(Controls &controls, const Request &request, const QByteArray &token
 {
     if (request.body.size() > limits.max_body_bytes)
         return error_reply(413, QStringLiteral("the body is over %1 bytes").arg(limits.max_body_bytes));
+    const ui::Language language = ui::language_asked(request.lang, request.accept_language, ui::current_language());
     if (request.path.startsWith(QLatin1String("/api/"))) {
         if (!authorized(token, request.authorization, {}))
             return error_reply(401, QStringLiteral("a token is needed: Authorization: Bearer TOKEN"));
-        return api_reply(controls, request.method, request.path.mid(5).split(QLatin1Char('/')), request.body);
+        return api_reply(controls, request.method, request.path.mid(5).split(QLatin1Char('/')), request.body, language);
     }
     if (const QString resource = resource_for(request.path); !resource.isEmpty())
-        return request.method == QLatin1String("GET") ? file_reply(resource) : wrong_method("GET");
+        return request.method == QLatin1String("GET") ? file_reply(resource, language) : wrong_method("GET");
     return error_reply(404, QStringLiteral("not found"));
 }
 
-QJsonObject catalogue_json()
+QJsonObject catalogue_json(const motion::Translate &translate)
 {
-    const auto words = [](const char *text) { return QCoreApplication::translate(motion::kCatalogueContext, text); };
+    const auto words = [&translate](const char *text) { return translate(motion::kCatalogueContext, text); };
     QJsonArray motions;
     QJsonObject families; // the families' names, as the motions name them
     for (const motion::MotionRow &row : motion::motions()) {
@@ -160,15 +171,23 @@ QJsonObject catalogue_json()
         motions.append(QJsonObject {
             {QStringLiteral("number"), row.number},
             {QStringLiteral("family"), QLatin1String(motion::family_key(family))},
-            {QStringLiteral("name"), motion::motion_name(row.number)},
+            {QStringLiteral("name"), motion::motion_name(row.number, translate)},
             {QStringLiteral("picture"), picture.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(picture)},
         });
     }
     QJsonObject scroll;
-    for (const motion::ScrollParameter &bar : motion::kScrollParameters)
+    for (const motion::ScrollParameter &bar : motion::kScrollParameters) {
+        QJsonArray values; // the words of each value, from min to max
+        for (int value = bar.lowest; value <= bar.highest; ++value)
+            values.append(motion::scroll_value_words(bar.which, value, translate));
         scroll.insert(QLatin1String(bar.key), QJsonObject {{QStringLiteral("min"), bar.lowest},
                                                            {QStringLiteral("max"), bar.highest},
-                                                           {QStringLiteral("default"), bar.initial}});
+                                                           {QStringLiteral("default"), bar.initial},
+                                                           {QStringLiteral("family"), QLatin1String(motion::family_key(bar.family))},
+                                                           {QStringLiteral("name"), words(bar.name)},
+                                                           {QStringLiteral("range"), words(bar.range)},
+                                                           {QStringLiteral("values"), values}});
+    }
     return {
         {QStringLiteral("motions"), motions},
         {QStringLiteral("families"), families},

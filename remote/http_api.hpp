@@ -4,6 +4,7 @@
 // through; the server writes the answer.
 
 #include "remote/controls.hpp"
+#include "motion/catalogue.hpp"
 #include "remote/request_guard.hpp"
 
 #include <QByteArray>
@@ -17,13 +18,16 @@ struct Request {
     QString path;            // without the query
     QByteArray authorization;
     QByteArray body;
+    QString lang;            // the query's lang=, where a browser asks for a language
+    QByteArray accept_language;
 };
 
 struct Reply {
     int status = 200;
     QByteArray body;
     QByteArray type = QByteArrayLiteral("application/json");
-    QByteArray allow; // for 405
+    QByteArray allow;    // for 405
+    QByteArray language; // Content-Language of a page or catalogue in words
 };
 
 Reply json_reply(int status, const QJsonObject &object);
@@ -32,9 +36,10 @@ Reply error_reply(int status, const QString &message);
 // The answer to a request: an API route under /api/, the page or a picture.
 Reply answer(Controls &controls, const Request &request, const QByteArray &token, const HttpLimits &limits);
 
-// GET /api/catalogue: the motions with their family, name (in the panel's
-// language) and picture, the scroll bars' ranges and initial values, and
-// the number of inputs.
-QJsonObject catalogue_json();
+// GET /api/catalogue: the motions with their family, name and picture, the
+// scroll bars' ranges, initial values, names and values in the unit's terms,
+// and the number of inputs; its words in the panel's language unless another
+// is given.
+QJsonObject catalogue_json(const motion::Translate &translate = motion::in_panel_language);
 
 } // namespace remote

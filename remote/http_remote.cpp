@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QUrlQuery>
 #include <QWebSocket>
 
 #include <functional>
@@ -242,7 +243,10 @@ bool HttpRemote::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     // The server upgrades it once this returns; the guard has let it through.
     if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
         return true;
-    const Reply reply = answer(m_controls, {method, request.url().path(), request.value("Authorization"), request.body()},
+    const Reply reply = answer(m_controls,
+                               {method, request.url().path(), request.value("Authorization"), request.body(),
+                                QUrlQuery(request.url()).queryItemValue(QStringLiteral("lang")),
+                                request.value("Accept-Language")},
                                m_token, m_limits);
 
     QHttpServerResponder responder = makeResponder(request, socket);
@@ -257,6 +261,10 @@ bool HttpRemote::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
                               "script-src 'unsafe-inline'; connect-src 'self' ws: wss:");
     if (!reply.allow.isEmpty())
         responder.writeHeader("Allow", reply.allow);
+    if (!reply.language.isEmpty()) {
+        responder.writeHeader("Content-Language", reply.language);
+        responder.writeHeader("Vary", "Accept-Language");
+    }
     if (reply.status == 401)
         responder.writeHeader("WWW-Authenticate", "Bearer");
     responder.writeBody(reply.body);

@@ -41,6 +41,12 @@ bool is_chosen(const QAbstractButton *button);
 // told to assistive technology as the binding of its press action.
 void set_key(QWidget *widget, const QString &key);
 
+// Tells assistive technology that a ui::ScrollBar was marked or unmarked as
+// the one the arrow keys move: the marked one reads as selected and takes
+// the focus event, though the keyboard focus stays on the button of the
+// next step.
+void tell_marked(QWidget *bar, bool marked);
+
 // The control's accessible name and description, and a tooltip with the
 // same words: the name, then the description on a line of its own. An empty
 // name leaves the control's own text (a label's caption) as its name.

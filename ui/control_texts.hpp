@@ -3,6 +3,8 @@
 // panel's language: the words of the accessible names, descriptions and
 // tooltips. The captions themselves belong to the layout tables.
 
+#include "motion/catalogue.hpp"
+
 #include <QString>
 
 #include <span>
@@ -38,5 +40,9 @@ inline constexpr char kForm2Context[] = "ui::Form2";
 QString motion_description(int motion);
 // and the description of its picture.
 QString motion_picture_description(int motion);
+
+// A parameter scroll bar's description: what its ends mean, its value in the
+// unit's terms, and how to move it from the keyboard.
+QString scroll_description(motion::Scroll which, int value);
 
 } // namespace ui

@@ -11,6 +11,7 @@
 #include "ui/layout.hpp"
 #include "ui/widgets.hpp"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPushButton>
 
@@ -23,6 +24,10 @@ void Form1::setUpAccessibility()
     // The dark rims: one behind the LINE panel, one around the standby/start panel.
     accessibility::hide(findChild<QWidget *>(QStringLiteral("Picture3")));
     accessibility::see_through(findChild<QWidget *>(QStringLiteral("Picture4")));
+    // A motion's picture says what the button below it says: a screen reader
+    // meets each motion once, as its button. The pictures keep their tooltips.
+    for (Picture *picture : Image2)
+        accessibility::hide(picture);
     for (size_t n = 1; n < Command2.size(); ++n)
         accessibility::make_choice(Command2[n]);
     for (QPushButton *button : {cmd_lin_A_1, cmd_lin_a_2, cmd_lin_a_3, cmd_lin_b_1, cmd_lin_b_2, cmd_lin_b_3})
@@ -39,6 +44,7 @@ void Form1::setUpAccessibility()
     }
 
     connect(m_session, &session::Session::motionChosen, this, &Form1::showChosenMotion);
+    connect(m_session, &session::Session::scrollChanged, this, &Form1::describeScroll);
     connect(m_session, &session::Session::lineChosen, this, &Form1::showChosenLine);
     const session::State &now = m_session->state();
     showChosenMotion(now.motion_no);
@@ -55,6 +61,17 @@ void Form1::describeControls()
         const int motion = picture->tag().toInt();
         accessibility::describe(picture, motion::motion_name(motion), motion_picture_description(motion));
     }
+    for (const motion::ScrollParameter &parameter : motion::kScrollParameters)
+        describeScroll(parameter.which, session::scroll_value(m_session->state().scroll, parameter.which));
+}
+
+// The bar's name, and its value in the unit's terms in its description and
+// tooltip, which follow every change.
+void Form1::describeScroll(session::Scroll which, int value)
+{
+    accessibility::describe(scrollBar(which),
+                            QCoreApplication::translate(motion::kCatalogueContext, motion::scroll_parameter(which).name),
+                            scroll_description(which, value));
 }
 
 // Another language installed: every caption and every word again. Label3
