@@ -21,7 +21,7 @@ configure_tree = @if [ ! -f $(1)/build.ninja ]; then fresh=; \
 	  else exit 0; fi; \
 	  $(3) cmake $$fresh -S . -B $(1) -G Ninja $(2) && printf '%s\n' "$(strip $(2))" > $(1)/kinewipe-cmake-flags
 
-.PHONY: all deps configure build run test unit-tests sanitize-test fuzz fuzz-run bench soak clean
+.PHONY: all deps configure build run test unit-tests companion companion-test sanitize-test fuzz fuzz-run bench soak clean
 
 all: build
 
@@ -37,12 +37,25 @@ build: configure
 run: build
 	@tools/run $(BUILD_DIR)
 
-# Everything: the suite, the suite again under ASan and UBSan, and a bounded
-# run of each fuzzer.
-test: unit-tests sanitize-test fuzz-run
+# Everything: the suite, the Companion module's tests, the suite again under
+# ASan and UBSan, and a bounded run of each fuzzer.
+test: unit-tests companion-test sanitize-test fuzz-run
 
 unit-tests: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The Companion module, ready for Companion's developer modules folder: the
+# motions' pictures rendered from assets/pictures by the project's own Qt,
+# the dependencies pinned by package-lock.json. (The module base names Node
+# 18 and 22 as its engines; on 20 npm warns, and the module runs the same.)
+companion: build
+	@cmake --build $(BUILD_DIR) --target assets-render-icon
+	@companion/tools/render-pictures $(BUILD_DIR)/assets/assets-render-icon companion/pictures
+	@cd companion && npm ci --no-audit --no-fund --loglevel=error
+
+# The module against the real kinewipe on the virtual unit.
+companion-test: companion
+	@cd companion && KINEWIPE_BUILD=$(abspath $(BUILD_DIR)) node --test test/*.test.js
 
 sanitize-test: deps
 	$(call configure_tree,$(ASAN_DIR),$(CMAKE_FLAGS) -DKINEWIPE_SANITIZE=ON)
