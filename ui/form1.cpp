@@ -1,5 +1,6 @@
 #include "ui/form1.hpp"
 
+#include "motion/catalogue.hpp"
 #include "platform/screen.hpp"
 #include "ui/accessibility.hpp"
 #include "ui/colours.hpp"
