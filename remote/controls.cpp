@@ -1,5 +1,7 @@
 #include "remote/controls.hpp"
 
+#include "motion/catalogue.hpp"
+
 #include <QCoreApplication>
 #include <QJsonObject>
 #include <QMetaObject>

@@ -1,5 +1,7 @@
 #include "remote/osc_remote.hpp"
 
+#include "motion/catalogue.hpp"
+
 #include <QNetworkDatagram>
 
 #include <lo/lo_lowlevel.h>

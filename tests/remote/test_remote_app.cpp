@@ -5,6 +5,7 @@
 // the lines that announce the servers name where they really listen.
 #include "tests/remote/remote_client.hpp"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -140,9 +141,16 @@ private Q_SLOTS:
         QProcess kinewipe;
         kinewipe.setProcessEnvironment(environment_with_config(home, config, mode));
         kinewipe.start(QStringLiteral(KINEWIPE), words({"--simulate"}) + arguments);
-        QVERIFY(kinewipe.waitForFinished(20000));
+        // It exits at once; a server it announces should have been refused.
+        QByteArray err;
+        const QDeadlineTimer deadline(20000);
+        while (!kinewipe.waitForFinished(20) && !deadline.hasExpired() && !err.contains("web remote on")
+               && !err.contains("OSC on udp"))
+            err += kinewipe.readAllStandardError();
+        err += kinewipe.readAllStandardError();
+        QVERIFY2(kinewipe.state() == QProcess::NotRunning, err.constData());
         QCOMPARE(kinewipe.exitCode(), 2);
-        const QStringList lines = QString::fromLocal8Bit(kinewipe.readAllStandardError())
+        const QStringList lines = QString::fromLocal8Bit(err)
                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                                       .filter(QStringLiteral("kinewipe:"));
         QCOMPARE(lines.size(), 1);
