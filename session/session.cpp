@@ -130,7 +130,9 @@ bool Session::standby()
 }
 
 // Reopens the port, sends the inputs and the unit's start-up packets without
-// waiting for any reply, and makes start the next step.
+// waiting for any reply, and makes start the next step. On a port that did
+// not open nothing can run: start stays disabled and standby stays the next
+// step, for after the problem the notice names is fixed.
 void Session::runStandby()
 {
     setEnabled(Control::standby, false);
@@ -163,7 +165,10 @@ void Session::runStandby()
     unit::set_mode_b(0);
     unit::send_code_40();
 
-    setEnabled(Control::start, true);
+    const bool port_open = m_state.port_state == PortState::open;
+    if (!port_open)
+        setStandbyNext(true);
+    setEnabled(Control::start, port_open);
     setEnabled(Control::standby, true);
     if (!m_state.loading)
         Q_EMIT focusNextStep();
@@ -244,7 +249,7 @@ bool Session::setScroll(Scroll which, int value)
 // unit settle, then unlocks the panel with standby as the next step.
 bool Session::start()
 {
-    if (!m_state.start_enabled)
+    if (!m_state.start_enabled || m_state.port_state != PortState::open)
         return false;
     m_state.running = true;
     Q_EMIT runFrameLit(true);
@@ -254,6 +259,7 @@ bool Session::start()
     setEnabled(Control::pattern, false);
     setEnabled(Control::standby, false);
     setStandbyNext(true);
+    Q_EMIT focusNextStep(); // STOP! is the one step there is now
     serial::stop_flag = 0;
     serial::drain_input();
 
@@ -268,10 +274,10 @@ bool Session::start()
     setStandbyNext(true);
     setEnabled(Control::standby, true);
     setBlinking(true);
-    Q_EMIT focusNextStep();
-    setEnabled(Control::start, true);
-    setEnabled(Control::pattern, true);
     m_state.running = false;
+    Q_EMIT focusNextStep();
+    setEnabled(Control::start, m_state.port_state == PortState::open);
+    setEnabled(Control::pattern, true);
     if (m_state.port_state == PortState::lost)
         m_state.port_problem = lossLine(); // STOP! is behind the operator now
     notify();
@@ -350,6 +356,14 @@ void Session::portLost(const QString &path)
     m_state.port_problem = lossLine();
     say(m_state.port_problem);
     notify();
+    // Nothing can run on it: standby, which opens it again, is the next step
+    // (a run on the stack does the same once it is over).
+    if (!m_state.running) {
+        setEnabled(Control::start, false);
+        setStandbyNext(true);
+        if (!m_state.loading)
+            Q_EMIT focusNextStep();
+    }
 }
 
 QString Session::lossLine() const

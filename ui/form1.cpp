@@ -140,8 +140,14 @@ void Form1::followSession()
     connect(s, &session::Session::outputChanged, this, [this](session::Output output) {
         putLineMarkerBeside(Label1[output == session::Output::a ? 0 : 17]);
     });
+    // While a run goes the one step there is, STOP!, has the lit frame; the
+    // frames of the disabled standby and start buttons are grey.
     connect(s, &session::Session::runFrameLit, this, [this](bool lit) {
-        Shape7->setFillColour(lit ? colour::yellow : colour::light_grey);
+        Shape12->setFillColour(lit ? colour::yellow : colour::light_grey);
+        if (lit) {
+            Shape7->setFillColour(colour::light_grey);
+            Shape8->setFillColour(colour::light_grey);
+        }
     });
     connect(s, &session::Session::blinkingChanged, this, [this](bool on) {
         if (on)

@@ -65,6 +65,7 @@ public:
     QPushButton *cmd_inf = nullptr;
     Shape *Shape7 = nullptr;
     Shape *Shape8 = nullptr;
+    Shape *Shape12 = nullptr; // behind STOP!
 
     // The LINE panel.
     QPushButton *cmd_lin_A_1 = nullptr;

@@ -99,11 +99,13 @@ QStringList standby_signals(int a, int b)
             QStringLiteral("focus")};
 }
 
+// The first focus goes to STOP!, the second to standby.
 const QStringList kRunSignals {
     QStringLiteral("run frame lit"), QStringLiteral("blinking off"), QStringLiteral("start off"),
-    QStringLiteral("pattern off"),   QStringLiteral("standby off"),  QStringLiteral("run frame grey"),
-    QStringLiteral("output B"),      QStringLiteral("standby on"),   QStringLiteral("blinking on"),
-    QStringLiteral("focus"),         QStringLiteral("start on"),     QStringLiteral("pattern on")};
+    QStringLiteral("pattern off"),   QStringLiteral("standby off"),  QStringLiteral("focus"),
+    QStringLiteral("run frame grey"), QStringLiteral("output B"),    QStringLiteral("standby on"),
+    QStringLiteral("blinking on"),   QStringLiteral("focus"),        QStringLiteral("start on"),
+    QStringLiteral("pattern on")};
 
 Packets motion_8_packets()
 {
@@ -258,8 +260,8 @@ private Q_SLOTS:
         QVERIFY(!during.blinking);
         QVERIFY(during.standby_next);
         QCOMPARE(flag_during, std::int16_t(0));
-        QCOMPARE(signals_before_wait, kRunSignals.mid(0, 5));
-        QCOMPARE(log->take(), kRunSignals.mid(5));
+        QCOMPARE(signals_before_wait, kRunSignals.mid(0, 6));
+        QCOMPARE(log->take(), kRunSignals.mid(6));
         QCOMPARE(log->silent(), QString());
         const session::State &after = s->state();
         QVERIFY(!after.running);
@@ -458,13 +460,18 @@ private Q_SLOTS:
         QCOMPARE(s->state().port_state, state);
         QVERIFY2(s->state().port_problem.contains(reason), qPrintable(s->state().port_problem));
         QVERIFY2(s->state().port_problem.contains(path), qPrintable(s->state().port_problem));
-        QVERIFY(s->state().standby_enabled && s->state().start_enabled);
+        // Nothing can run on it: start is refused, standby stays the next step.
+        QVERIFY(s->state().standby_enabled && !s->state().start_enabled);
+        QVERIFY(s->state().standby_next);
+        QVERIFY(!s->start());
+        QVERIFY(!s->state().running);
 
         PtyPair other;
         platform::set_device_for(kCom1, other.slavePath());
         QVERIFY(s->standby());
         QCOMPARE(s->state().port_state, PortState::open);
         QCOMPARE(s->state().port_problem, QString());
+        QVERIFY(s->state().start_enabled && !s->state().standby_next);
         QCOMPARE(readable(split_packets(other.receiveAll())), readable(standby_packets(1, 2)));
         if (holder.state() != QProcess::NotRunning) {
             holder.closeWriteChannel();
