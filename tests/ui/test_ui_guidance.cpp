@@ -11,9 +11,7 @@
 #include "tests/remote/remote_client.hpp"
 #include "tests/support/packets.hpp"
 #include "tests/support/panel_fixture.hpp"
-#include "tests/support/stop_watchdog.hpp"
 #include "tests/support/unit_fixture.hpp"
-#include "tests/support/wait_probe.hpp"
 #include "platform/serial_driver.hpp"
 #include "ui/colours.hpp"
 #include "ui/form1.hpp"
@@ -61,26 +59,11 @@ const QString kGrey = ui::colour::light_grey.name();
 
 } // namespace
 
-class TestUiGuidance : public QObject
+class TestUiGuidance : public PanelSuite
 {
     Q_OBJECT
 
-    std::unique_ptr<UnitOnPty> m_unit;
-    std::unique_ptr<ui::Form1> m_form;
-    StopWatchdog m_watchdog {std::chrono::seconds(10)};
-    WaitProbe m_probe;
-
 private Q_SLOTS:
-    void cleanup()
-    {
-        m_probe.reset();
-        m_watchdog.disarm();
-        if (m_form)
-            m_form->close();
-        m_form.reset();
-        m_unit.reset();
-    }
-
     void missingPortLeavesStartDisabledAndUnlit();
     void portLostWhileIdleTakesStartAway();
     void stopHoldsTheFocusDuringARun_data();
@@ -175,11 +158,8 @@ void TestUiGuidance::stopHoldsTheFocusDuringARun_data()
 void TestUiGuidance::stopHoldsTheFocusDuringARun()
 {
     QFETCH(int, key);
-    m_unit = std::make_unique<UnitOnPty>();
-    m_form = load_panel();
-    m_unit->settledPackets();
-    m_unit->unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 1, .packets = 0, .bytes = {}});
-    m_unit->clear();
+    loadPanel();
+    unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 1, .packets = 0, .bytes = {}});
 
     QWidget *focus_at_first = nullptr, *focus_after_clicks = nullptr;
     QString stop_frame, start_frame, standby_frame;
@@ -198,9 +178,7 @@ void TestUiGuidance::stopHoldsTheFocusDuringARun()
         else
             QTest::keyClick(m_form->focusWidget(), Qt::Key(key));
     });
-    m_watchdog.arm();
     click(m_form->cmd_start);
-    m_watchdog.disarm();
     QCOMPARE(m_probe.runs(), 1);
     QVERIFY(!m_watchdog.fired());
 

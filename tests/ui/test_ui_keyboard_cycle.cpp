@@ -11,7 +11,6 @@
 
 #include "tests/support/packets.hpp"
 #include "tests/support/panel_fixture.hpp"
-#include "tests/support/stop_watchdog.hpp"
 #include "tests/support/unit_fixture.hpp"
 #include "ui/form1.hpp"
 #include "ui/keys.hpp"
@@ -84,27 +83,15 @@ QString settled(const ui::Form1 &form)
 
 } // namespace
 
-class TestUiKeyboardCycle : public QObject
+class TestUiKeyboardCycle : public PanelSuite
 {
     Q_OBJECT
 
-    std::unique_ptr<UnitOnPty> m_unit;
-    std::unique_ptr<ui::Form1> m_form;
-    StopWatchdog m_watchdog {std::chrono::seconds(20)};
-
     void load()
     {
-        if (m_form)
-            m_form->close();
-        m_form.reset();
-        m_unit = std::make_unique<UnitOnPty>();
-        m_form = load_panel();
+        loadPanel();
         // The port in use is the only one the menu lists: the same first entry either way.
         m_form->panelMenu().setPortSource([] { return std::vector<platform::KnownPort> {}; });
-        QVERIFY(m_unit->unit().waitForQuiet(std::chrono::milliseconds(30), std::chrono::seconds(10)));
-        m_unit->clear();
-        m_form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
         QTRY_VERIFY(m_form->Command1->hasFocus());
     }
 
@@ -123,10 +110,8 @@ class TestUiKeyboardCycle : public QObject
             stop();
         });
         poll.start(10);
-        m_watchdog.arm();
         start();
         QTRY_VERIFY_WITH_TIMEOUT(stopped && !m_form->state().running, 15000);
-        m_watchdog.disarm();
         QVERIFY(!m_watchdog.fired());
         m_unit->unit().clearFault();
     }
@@ -138,18 +123,6 @@ class TestUiKeyboardCycle : public QObject
     }
 
 private Q_SLOTS:
-    void cleanup()
-    {
-        if (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
-        ui::close_form2();
-        m_watchdog.disarm();
-        if (m_form)
-            m_form->close();
-        m_form.reset();
-        m_unit.reset();
-    }
-
     void keysSendWhatTheMouseSends();
 };
 
