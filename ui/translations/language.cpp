@@ -126,7 +126,7 @@ Language language_asked(const QString &lang, const QByteArray &accept_language, 
     for (const QByteArray &item : accept_language.split(',')) {
         const QList<QByteArray> parts = item.split(';');
         const QByteArray range = parts.value(0).trimmed().toLower();
-        const std::optional<Language> language = language_from_code(QString::fromLatin1(range.left(range.indexOf('-'))));
+        const std::optional<Language> language = language_from_code(QString::fromLatin1(range).section(u'-', 0, 0));
         if (!language)
             continue;
         double weight = 1;
