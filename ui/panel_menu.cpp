@@ -138,9 +138,10 @@ void PanelMenu::choose(const QString &port)
 {
     if (!port_name_problem(port).isEmpty())
         return;
+    m_toRemember.clear();
+    m_session.choosePort(port); // runs the standby sequence on it
     // A try-out on the built-in unit leaves the user's settings alone.
     m_toRemember = m_builtIn ? QString() : port;
-    m_session.choosePort(port);
     rememberOnceOpen();
 }
 
