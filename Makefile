@@ -3,6 +3,7 @@
 BUILD_DIR    ?= build
 ASAN_DIR     ?= build-asan
 FUZZ_DIR     ?= build-fuzz
+DEB_DIR      ?= build-deb
 JOBS         ?= $(shell nproc)
 CMAKE_FLAGS  ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_SECONDS ?= 30
@@ -13,7 +14,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_chec
                  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
                  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build run test unit-tests sanitize-test fuzz fuzz-run bench soak clean
+.PHONY: all deps configure build run test unit-tests package-test deb sanitize-test fuzz fuzz-run bench soak clean
 
 all: build
 
@@ -29,12 +30,22 @@ build: configure
 run: build
 	@tools/run $(BUILD_DIR)
 
-# Everything: the suite, the suite again under ASan and UBSan, and a bounded
-# run of each fuzzer.
-test: unit-tests sanitize-test fuzz-run
+# Everything: the suite, the Debian package checked, the suite again under
+# ASan and UBSan, and a bounded run of each fuzzer.
+test: unit-tests package-test sanitize-test fuzz-run
 
 unit-tests: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The Debian package, built from a copy of the tracked files; it lands in
+# $(DEB_DIR)/.
+deb: deps
+	@tools/build-deb $(DEB_DIR) $(JOBS)
+
+# The package against lintian and against what `cmake --install` of the
+# build lays out.
+package-test: build deb
+	@tests/packaging/test_deb $(BUILD_DIR) $(DEB_DIR)
 
 sanitize-test: deps
 	@test -f $(ASAN_DIR)/build.ninja || cmake -S . -B $(ASAN_DIR) -G Ninja $(CMAKE_FLAGS) -DKINEWIPE_SANITIZE=ON
@@ -72,4 +83,4 @@ bench: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(DEB_DIR)
