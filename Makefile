@@ -14,7 +14,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_chec
                  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
                  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build run test unit-tests package-test deb sanitize-test fuzz fuzz-run bench soak clean
+.PHONY: all deps configure build run test unit-tests companion companion-test deb package-test sanitize-test fuzz fuzz-run bench soak clean
 
 all: build
 
@@ -30,12 +30,26 @@ build: configure
 run: build
 	@tools/run $(BUILD_DIR)
 
-# Everything: the suite, the Debian package checked, the suite again under
-# ASan and UBSan, and a bounded run of each fuzzer.
-test: unit-tests package-test sanitize-test fuzz-run
+# Everything: the suite, the Companion module's tests, the Debian package
+# checked, the suite again under ASan and UBSan, and a bounded run of each
+# fuzzer.
+test: unit-tests companion-test package-test sanitize-test fuzz-run
 
 unit-tests: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The Companion module, ready for Companion's developer modules folder: the
+# motions' pictures rendered from assets/pictures by the project's own Qt,
+# the dependencies pinned by package-lock.json. (The module base names Node
+# 18 and 22 as its engines; on 20 npm warns, and the module runs the same.)
+companion: build
+	@cmake --build $(BUILD_DIR) --target assets-render-icon
+	@companion/tools/render-pictures $(BUILD_DIR)/assets/assets-render-icon companion/pictures
+	@cd companion && npm ci --no-audit --no-fund --loglevel=error
+
+# The module against the real kinewipe on the virtual unit.
+companion-test: companion
+	@cd companion && KINEWIPE_BUILD=$(abspath $(BUILD_DIR)) node --test test/*.test.js
 
 # The Debian package, built from a copy of the tracked files; it lands in
 # $(DEB_DIR)/.
