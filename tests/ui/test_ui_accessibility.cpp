@@ -13,6 +13,10 @@
 #include "ui/translations/language.hpp"
 #include "ui/widgets.hpp"
 
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QPushButton>
@@ -72,6 +76,44 @@ QStringList checked_among(const QList<QPushButton *> &buttons)
     }
     return names;
 }
+
+// The objects whose checked state assistive technology was told had
+// changed, in order, while a recorder is alive.
+class CheckedEvents
+{
+public:
+    CheckedEvents()
+    {
+        s_current = this;
+        m_previous = QAccessible::installUpdateHandler(&CheckedEvents::handle);
+        // As a screen reader switches it on; the platform's own switch, as Qt's tests use it.
+        if (QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+            platform->setActive(true);
+    }
+    ~CheckedEvents()
+    {
+        if (QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+            platform->setActive(false);
+        QAccessible::installUpdateHandler(m_previous);
+        s_current = nullptr;
+    }
+    CheckedEvents(const CheckedEvents &) = delete;
+    CheckedEvents &operator=(const CheckedEvents &) = delete;
+
+    QStringList take() { return std::exchange(m_names, {}); }
+
+private:
+    static void handle(QAccessibleEvent *event)
+    {
+        if (s_current && event->type() == QAccessible::StateChanged
+            && static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().checked)
+            s_current->m_names << event->accessibleInterface()->text(QAccessible::Name);
+    }
+
+    static inline CheckedEvents *s_current = nullptr;
+    QAccessible::UpdateHandler m_previous = nullptr;
+    QStringList m_names;
+};
 
 QList<QPushButton *> motion_buttons(const ui::Form1 &form)
 {
@@ -199,7 +241,8 @@ void TestUiAccessibility::choicesAreCheckedButtons_data()
                                         QStringLiteral("LINE B input 2")};
 }
 
-// One checked button a group, the start-up choice; a click moves the check.
+// One checked button a group, the start-up choice; a click moves the check,
+// and assistive technology is told of both buttons whose state changed.
 void TestUiAccessibility::choicesAreCheckedButtons()
 {
     QFETCH(ui::Language, language);
@@ -215,9 +258,15 @@ void TestUiAccessibility::choicesAreCheckedButtons()
     QAccessibleInterface *motion8 = QAccessible::queryAccessibleInterface(m_form->Command2[8]);
     QCOMPARE(motion8->role(), QAccessible::RadioButton);
 
+    CheckedEvents events;
     click(m_form->Image2[8]); // the picture of motion 12
+    QCOMPARE(events.take(), (QStringList {startUp[0], afterClicks[0]}));
     click(m_form->cmd_lin_a_3);
+    QCOMPARE(events.take(), (QStringList {startUp[1], afterClicks[1]}));
     QCOMPARE(chosen(), afterClicks);
+    // The chosen button again: nothing changed, nothing is told.
+    click(m_form->cmd_lin_a_3);
+    QCOMPARE(events.take(), QStringList());
 }
 
 // A screen reader's press on a motion does what the click does.
