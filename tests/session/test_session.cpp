@@ -8,6 +8,7 @@
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
 #include "session/session.hpp"
+#include "tests/support/forbidden_device.hpp"
 #include "tests/support/packets.hpp"
 #include "tests/support/pty_pair.hpp"
 #include "tests/support/stop_watchdog.hpp"
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -426,6 +428,8 @@ private Q_SLOTS:
         QTest::newRow("missing") << "missing" << PortState::missing << "no such device";
         QTest::newRow("held by another program") << "held" << PortState::busy << "busy";
         QTest::newRow("permission denied") << "denied" << PortState::denied << "permission denied";
+        // Readable but not writable is no busy device: the rights are what is missing.
+        QTest::newRow("read only") << "read only" << PortState::denied << "permission denied";
     }
     // The standby still runs to its end; the state says why the port is shut,
     // and the next standby once it can be opened clears that.
@@ -439,6 +443,7 @@ private Q_SLOTS:
         PtyPair pty;
         QString path = pty.slavePath();
         QProcess holder;
+        std::optional<ForbiddenDevice> forbidden;
         if (cause == QLatin1String("missing")) {
             path = dir.filePath(QStringLiteral("ttyNone"));
         } else if (cause == QLatin1String("held")) {
@@ -446,9 +451,8 @@ private Q_SLOTS:
             QVERIFY(holder.waitForReadyRead(10000));
             QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
         } else {
-            if (::geteuid() == 0)
-                QSKIP("root may open any device");
-            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+            forbidden.emplace(path, cause == QLatin1String("read only"));
+            QVERIFY(forbidden->ok());
         }
         platform::set_device_for(kCom1, path);
         SignalLog *log = nullptr;
@@ -460,6 +464,7 @@ private Q_SLOTS:
         QVERIFY2(s->state().port_problem.contains(path), qPrintable(s->state().port_problem));
         QVERIFY(s->state().standby_enabled && s->state().start_enabled);
 
+        forbidden.reset();
         PtyPair other;
         platform::set_device_for(kCom1, other.slavePath());
         QVERIFY(s->standby());
