@@ -13,13 +13,17 @@
 #include "session/session.hpp"
 #include "tests/support/packets.hpp"
 #include "tests/support/scripted_server.hpp"
+#include "tests/support/stderr_capture.hpp"
 #include "tests/support/stop_watchdog.hpp"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 #include <QtTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 using namespace test_support;
 using session::PortState;
@@ -36,6 +40,16 @@ const QString kCom1 = QStringLiteral("COM1");
 Packets start_up_packets()
 {
     return standby_packets(1, 2) << pk::input(1, 1) << pk::input(2, 2) << pk::input(1, 1) << pk::input(2, 2);
+}
+
+// The process's resident memory now.
+qint64 resident_kib()
+{
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = status.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * (::sysconf(_SC_PAGESIZE) / 1024) : -1;
 }
 
 // How often the session has gone over to "lost".
@@ -110,6 +124,7 @@ private Q_SLOTS:
         auto server = listening(script);
         session::Session s;
         LossCounter losses(s);
+        StderrCapture err;
         QElapsedTimer clock;
         clock.start();
         s.startUp();
@@ -125,6 +140,7 @@ private Q_SLOTS:
         QVERIFY2(problem.endsWith(QStringLiteral("press スタンバイ to open it again")), qPrintable(problem));
         QTest::qWait(100);
         QCOMPARE(losses.count(), 1);
+        QCOMPARE(err.lines(QStringLiteral("lost the connection")).size(), 1);
 
         ScriptedServer good(Script {.telnet = script.telnet});
         QVERIFY(good.listen());
@@ -185,28 +201,39 @@ private Q_SLOTS:
     void nothingTheServerSaysIsAReply_data()
     {
         QTest::addColumn<Script>("script");
-        QTest::newRow("ECHO offered") << Script {.offer_echo = true};
-        QTest::newRow("line settings answered") << Script {.com_port = ComPort::agree};
-        QTest::newRow("raw stream") << Script {.telnet = false};
-        QTest::newRow("option storm") << Script {.flood = true};
+        QTest::addColumn<QByteArray>("said"); // what the server says once the run waits
+        QTest::newRow("ECHO offered") << Script {.offer_echo = true} << QByteArray();
+        QTest::newRow("line settings answered") << Script {.com_port = ComPort::agree} << QByteArray();
+        QTest::newRow("raw stream") << Script {.telnet = false} << QByteArray();
+        QTest::newRow("option storm") << Script {.flood = true} << QByteArray();
+        // Notices of the line's and the modem's state, an escaped 0xFF inside
+        // them, with what would read as a whole answer after it.
+        QTest::newRow("notices holding 0xFF")
+            << Script {} << QByteArray::fromHex("FFFA2C6BFFFFFFF0" "FFFA2C6AFFFF9041FFFF9051FFFFFFF0");
+        QTest::newRow("commands between the data")
+            << Script {} << QByteArray::fromHex("FFF1" "FFF9" "FFF6" "FFFB03" "FFFC03" "FFFD18" "FFFE18");
     }
     // A unit that never answers, behind a server that talks: a run of motion
     // 8 waits at its first packet until STOP!, and the panel's events go on.
     void nothingTheServerSaysIsAReply()
     {
         QFETCH(Script, script);
+        QFETCH(QByteArray, said);
         auto server = listening(script);
         session::Session s;
         s.startUp();
         QTest::qWait(100); // connected, negotiated, the storm under way
         constexpr int kStopAfterMs = 300;
         bool stopped = false;
+        QByteArray got_before_stop;
         int ticks = 0;
         QTimer tick;
         connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
         tick.start(20);
+        QTimer::singleShot(50, this, [&] { server->sendRaw(said); });
         QTimer::singleShot(kStopAfterMs, this, [&] {
             stopped = true;
+            got_before_stop = server->received();
             s.stop();
         });
         QElapsedTimer clock;
@@ -214,7 +241,64 @@ private Q_SLOTS:
         QVERIFY(s.start());
         QVERIFY2(stopped, qPrintable(QStringLiteral("the run ended by itself after %1 ms").arg(clock.elapsed())));
         QVERIFY2(ticks >= kStopAfterMs / 20 / 3, qPrintable(QString::number(ticks)));
+        if (!script.flood) // a storming server reads nothing
+            QCOMPARE(readable(split_packets(got_before_stop)), readable(start_up_packets() << pk::pattern(28)));
         QCOMPARE(s.state().port_state, PortState::open);
+    }
+
+    void answersToOptions_data()
+    {
+        QTest::addColumn<QByteArray>("asked");
+        QTest::addColumn<QStringList>("answers");
+        QTest::newRow("do terminal type") << QByteArray::fromHex("FFFD18") << QStringList {QStringLiteral("WONT 24")};
+        QTest::newRow("do echo") << QByteArray::fromHex("FFFD01") << QStringList {QStringLiteral("WONT ECHO")};
+        QTest::newRow("will terminal type") << QByteArray::fromHex("FFFB18") << QStringList {QStringLiteral("DONT 24")};
+        QTest::newRow("will suppress go-ahead") << QByteArray::fromHex("FFFB03") << QStringList {QStringLiteral("DO SGA")};
+        QTest::newRow("do suppress go-ahead") << QByteArray::fromHex("FFFD03") << QStringList {QStringLiteral("WILL SGA")};
+        QTest::newRow("dont binary") << QByteArray::fromHex("FFFE00") << QStringList {QStringLiteral("WONT BINARY")};
+        QTest::newRow("wont binary") << QByteArray::fromHex("FFFC00") << QStringList {QStringLiteral("DONT BINARY")};
+        QTest::newRow("do binary, already on") << QByteArray::fromHex("FFFD00") << QStringList();
+    }
+    // Each offer or request is answered as Telnet says: what is not done is
+    // refused, what is already so is not answered again (no option loop).
+    void answersToOptions()
+    {
+        QFETCH(QByteArray, asked);
+        QFETCH(QStringList, answers);
+        auto server = listening(Script {});
+        session::Session s;
+        s.startUp();
+        QVERIFY(server->waitForReceived(start_up_packets().join().size()));
+        const qsizetype before = server->commands().size();
+        server->sendRaw(asked);
+        QTest::qWait(100);
+        QCOMPARE(server->commands().mid(before), answers);
+    }
+
+    void floodsKeepMemoryBounded_data()
+    {
+        QTest::addColumn<Script>("script");
+        QTest::newRow("data nobody reads") << Script {.telnet = false, .flood = true, .flood_with = QByteArray(1, '\x55')};
+        // A subnegotiation that never ends: IAC SB COM-PORT, then its body for ever.
+        QTest::newRow("a subnegotiation without end")
+            << Script {.greeting = QByteArray::fromHex("FFFA2C"), .flood = true, .flood_with = QByteArray(1, '\x55')};
+    }
+    // A server that sends without end while the panel waits for the operator:
+    // what it sends is held up to the receive queue, not gathered in memory.
+    void floodsKeepMemoryBounded()
+    {
+        QFETCH(Script, script);
+        auto server = listening(script);
+        session::Session s;
+        s.startUp();
+        QVERIFY(server->waitForConnections(1));
+        QTest::qWait(200);
+        const qint64 start_rss = resident_kib();
+        const qint64 start_sent = server->sent();
+        QTest::qWait(1500);
+        const qint64 flooded = server->sent() - start_sent;
+        const qint64 grown = resident_kib() - start_rss;
+        QVERIFY2(grown < 8 * 1024, qPrintable(QStringLiteral("%1 KiB more after %2 KiB flooded").arg(grown).arg(flooded / 1024)));
     }
 
     // A Telnet server that reads nothing yet: the packets wait in the
