@@ -154,6 +154,43 @@ private Q_SLOTS:
         QCOMPARE(losses.count(), 1);
     }
 
+    void address_data()
+    {
+        QTest::addColumn<QString>("form"); // %1: the listening server's port
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("tcp in capitals") << "TCP://127.0.0.1:%1" << true;
+        QTest::newRow("rfc2217 in capitals") << "RFC2217://127.0.0.1:%1" << true;
+        QTest::newRow("a user name") << "tcp://kinewipe@127.0.0.1:%1" << false;
+        QTest::newRow("a query") << "tcp://127.0.0.1:%1?baud=9600" << false;
+        QTest::newRow("a path") << "rfc2217://127.0.0.1:%1/dev/ttyS0" << false;
+        QTest::newRow("no port") << "tcp://127.0.0.1" << false;
+        QTest::newRow("port 0") << "tcp://127.0.0.1:0" << false;
+    }
+    // A scheme is a scheme in either case; an address with more in it than
+    // host and port is refused with a line that says how to write one,
+    // rather than half of it used.
+    void address()
+    {
+        QFETCH(QString, form);
+        QFETCH(bool, usable);
+        const bool telnet = form.startsWith(QLatin1String("rfc2217"), Qt::CaseInsensitive);
+        ScriptedServer server(Script {.telnet = telnet});
+        QVERIFY(server.listen());
+        const QString url = form.contains(QLatin1String("%1")) ? form.arg(server.port()) : form;
+        platform::set_device_for(kCom1, url);
+        session::Session s;
+        s.startUp();
+        if (usable) {
+            QCOMPARE(s.state().port_state, PortState::open);
+            QVERIFY(server.waitForReceived(start_up_packets().join().size()));
+            return;
+        }
+        QCOMPARE(s.state().port_state, PortState::missing);
+        QVERIFY2(s.state().port_problem.contains(QStringLiteral("tcp://HOST:PORT")), qPrintable(s.state().port_problem));
+        QTest::qWait(50);
+        QCOMPARE(server.connections(), 0);
+    }
+
     void negotiation_data()
     {
         QTest::addColumn<Script>("script");
