@@ -17,6 +17,7 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include <memory>
 
 using namespace test_support;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(ui::Language)
 
@@ -161,6 +163,7 @@ private Q_SLOTS:
     void choicesAreCheckedButtons_data();
     void choicesAreCheckedButtons();
     void pressOnAMotionChoosesIt();
+    void lockedControlsOfferNoPress();
     void manualWindowHasNames();
 };
 
@@ -196,11 +199,28 @@ void TestUiAccessibility::everyVisibleControlHasAName()
             faults << QStringLiteral("%1 is hidden but exposed").arg(node.widget->objectName());
         if (left_out_on_purpose(*m_form, node.widget))
             faults << QStringLiteral("%1 is exposed").arg(node.widget->objectName());
-        // The tooltip has the same words as the name and the description.
+        // The tooltip has the same words: the name given, then the description
+        // on a line of its own (a label's caption is its name, and not repeated).
         const QString description = node.iface->text(QAccessible::Description);
         const QString tip = node.widget->toolTip();
-        if (node.widget != m_form.get() && (!tip.contains(description) || description.isEmpty()))
+        const QString given = node.widget->accessibleName();
+        if (node.widget != m_form.get()
+            && (tip != (given.isEmpty() ? description : given + u'\n' + description) || description.isEmpty()))
             faults << QStringLiteral("%1: tooltip \"%2\" against \"%3\"").arg(node.widget->objectName(), tip, description);
+        // Children in reading order: top to bottom, then left to right.
+        for (int i = 1; i < node.iface->childCount(); ++i) {
+            const QRect before = node.iface->child(i - 1)->rect(), here = node.iface->child(i)->rect();
+            if (here.top() < before.top() || (here.top() == before.top() && here.left() < before.left()))
+                faults << QStringLiteral("%1 is read before %2").arg(node.iface->child(i - 1)->text(QAccessible::Name),
+                                                                     node.iface->child(i)->text(QAccessible::Name));
+        }
+        // What a pointer over the middle of a button finds is that button.
+        if (QAccessibleInterface *parent = node.iface->parent(); parent && qobject_cast<QAbstractButton *>(node.widget)) {
+            QAccessibleInterface *found = parent->childAt(node.iface->rect().center().x(), node.iface->rect().center().y());
+            if (!found || found->object() != node.iface->object())
+                faults << QStringLiteral("the middle of %1 finds %2").arg(node.widget->objectName(),
+                                                                         found ? found->object()->objectName() : u"nothing"_s);
+        }
     }
     for (const QWidget *widget : m_form->findChildren<QWidget *>()) {
         if (widget->isVisible() && !left_out_on_purpose(*m_form, widget) && !exposed.contains(widget)
@@ -282,6 +302,30 @@ void TestUiAccessibility::pressOnAMotionChoosesIt()
     QVERIFY(iface->state().checked);
     QCOMPARE(readable(m_unit->settledPackets()), QStringList()); // a choice sends nothing
     QTRY_VERIFY(m_form->Command1->hasFocus());
+}
+
+// During a run the locked controls offer no press, as their clicks are refused;
+// STOP! and the LINE buttons still do.
+void TestUiAccessibility::lockedControlsOfferNoPress()
+{
+    load(ui::Language::en);
+    m_unit->unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 1, .packets = 0, .bytes = {}});
+    const auto offers_press = [](QWidget *widget) {
+        return QAccessible::queryAccessibleInterface(widget)->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction());
+    };
+    QStringList during;
+    QTimer::singleShot(100, m_form.get(), [&] {
+        for (QWidget *widget : std::initializer_list<QWidget *> {m_form->cmd_start, m_form->Command1, m_form->Command2[5],
+                                                                 m_form->cmd_inf, m_form->cmd_lin_b_3})
+            during << QStringLiteral("%1 %2").arg(widget->objectName(), offers_press(widget) ? u"press"_s : u"-"_s);
+        m_form->cmd_inf->click();
+    });
+    click(m_form->cmd_start); // returns once STOP! has ended the run
+    QCOMPARE(during, (QStringList {QStringLiteral("cmd_start -"), QStringLiteral("Command1 -"),
+                                   QStringLiteral("Command2(5) -"), QStringLiteral("cmd_inf press"),
+                                   QStringLiteral("cmd_lin_b_3 press")}));
+    QVERIFY(offers_press(m_form->cmd_start));
 }
 
 void TestUiAccessibility::manualWindowHasNames()
