@@ -197,6 +197,8 @@ private Q_SLOTS:
         QVERIFY(m_unit->waitForPackets(1, 2s));
         QVERIFY(!m_unit->waitForQuiet(10ms, 100ms)); // the pty is full
         m_client.reset();
+        QTRY_COMPARE(m_unit->openers(), 0);
+        QVERIFY2(m_unit->waitForQuiet(10ms, 1s), "the unit goes on sending to nobody");
         QTest::qWait(20); // the next program starts a moment later
         m_client = std::make_unique<SimClient>(m_unit->devicePath());
         QVERIFY(m_client->isOpen());
