@@ -283,6 +283,21 @@ private Q_SLOTS:
         QCOMPARE(s.state().port_state, PortState::open);
     }
 
+    // A server that answers each packet as the unit does: a run of motion 8
+    // goes through to its end by itself, every packet whole.
+    void aRunThroughAnAnsweringServer()
+    {
+        auto server = listening(Script {.answer = QByteArray::fromHex("9041FF9051FF")});
+        session::Session s;
+        s.startUp();
+        QVERIFY(server->waitForReceived(start_up_packets().join().size()));
+        QVERIFY(s.start()); // the watchdog would end it, and fail the test, if it waited
+        QTest::qWait(50);
+        QCOMPARE(readable(split_packets(server->received())),
+                 readable(start_up_packets() << pk::pattern(28) << pk::modifier(0) << pk::level(255) << pk::transition(1)));
+        QCOMPARE(s.state().output, session::Output::b);
+    }
+
     void answersToOptions_data()
     {
         QTest::addColumn<QByteArray>("asked");
