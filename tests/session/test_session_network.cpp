@@ -339,6 +339,9 @@ private Q_SLOTS:
     // what it sends is held up to the receive queue, not gathered in memory.
     void floodsKeepMemoryBounded()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer keeps freed memory in quarantine: the resident size grows with the traffic");
+#endif
         QFETCH(Script, script);
         auto server = listening(script);
         session::Session s;
