@@ -55,7 +55,7 @@ QProcessEnvironment environment_with_config(const QTemporaryDir &home, const QBy
 }
 
 // Where the program says its servers listen: "web remote on http://HOST:PORT/"
-// and "OSC on udp HOST:PORT", empty for one it does not start.
+// and "OSC on udp HOST:PORT"; no host for one it has not announced.
 struct Announced {
     QString http_host, osc_host;
     quint16 http_port = 0, osc_port = 0;
@@ -68,7 +68,7 @@ Announced wait_for_announcements(QProcess &kinewipe, bool http, bool osc, QByteA
     const QRegularExpression web(QStringLiteral("kinewipe: web remote on http://(.*):(\\d+)/\n"));
     const QRegularExpression udp(QStringLiteral("kinewipe: OSC on udp (.*):(\\d+)\n"));
     Announced announced;
-    const auto done = [&] { return (!http || announced.http_port != 0) && (!osc || announced.osc_port != 0); };
+    const auto done = [&] { return (!http || !announced.http_host.isEmpty()) && (!osc || !announced.osc_host.isEmpty()); };
     for (int i = 0; i < 1000 && !done() && kinewipe.state() != QProcess::NotRunning; ++i) {
         kinewipe.waitForReadyRead(10);
         err += kinewipe.readAllStandardError();
@@ -240,12 +240,14 @@ private Q_SLOTS:
         QCOMPARE(announced.http_host, httpHost);
         QCOMPARE(announced.osc_host, oscHost);
         if (!httpHost.isEmpty()) {
+            QVERIFY(announced.http_port != 0);
             const QByteArray bearer = token.isEmpty() ? QByteArray() : "Authorization: Bearer " + token + "\r\n";
             QCOMPARE(http(announced.http_port, "GET", "/api/state", {}, bearer).status, 200);
             if (!refused.isEmpty())
                 QCOMPARE(http(announced.http_port, "GET", "/api/state", {}, "Authorization: Bearer " + refused + "\r\n").status, 401);
         }
         if (!oscHost.isEmpty()) { // heard from here, on the port announced
+            QVERIFY(announced.osc_port != 0);
             OscClient client;
             client.send(announced.osc_port, QStringLiteral("/kinewipe/subscribe"));
             const QList<OscMessage> states = client.take(1, 3000); // and any change of the start-up since
