@@ -188,6 +188,22 @@ private Q_SLOTS:
         QVERIFY2(!err.contains(kToken), "the token was printed");
     }
 
+    // The web remote's line gives its address as a URL takes it: an IPv6
+    // address in brackets.
+    void ipv6AnnouncedAsAUrl()
+    {
+        if (QTcpServer probe; !probe.listen(QHostAddress::LocalHostIPv6, 0))
+            QSKIP("this machine has no IPv6 loopback");
+        QTemporaryDir home;
+        QProcess kinewipe;
+        kinewipe.setProcessEnvironment(environment_with_config(home, {}));
+        kinewipe.start(QStringLiteral(KINEWIPE), words({"--simulate", "--remote", "[::1]:0"}));
+        QByteArray err;
+        const Announced announced = wait_for_announcements(kinewipe, true, false, err);
+        QCOMPARE(announced.http_host, QStringLiteral("[::1]"));
+        QVERIFY(announced.http_port != 0);
+    }
+
     // The command line's value of each setting wins over the config file's,
     // which serves where the command line is silent; every server listens
     // where its line says.
