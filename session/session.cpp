@@ -15,8 +15,6 @@ namespace {
 // driver's business (the command line or choosePort may point it elsewhere).
 const QString kPortName = QStringLiteral("COM1");
 
-constexpr int kFirstMotion = 1;
-constexpr int kLastMotion = 22;
 constexpr int kStartUpMotion = 8;
 
 Session *g_listening = nullptr; // the session told about a lost device
@@ -58,14 +56,8 @@ int scroll_value(const motion::ScrollValues &values, Scroll which)
 
 std::pair<int, int> scroll_range(Scroll which)
 {
-    switch (which) {
-    case Scroll::random_size: return {5, 100};
-    case Scroll::system_duration: return {1, 8};
-    case Scroll::random_hold: return {1, 6};
-    case Scroll::rotation_size: return {5, 100};
-    case Scroll::rotation_shape: break;
-    }
-    return {1, 20};
+    const motion::ScrollParameter &bar = motion::scroll_parameter(which);
+    return {bar.lowest, bar.highest};
 }
 
 Session::Session(QObject *parent) : Session(State {}, parent)
@@ -179,7 +171,7 @@ void Session::runStandby()
 
 bool Session::chooseLine(Row row, int n)
 {
-    if (n < 1 || n > 3)
+    if (n < 1 || n > motion::kInputCount)
         return false;
     const std::size_t depth = m_state.running ? 1 : 0;
     auto &pending = m_pendingLine[depth];
@@ -218,7 +210,7 @@ void Session::sendInputs(Row row, int n)
 
 bool Session::chooseMotion(int n)
 {
-    if (!m_state.pattern_enabled || n < kFirstMotion || n > kLastMotion)
+    if (!m_state.pattern_enabled || !motion::motion_numbered(n))
         return false;
     selectMotion(n);
     return true;
