@@ -17,6 +17,8 @@
 #include <QUdpSocket>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace test_remote;
 
 namespace {
@@ -33,8 +35,7 @@ QStringList words(std::initializer_list<const char *> list)
 
 constexpr int kOwnerOnly = 0600;
 
-// The config file with `config` in it, readable as `mode` says (0640: owner
-// and group, as a chmod takes it).
+// The config file with `config` in it, its mode set as chmod sets it.
 QProcessEnvironment environment_with_config(const QTemporaryDir &home, const QByteArray &config, int mode = kOwnerOnly)
 {
     QDir(home.path()).mkpath(QStringLiteral("kinewipe"));
@@ -42,12 +43,7 @@ QProcessEnvironment environment_with_config(const QTemporaryDir &home, const QBy
     if (file.open(QIODevice::WriteOnly))
         file.write(config);
     file.close();
-    QFileDevice::Permissions permissions;
-    for (const auto &[bit, permission] : {std::pair {0400, QFileDevice::ReadOwner}, {0200, QFileDevice::WriteOwner},
-                                          {040, QFileDevice::ReadGroup}, {04, QFileDevice::ReadOther}})
-        if (mode & bit)
-            permissions |= permission;
-    file.setPermissions(permissions);
+    ::chmod(QFile::encodeName(file.fileName()).constData(), mode_t(mode));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
