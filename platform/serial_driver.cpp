@@ -467,6 +467,8 @@ int write_comm(int id, const char *buffer, int size)
 
 int receive_queue_length(int id)
 {
+    if (network::owns(id))
+        return network::receive_queue_length(id);
     QSerialPort *port = open_port_of(id);
     if (!port)
         return IE_NOPEN;
@@ -481,6 +483,8 @@ int receive_queue_length(int id)
 
 int transmit_queue_length(int id)
 {
+    if (network::owns(id))
+        return network::transmit_queue_length(id);
     QSerialPort *port = open_port_of(id);
     return port ? int(port->bytesToWrite()) : IE_NOPEN;
 }

@@ -402,6 +402,22 @@ int write(int id, const char *buffer, int size)
     return size;
 }
 
+int receive_queue_length(int id)
+{
+    const Port *p = port(id);
+    if (!p || p->lost)
+        return IE_NOPEN;
+    return int(p->received.size() + p->socket->bytesAvailable());
+}
+
+int transmit_queue_length(int id)
+{
+    const Port *p = port(id);
+    if (!p || p->lost)
+        return IE_NOPEN;
+    return int(p->socket->bytesToWrite() + p->held.size());
+}
+
 int close(int id)
 {
     Port *p = port(id);

@@ -33,6 +33,10 @@ int set_state(const CommState &state);
 int read(int id, char *buffer, int size);
 int write(int id, const char *buffer, int size);
 int close(int id);
+// The queue counts, as for a local device: data bytes waiting to be read, and
+// bytes not yet handed to the connection (those held until it is up included).
+int receive_queue_length(int id);
+int transmit_queue_length(int id);
 
 // Whether the connection of an open id has dropped or could not be made.
 bool is_lost(int id);
