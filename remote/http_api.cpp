@@ -184,6 +184,7 @@ QJsonObject catalogue_json(const motion::Translate &translate)
                                                            {QStringLiteral("max"), bar.highest},
                                                            {QStringLiteral("default"), bar.initial},
                                                            {QStringLiteral("family"), QLatin1String(motion::family_key(bar.family))},
+                                                           {QStringLiteral("order"), int(bar.which)}, // top to bottom in its section
                                                            {QStringLiteral("name"), words(bar.name)},
                                                            {QStringLiteral("range"), words(bar.range)},
                                                            {QStringLiteral("values"), values}});

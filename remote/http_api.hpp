@@ -37,8 +37,8 @@ Reply error_reply(int status, const QString &message);
 Reply answer(Controls &controls, const Request &request, const QByteArray &token, const HttpLimits &limits);
 
 // GET /api/catalogue: the motions with their family, name and picture, the
-// scroll bars' ranges, initial values, names and values in the unit's terms,
-// and the number of inputs; its words in the panel's language unless another
+// scroll bars' ranges, initial values, names, places (family and order) and
+// values in the unit's terms, and the number of inputs; its words in the panel's language unless another
 // is given.
 QJsonObject catalogue_json(const motion::Translate &translate = motion::in_panel_language);
 

@@ -80,6 +80,7 @@ private Q_SLOTS:
             while ((running_on_page = browser.attribute(QStringLiteral("body"), QStringLiteral("data-running"))) != QLatin1String("true")
                    && !shown.hasExpired())
                 QTest::qWait(20);
+            browser.execute(QStringLiteral("window.scrollTo(0, 0);")); // the picture from the page's top
             QFile::remove(QStringLiteral("web-remote.png"));
             QFile shot(QStringLiteral("web-remote.png"));
             if (shot.open(QIODevice::WriteOnly))
