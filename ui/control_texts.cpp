@@ -87,6 +87,15 @@ void describe_listed_controls(QWidget *window, std::span<const ControlWords> wor
     }
 }
 
+QString listed_description(std::span<const ControlWords> words, const char *control, const char *context)
+{
+    for (const ControlWords &row : words) {
+        if (row.index < 0 && qstrcmp(row.control, control) == 0)
+            return QCoreApplication::translate(context, row.description);
+    }
+    return {};
+}
+
 std::span<const ControlWords> form1_words()
 {
     return kForm1Words;

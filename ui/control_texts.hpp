@@ -31,6 +31,10 @@ std::span<const ControlWords> form2_words();
 // leads its tooltip, a label's caption is read live (Label3's number).
 void describe_listed_controls(QWidget *window, std::span<const ControlWords> words, const char *context);
 
+// The description `words` gives the control named `control` (no element of
+// an array), translated; empty when it lists none.
+QString listed_description(std::span<const ControlWords> words, const char *control, const char *context);
+
 // The translation context of the words above.
 inline constexpr char kForm1Context[] = "ui::Form1";
 inline constexpr char kForm2Context[] = "ui::Form2";

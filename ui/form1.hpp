@@ -154,6 +154,7 @@ private:
     void setUpAccessibility();
     void describeControls();
     void describeScroll(session::Scroll which, int value);
+    void describeStart();
     void showChosenMotion(int n);
     void showChosenLine(session::Row row, int n);
     bool pressKeyStep(const QKeyEvent &event); // true: the key was the panel's

@@ -16,6 +16,12 @@
 #include <QPushButton>
 
 namespace ui {
+namespace {
+
+constexpr char kStartNeedsPort[] = QT_TRANSLATE_NOOP(
+    "ui::Form1", "ポートが開いていないので押せません。お知らせの窓の通りに直して、スタンバイを押して下さい。");
+
+} // namespace
 
 void Form1::setUpAccessibility()
 {
@@ -45,6 +51,7 @@ void Form1::setUpAccessibility()
 
     connect(m_session, &session::Session::motionChosen, this, &Form1::showChosenMotion);
     connect(m_session, &session::Session::scrollChanged, this, &Form1::describeScroll);
+    connect(m_session, &session::Session::changed, this, &Form1::describeStart);
     connect(m_session, &session::Session::lineChosen, this, &Form1::showChosenLine);
     const session::State &now = m_session->state();
     showChosenMotion(now.motion_no);
@@ -63,6 +70,20 @@ void Form1::describeControls()
     }
     for (const motion::ScrollParameter &parameter : motion::kScrollParameters)
         describeScroll(parameter.which, session::scroll_value(m_session->state().scroll, parameter.which));
+    describeStart();
+}
+
+// While the port is not open スタート says why it is disabled and what to do:
+// the notice tells what to put right, then standby.
+void Form1::describeStart()
+{
+    const session::State &now = m_session->state();
+    const bool port_failed = now.port_state != session::PortState::open && now.port_state != session::PortState::closed;
+    QString description = listed_description(form1_words(), "cmd_start", kForm1Context);
+    if (port_failed && !now.running)
+        description += u' ' + QCoreApplication::translate(kForm1Context, kStartNeedsPort);
+    if (description != cmd_start->accessibleDescription())
+        accessibility::describe(cmd_start, cmd_start->text(), description);
 }
 
 // The bar's name, and its value in the unit's terms in its description and

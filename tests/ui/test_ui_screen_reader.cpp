@@ -148,6 +148,10 @@ void TestUiScreenReader::startReadsDisabledOnAPortThatDidNotOpen()
     QVERIFY(ui::use_language(ui::Language::en));
     m_form = load_panel();
     QVERIFY(iface(m_form->cmd_start)->state().disabled);
+    // It says why, and points at the notice and standby.
+    QVERIFY2(iface(m_form->cmd_start)->text(QAccessible::Description).contains(QStringLiteral("the notice says")),
+             qPrintable(iface(m_form->cmd_start)->text(QAccessible::Description)));
+    QVERIFY(m_form->cmd_start->toolTip().contains(QStringLiteral("press Standby")));
     QVERIFY(!iface(m_form->Command1)->state().disabled);
     QVERIFY(iface(m_form->Command1)->state().focused);
     // No press offered where there is nothing to press.

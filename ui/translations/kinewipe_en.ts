@@ -922,6 +922,10 @@ Timing: %2</source>
         <source>%1 いまは %2。クリックするか F6 で選ぶと、矢印キーで動かせます。</source>
         <translation>%1 Now %2. Click it or choose it with F6, and the arrow keys move it.</translation>
     </message>
+    <message>
+        <source>ポートが開いていないので押せません。お知らせの窓の通りに直して、スタンバイを押して下さい。</source>
+        <translation>Not while the port is not open: put right what the notice says, then press Standby.</translation>
+    </message>
 </context>
 <context>
     <name>ui::Form2</name>

@@ -923,6 +923,10 @@ Timing: %2</source>
         <source>%1 いまは %2。クリックするか F6 で選ぶと、矢印キーで動かせます。</source>
         <translation>%1 いまは %2。クリックするか F6 で選ぶと、矢印キーで動かせます。</translation>
     </message>
+    <message>
+        <source>ポートが開いていないので押せません。お知らせの窓の通りに直して、スタンバイを押して下さい。</source>
+        <translation>ポートが開いていないので押せません。お知らせの窓の通りに直して、スタンバイを押して下さい。</translation>
+    </message>
 </context>
 <context>
     <name>ui::Form2</name>
