@@ -14,6 +14,7 @@
 #include "tests/remote/remote_client.hpp"
 #include "tests/remote/web_driver.hpp"
 #include "tests/support/panel_fixture.hpp"
+#include "tests/support/script_check.hpp"
 #include "tests/support/unit_fixture.hpp"
 #include "platform/serial_driver.hpp"
 #include "ui/form1.hpp"
@@ -44,17 +45,6 @@ QString lang_of(const QByteArray &page)
     return match.captured(1);
 }
 
-// Japanese and the full-width forms.
-bool has_japanese(const QString &text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x3000 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF))
-            return true;
-    }
-    return false;
-}
-
 // Latin words in a Japanese text that are not the unit's or the program's
 // own names, device paths or numbers.
 QStringList english_words(const QString &text)
@@ -62,12 +52,7 @@ QStringList english_words(const QString &text)
     static const QSet<QString> own {QStringLiteral("Kinewipe"), QStringLiteral("LINE"), QStringLiteral("STOP"),
                                     QStringLiteral("P"), QStringLiteral("in"), QStringLiteral("A"), QStringLiteral("B"),
                                     QStringLiteral("dev"), QStringLiteral("pts")};
-    QStringList found;
-    static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
-    for (const QRegularExpressionMatch &match : word.globalMatch(text))
-        if (!own.contains(match.captured()))
-            found << match.captured();
-    return found;
+    return latin_words(text, own);
 }
 
 // The nodes of the page's accessibility tree that a screen reader reads out.

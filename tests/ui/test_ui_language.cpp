@@ -4,6 +4,7 @@
 // pixel for pixel as the pictures in reference/ show them, also after a
 // switch to English and back.
 
+#include "tests/support/script_check.hpp"
 #include "ui/fonts.hpp"
 #include "ui/language_menu.hpp"
 #include "ui/panel_menu.hpp"
@@ -32,19 +33,9 @@
 
 Q_DECLARE_METATYPE(ui::Language)
 
-namespace {
+using test_support::has_japanese;
 
-// Japanese and the full-width forms: hiragana, katakana, the CJK ideographs,
-// the ideographic space and punctuation, full-width and half-width forms.
-bool has_japanese(const QString &text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x3000 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF))
-            return true;
-    }
-    return false;
-}
+namespace {
 
 QString caption_of(const QWidget *widget)
 {

@@ -8,6 +8,7 @@
 
 #include "sim/preview_window.hpp"
 #include "tests/support/panel_fixture.hpp"
+#include "tests/support/script_check.hpp"
 #include "tests/support/unit_fixture.hpp"
 #include "ui/form1.hpp"
 #include "ui/manual/form2.hpp"
@@ -87,22 +88,7 @@ QStringList english_in(QString text)
     text.remove(QRegularExpression(QStringLiteral("\\(&[A-Z]\\)|&")));          // accelerators: 閉じる(&C)
     text.remove(QRegularExpression(QStringLiteral("\\b[0-9A-F]{2}\\b")));       // bytes in hex
     text.remove(QRegularExpression(QStringLiteral("/(dev|tmp)/[^\\s、）)]*")));  // device paths
-    QStringList english;
-    static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
-    for (const QRegularExpressionMatch &match : word.globalMatch(text))
-        if (!kept.contains(match.captured()))
-            english << match.captured();
-    return english;
-}
-
-bool has_japanese(const QString &text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x3000 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF))
-            return true;
-    }
-    return false;
+    return latin_words(text, kept);
 }
 
 } // namespace
