@@ -330,6 +330,27 @@ void put_beside(QWidget *window, const QWidget *panel)
     place_and_watch(window, [window, panel = QPointer<const QWidget>(panel)] { put_beside_now(window, panel); });
 }
 
+QSize size_beside(const QRect &panel, const QRect &area, QSize preferred, int narrowest,
+                  const std::function<int(int width)> &height_for)
+{
+    constexpr int kGap = 8;
+    const int beside = std::max(panel.left() - area.left(), area.right() - panel.right()) - kGap;
+    const int above_or_below = std::max(panel.top() - area.top(), area.bottom() - panel.bottom()) - kGap;
+    const auto fits = [&](QSize size) {
+        return (size.width() <= beside && size.height() <= area.height())
+               || (size.height() <= above_or_below && size.width() <= area.width());
+    };
+    if (fits(preferred))
+        return preferred;
+    // Narrower, so that it stands left or right of the panel, its text wrapped more.
+    for (int width = std::min(preferred.width(), beside); width >= narrowest; width -= 8) {
+        const QSize size(width, height_for(width));
+        if (fits(size))
+            return size;
+    }
+    return preferred; // no room beside: the least covering place takes it as it is
+}
+
 QPoint place_beside(const QRect &panel, QSize outer, const QRect &area)
 {
     constexpr int kGap = 8;

@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -226,5 +227,12 @@ void put_beside(QWidget *window, const QWidget *panel);
 // Where a window of outer size `outer` goes beside `panel` (its frame) within
 // `area` (the screen's available area): the top left corner of its frame.
 QPoint place_beside(const QRect &panel, QSize outer, const QRect &area);
+
+// The outer size for a window whose text wraps (its height follows its
+// width, `height_for`) to stand beside `panel` within `area`: `preferred`
+// where that fits on a side, else as wide as the roomiest side left or right
+// allows, down to `narrowest`, or as high as the room above or below allows.
+QSize size_beside(const QRect &panel, const QRect &area, QSize preferred, int narrowest,
+                  const std::function<int(int width)> &height_for);
 
 } // namespace ui::layout

@@ -32,6 +32,8 @@ class TestUiPlaces : public PanelSuite
 private Q_SLOTS:
     void besideThePanel_data();
     void besideThePanel();
+    void narrowerToStandBeside_data();
+    void narrowerToStandBeside();
     void manualBesideThePanel();
 };
 
@@ -72,6 +74,40 @@ void TestUiPlaces::besideThePanel()
         QVERIFY2(area.contains(placed.topLeft()), qPrintable(where)); // its title bar in reach
     if (clear)
         QVERIFY2(!placed.intersects(panel), qPrintable(where));
+}
+
+// A notice whose words wrap: narrower (and higher) where that lets it stand
+// beside the panel, as it is where nothing would.
+void TestUiPlaces::narrowerToStandBeside_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<bool>("narrower");
+    QTest::addColumn<bool>("clear");
+    QTest::newRow("1920x1080: as it is") << QRect(0, 0, 1920, 1040) << false << true;
+    QTest::newRow("1366x768: narrower") << QRect(0, 0, 1366, 740) << true << true;
+    QTest::newRow("1280x800: narrower") << QRect(0, 0, 1280, 800) << true << true;
+    QTest::newRow("1024x768: no room, as it is") << QRect(0, 0, 1024, 740) << false << false;
+}
+
+void TestUiPlaces::narrowerToStandBeside()
+{
+    QFETCH(QRect, area);
+    QFETCH(bool, narrower);
+    QFETCH(bool, clear);
+    // Its words take 520 x 260 pixels however they wrap.
+    const auto height_for = [](int width) { return 520 * 260 / width; };
+    const QSize panel_size(548, 430);
+    const QRect panel(area.center() - QPoint(panel_size.width() / 2, panel_size.height() / 2), panel_size);
+    const QSize size = ui::layout::size_beside(panel, area, {520, 260}, 300, height_for);
+    if (narrower) {
+        QVERIFY2(size.width() < 520 && size.width() >= 300, qPrintable(QString::number(size.width())));
+        QCOMPARE(size.height(), height_for(size.width()));
+    } else {
+        QCOMPARE(size, QSize(520, 260));
+    }
+    const QRect placed(ui::layout::place_beside(panel, size, area), size);
+    QVERIFY(area.contains(placed));
+    QCOMPARE(!placed.intersects(panel), clear);
 }
 
 // F1 on the real panel: the manual opens beside it, not over 説明 and STOP!.
