@@ -76,13 +76,6 @@ PortCause what_else_it_is(const QString &path, QString &which)
     return terminal_that_is_not_a_port(info.st_rdev, path, which);
 }
 
-bool is_pseudo_terminal(const QString &path)
-{
-    struct stat info {};
-    // The slaves of /dev/ptmx: majors 136 to 143.
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode)
-           && major(info.st_rdev) >= 136 && major(info.st_rdev) <= 143;
-}
 
 // Serial tools and other Kinewipes hold a device with flock(); Qt's lock file
 // is seen only by programs that use Qt's. Takes the same lock on a descriptor
@@ -101,6 +94,14 @@ int lock_device(const QString &path)
     return fd;
 }
 #endif
+
+// Whether the device (through any links) is there: an adapter that is
+// pulled takes its node with it, a far end that hangs up leaves it.
+bool device_is_there(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir() && !info.isFile();
+}
 
 // Turns a failed open into its cause.
 PortFailure open_failure(const QString &path, const QSerialPort &port)
@@ -137,7 +138,7 @@ PortFailure open_failure(const QString &path, const QSerialPort &port)
 class SerialDevicePort final : public Port {
 public:
     SerialDevicePort(const QString &name, const QString &path, const PortOptions &options, int lock_fd)
-        : Port(name, options), m_path(path), m_pseudoTerminal(is_pseudo_terminal(path)), m_lockFd(lock_fd)
+        : Port(name, options), m_path(path), m_lockFd(lock_fd)
     {
     }
 
@@ -275,13 +276,12 @@ private:
             if (!gone || isLost())
                 return;
             QMetaObject::invokeMethod(port, [port] { port->close(); }, Qt::QueuedConnection);
-            fail({.cause = m_pseudoTerminal ? PortCause::closed_by_far_end : PortCause::unplugged,
+            fail({.cause = device_is_there(m_path) ? PortCause::closed_by_far_end : PortCause::unplugged,
                   .device = m_path});
         });
     }
 
     QString m_path;
-    bool m_pseudoTerminal; // a program's line rather than a device: its far end closes, nothing is unplugged
     std::unique_ptr<QSerialPort> m_port;
     int m_lockFd = -1; // holds our flock on the device while it is open
 };

@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -362,22 +363,46 @@ private Q_SLOTS:
         QVERIFY(after.waitForFinished(5000));
     }
 
-    void hangUpClosesTheDeviceWithoutSpinning()
+    // The line goes: the device with it (the pty's far end closes, and its
+    // node goes, as an adapter's does when it is pulled), or hung up under
+    // us with the device still there.
+    void lossClosesTheDeviceWithoutSpinning_data()
     {
+        QTest::addColumn<bool>("hungUp");
+        QTest::addColumn<PortCause>("cause");
+        QTest::newRow("the device goes") << false << PortCause::unplugged;
+        QTest::newRow("the tty is hung up") << true << PortCause::closed_by_far_end;
+    }
+    void lossClosesTheDeviceWithoutSpinning()
+    {
+        QFETCH(bool, hungUp);
+        QFETCH(PortCause, cause);
         auto pty = std::make_unique<PtyPair>();
-        const int id = open_port(pty->slavePath());
+        const QString path = pty->slavePath();
+        const int id = open_port(path);
         QVERIFY(id >= 0);
         QList<PortFailure> told;
         set_failure_listener(id, [&told](const PortFailure &failure) { told << failure; });
-        pty.reset(); // master and spare slave closed: the far end is gone
+        if (hungUp) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            const bool done = fd >= 0 && ::ioctl(fd, TIOCVHANGUP) == 0;
+            if (fd >= 0)
+                ::close(fd);
+            if (!done) {
+                close_comm(id);
+                QSKIP("hanging up a tty needs CAP_SYS_ADMIN");
+            }
+        } else {
+            pty.reset(); // master and spare slave closed: the far end is gone
+        }
         char byte = 0;
         // The loss is noticed by a read or by the event loop, and the device is
         // then closed from a queued call: reads report a closed device.
         QCOMPARE(read_within(id, &byte), IE_NOPEN);
         QCOMPARE(write_comm(id, "x", 1), IE_NOPEN);
-        // Told once, as the far end of a pty: a program, not an adapter.
-        QCOMPARE(told.size(), 1);
-        QCOMPARE(told.first().cause, PortCause::closed_by_far_end);
+        QCOMPARE(told.size(), 1); // once
+        QCOMPARE(told.first().cause, cause);
+        QCOMPARE(told.first().device, path);
         QCOMPARE(close_comm(id), 0);
     }
 };

@@ -517,11 +517,11 @@ private Q_SLOTS:
 
         QCOMPARE(when_lost.port_state, PortState::lost);
         QVERIFY(changes >= 1);
-        // A pty's far end closed: nothing was unplugged.
-        QCOMPARE(when_lost.port_failure.cause, PortCause::closed_by_far_end);
+        // The pty goes with its far end, as an adapter does when it is pulled.
+        QCOMPARE(when_lost.port_failure.cause, PortCause::unplugged);
         QCOMPARE(when_lost.port_failure.device, path);
         QCOMPARE(told.size(), 1);
-        QCOMPARE(told.first().cause, PortCause::closed_by_far_end);
+        QCOMPARE(told.first().cause, PortCause::unplugged);
         // Nobody knows where the unit is since: not even a run's end claims LINE B.
         QCOMPARE(when_lost.output, session::Output::unknown);
         QVERIFY(!s->state().running);

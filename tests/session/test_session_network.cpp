@@ -184,16 +184,19 @@ private Q_SLOTS:
     void nothingTheServerSaysIsAReply_data()
     {
         QTest::addColumn<Script>("script");
-        QTest::newRow("ECHO offered") << Script {.offer_echo = true};
-        QTest::newRow("line settings answered") << Script {.com_port = ComPort::agree};
-        QTest::newRow("raw stream") << Script {.telnet = false};
-        QTest::newRow("option storm") << Script {.flood = true};
+        QTest::addColumn<PortCause>("cause"); // what becomes of the port meanwhile
+        QTest::newRow("ECHO offered") << Script {.offer_echo = true} << PortCause::none;
+        QTest::newRow("line settings answered") << Script {.com_port = ComPort::agree} << PortCause::none;
+        QTest::newRow("raw stream") << Script {.telnet = false} << PortCause::none;
+        // Negotiating without end is no Telnet: the port fails with that cause.
+        QTest::newRow("option storm") << Script {.flood = true} << PortCause::protocol_failure;
     }
     // A unit that never answers, behind a server that talks: a run of motion
     // 8 waits at its first packet until STOP!, and the panel's events go on.
     void nothingTheServerSaysIsAReply()
     {
         QFETCH(Script, script);
+        QFETCH(PortCause, cause);
         auto server = listening(script);
         session::Session s(server->url());
         s.startUp();
@@ -213,7 +216,8 @@ private Q_SLOTS:
         QVERIFY(s.start());
         QVERIFY2(stopped, qPrintable(QStringLiteral("the run ended by itself after %1 ms").arg(clock.elapsed())));
         QVERIFY2(ticks >= kStopAfterMs / 20 / 3, qPrintable(QString::number(ticks)));
-        QCOMPARE(s.state().port_state, PortState::open);
+        QCOMPARE(s.state().port_failure.cause, cause);
+        QCOMPARE(s.state().port_state, cause == PortCause::none ? PortState::open : PortState::lost);
     }
 
     // A Telnet server that reads nothing yet: the packets wait in the
