@@ -57,6 +57,15 @@ private Q_SLOTS:
         QTest::newRow("not an address") << words({"--remote", "example.com:80"}) << QByteArray() << "is not an address";
         QTest::newRow("no port") << words({"--remote", "127.0.0.1:"}) << QByteArray() << "no port number";
         QTest::newRow("OSC on any address, nobody allowed") << words({"--osc", "0.0.0.0:0"}) << QByteArray() << "--osc-allow";
+        // A value from the config file is named by the file and its key, not by an option it never came from.
+        QTest::newRow("a bad listen= in the config")
+            << QStringList {} << QByteArray("[remote]\nlisten=example.com:80\n") << "kinewipe.conf: listen= in [remote]: 'example.com:80' is not an address";
+        QTest::newRow("a bad osc= in the config")
+            << QStringList {} << QByteArray("[remote]\nosc=127.0.0.1:99999\n") << "kinewipe.conf: osc= in [remote]: '127.0.0.1:99999' has no port number";
+        QTest::newRow("a bad osc_allow= in the config")
+            << QStringList {} << QByteArray("[remote]\nosc=0.0.0.0:0\nosc_allow=nobody\n") << "kinewipe.conf: osc_allow= in [remote]: 'nobody' is not an address";
+        QTest::newRow("the command line over the config")
+            << words({"--remote", "example.com:80"}) << QByteArray("[remote]\nlisten=127.0.0.1:0\n") << "--remote: 'example.com:80'";
     }
     void refusedAtStart()
     {
