@@ -4,6 +4,7 @@
 #include "platform/serial_driver.hpp"
 #include "platform/tcp_port.hpp"
 #include "tests/support/pty_pair.hpp"
+#include "tests/support/resident.hpp"
 #include "tests/support/scripted_server.hpp"
 #include "tests/support/ser2net.hpp"
 
@@ -20,6 +21,7 @@
 using namespace platform;
 using test_support::add_accepter_rows;
 using test_support::PtyPair;
+using test_support::resident_bytes;
 using test_support::ScriptedServer;
 using test_support::Ser2net;
 using Accepter = Ser2net::Accepter;
@@ -81,14 +83,6 @@ QByteArray every_byte_value()
     for (int i = 0; i < 256; ++i)
         bytes.append(char(i));
     return bytes + QByteArray::fromHex("81 01 00 01 FF FF FF 0D 00 0D 0A");
-}
-
-qint64 resident_bytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
 }
 
 double cpu_seconds()

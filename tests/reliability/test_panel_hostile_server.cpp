@@ -6,6 +6,7 @@
 #include "tests/reliability/panel_run.hpp"
 #include "tests/support/packets.hpp"
 #include "tests/support/panel_fixture.hpp"
+#include "tests/support/resident.hpp"
 #include "tests/support/scripted_server.hpp"
 
 #include <QElapsedTimer>
@@ -14,7 +15,6 @@
 #include <QSet>
 #include <QtTest>
 
-#include <unistd.h>
 
 using namespace test_support;
 using namespace reliability;
@@ -32,14 +32,6 @@ constexpr int kClickingMs = 4000;
 // What the process may grow by meanwhile: a few notices' worth, far less than
 // a queue or a buffer that grows with every byte the server sends.
 constexpr qint64 kMostGrowth = 6 * 1024 * 1024;
-
-qint64 resident_bytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
-}
 
 QSet<QByteArray> known_packets()
 {
