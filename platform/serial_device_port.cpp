@@ -47,22 +47,20 @@ bool is_own_terminal(dev_t device)
 
 // Terminals that are never the unit's line: writing VISCA packets there would
 // garble a user's screen or open a new pseudo-terminal.
-PortCause terminal_that_is_not_a_port(dev_t device, const QString &path, QString &which)
+PortCause terminal_that_is_not_a_port(dev_t device)
 {
     const unsigned major_number = major(device);
     const unsigned minor_number = minor(device);
-    which = path;
     if (major_number == 5 && minor_number == 2)
         return PortCause::not_a_terminal; // the pseudo-terminal multiplexer: opening it makes a new one
     if ((major_number == 5 && minor_number <= 1) || (major_number == 4 && minor_number < 64) || is_own_terminal(device))
         return PortCause::own_terminal; // /dev/tty, the console, a virtual console (64 and up are ttyS ports)
-    which.clear();
     return PortCause::none;
 }
 
 // What a path is, where it is no serial device: a folder, a file, a
 // terminal of this computer's own. None for a character device that may be one.
-PortCause what_else_it_is(const QString &path, QString &which)
+PortCause what_else_it_is(const QString &path)
 {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
@@ -73,7 +71,7 @@ PortCause what_else_it_is(const QString &path, QString &which)
         return PortCause::regular_file;
     if (!S_ISCHR(info.st_mode))
         return PortCause::not_a_terminal; // a fifo, a socket, a block device
-    return terminal_that_is_not_a_port(info.st_rdev, path, which);
+    return terminal_that_is_not_a_port(info.st_rdev);
 }
 
 
@@ -317,7 +315,7 @@ std::unique_ptr<Port> open_serial_device(const QString &name, const PortOptions 
     int lock_fd = -1;
 #ifdef Q_OS_UNIX
     // Refused before Qt gets a chance to write to it.
-    failure.cause = what_else_it_is(path, failure.terminal);
+    failure.cause = what_else_it_is(path);
     if (failure.cause != PortCause::none)
         return nullptr;
     lock_fd = lock_device(path);
