@@ -14,9 +14,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <functional>
+
 using namespace std::chrono_literals;
+using test_support::spaced_hex;
 
 namespace {
 
@@ -37,12 +41,15 @@ double process_cpu_seconds(qint64 pid)
 // The kinewipe program, its stderr gathered as it comes.
 class Program {
 public:
-    explicit Program(const QStringList &arguments)
+    // `setup` may give the process other standard streams or a session of its own.
+    explicit Program(const QStringList &arguments, const std::function<void(QProcess &)> &setup = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_process.setProcessEnvironment(env);
         m_process.setReadChannel(QProcess::StandardError);
+        if (setup)
+            setup(m_process);
         m_process.start(QStringLiteral(KINEWIPE), arguments);
         m_process.waitForStarted(10000);
     }
@@ -150,6 +157,58 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), QByteArray("keep"));
         }
+    }
+
+    void ownTerminalIsNoPort_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("its standard input") << "stdin";
+        QTest::newRow("its standard error") << "stderr";
+        QTest::newRow("its controlling terminal") << "controlling";
+    }
+    // The terminal the program was started from is never taken for the
+    // unit's line, however the program holds it: the one line says why, and
+    // not a byte of a packet is written to it.
+    void ownTerminalIsNoPort()
+    {
+        QFETCH(QString, how);
+        test_support::PtyPair terminal;
+        const QString path = terminal.slavePath();
+        const QByteArray native = QFile::encodeName(path);
+        Program kinewipe({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--port"), path}, [&](QProcess &process) {
+            if (how == QLatin1String("stdin")) {
+                process.setStandardInputFile(path);
+            } else if (how == QLatin1String("stderr")) {
+                process.setStandardErrorFile(path);
+            } else {
+                process.setChildProcessModifier([native] {
+                    // A session of its own whose controlling terminal is the pty.
+                    ::setsid();
+                    const int fd = ::open(native.constData(), O_RDWR);
+                    if (fd >= 0)
+                        ::close(fd);
+                });
+            }
+        });
+        const QString reason = QStringLiteral("%1 is a terminal of this computer's own (the one this program runs in").arg(path);
+        // The line comes on stderr, which is the terminal itself in one case.
+        QByteArray on_terminal;
+        const auto told = [&] {
+            return how == QLatin1String("stderr") ? QString::fromLocal8Bit(on_terminal).contains(reason)
+                                                  : kinewipe.stderrText().contains(reason);
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (!told() && !on_terminal.contains('\xFF') && waited.elapsed() < 30000) {
+            on_terminal += terminal.receiveAll(20);
+            kinewipe.waitForStderr(reason, 50);
+        }
+        // Past the start-up, whose packets would have come by now.
+        QTest::qWait(300);
+        on_terminal += terminal.receiveAll(50);
+        QVERIFY2(!on_terminal.contains('\xFF'), qPrintable(spaced_hex(on_terminal)));
+        QVERIFY2(told(), qPrintable(kinewipe.stderrText() + QString::fromLocal8Bit(on_terminal)));
+        QVERIFY2(kinewipe.running(), qPrintable(kinewipe.stderrText()));
     }
 
     // A far end that sends without pause from before the program starts: the
