@@ -1,12 +1,14 @@
 #pragma once
-// The test process's resident memory, to see that a far end that misbehaves
+// The memory the test process holds, to see that a far end that misbehaves
 // does not make it grow.
 
 #include <QtGlobal>
 
 namespace test_support {
 
-// Bytes resident now, or -1 when the system does not say.
+// Bytes held now: the resident memory, or under AddressSanitizer (which
+// keeps freed memory aside for a while) the bytes allocated and not freed.
+// -1 when the system does not say.
 qint64 resident_bytes();
 
 } // namespace test_support
