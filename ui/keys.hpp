@@ -10,6 +10,8 @@
 //   arrows            one small step on the scroll bar clicked last
 //                     (Left, Down: towards its low end; Right, Up: towards its high end)
 
+#include "motion/catalogue.hpp"
+
 #include <QString>
 
 #include <array>
@@ -35,7 +37,7 @@ std::optional<KeyStep> key_step(const QKeyEvent &event, const QString &platform)
 
 // The motions in the order the panel shows them, row by row, left to right:
 // System with "P in P", Random, Rotation, Special.
-inline constexpr std::array<int, 22> kMotionReadingOrder = {
+inline constexpr std::array<int, motion::kMotionCount> kMotionReadingOrder = {
     8, 9, 6, 7, 22,
     1, 2, 3, 4, 5, 20,
     10, 11, 12, 13, 14, 21,

@@ -131,33 +131,17 @@ QList<QPushButton *> line_buttons(const ui::Form1 &form, bool line_b)
 
 } // namespace
 
-class TestUiAccessibility : public QObject
+class TestUiAccessibility : public PanelSuite
 {
     Q_OBJECT
-
-    std::unique_ptr<UnitOnPty> m_unit;
-    std::unique_ptr<ui::Form1> m_form;
 
     void load(ui::Language language)
     {
         QVERIFY(ui::use_language(language));
-        m_unit = std::make_unique<UnitOnPty>();
-        m_form = load_panel(m_unit->port());
-        m_unit->settledPackets();
-        m_unit->clear();
+        loadPanel();
     }
 
 private Q_SLOTS:
-    void cleanup()
-    {
-        if (m_form)
-            m_form->close();
-        m_form.reset();
-        m_unit.reset();
-        ui::close_form2();
-        QVERIFY(ui::use_language(ui::Language::ja));
-    }
-
     void everyVisibleControlHasAName_data();
     void everyVisibleControlHasAName();
     void choicesAreCheckedButtons_data();

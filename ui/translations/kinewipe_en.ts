@@ -2,6 +2,137 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>motion::Catalogue</name>
+    <message>
+        <source>システム</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>ランダム</source>
+        <translation>Random</translation>
+    </message>
+    <message>
+        <source>回転</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>スペシャル</source>
+        <translation>Special</translation>
+    </message>
+    <message>
+        <source>P in P</source>
+        <translation>P in P</translation>
+    </message>
+    <message>
+        <source>このパターンで、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</source>
+        <translation>The unit wipes from LINE A to LINE B by itself with this pattern, at the pace set on Speed (1 fast to 8 slow).</translation>
+    </message>
+    <message>
+        <source>ワイプの中心が 40 ステップの間、ランダムな位置に跳びます。大きさは「サイズ」、一か所にとどまる長さは「速度」で設定します。最後に中心へ戻り、ユニットが LINE B までワイプを完了します。</source>
+        <translation>The centre of the wipe jumps to random places for 40 steps, at the size set on Size, holding each place as long as Speed says; then it returns to the centre and the unit completes the wipe to LINE B.</translation>
+    </message>
+    <message>
+        <source>ワイプの中心が、「パターン」で選んだ曲線（10 は円）に沿って外側から内側へ 65 か所を巡ります。大きさは「サイズ」で設定します。最後にユニットが LINE B までワイプを完了します。</source>
+        <translation>The centre of the wipe winds inwards from the edge through 65 places along the curve set on Path (10: a circle), at the size set on Size; then the unit completes the wipe to LINE B.</translation>
+    </message>
+    <message>
+        <source>このパターンの反転形で、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</source>
+        <translation>The unit wipes from LINE A to LINE B by itself with the reversed form of this pattern, at the pace set on Speed (1 fast to 8 slow).</translation>
+    </message>
+    <message>
+        <source>%1 %2: %3</source>
+        <translation>%1 %2: %3</translation>
+    </message>
+    <message>
+        <source>正方形の格子</source>
+        <translation>grid of squares</translation>
+    </message>
+    <message>
+        <source>正方形の格子（反転）</source>
+        <translation>grid of squares, reversed</translation>
+    </message>
+    <message>
+        <source>縦じま</source>
+        <translation>stripes</translation>
+    </message>
+    <message>
+        <source>縦じま（反転）</source>
+        <translation>stripes, reversed</translation>
+    </message>
+    <message>
+        <source>ピクチャー・イン・ピクチャー</source>
+        <translation>picture in picture</translation>
+    </message>
+    <message>
+        <source>LINE A の画面の中央から外れた所に、LINE B の小さな子画面を固定して表示します。次のスタンバイかワイプまでそのままです。</source>
+        <translation>Sets the unit up to show a small fixed inset of LINE B in the LINE A picture, off the centre; it stays until the next standby or motion.</translation>
+    </message>
+    <message>
+        <source>星</source>
+        <translation>star</translation>
+    </message>
+    <message>
+        <source>ハート</source>
+        <translation>heart</translation>
+    </message>
+    <message>
+        <source>ダイヤ</source>
+        <translation>diamond</translation>
+    </message>
+    <message>
+        <source>円</source>
+        <translation>circle</translation>
+    </message>
+    <message>
+        <source>長方形</source>
+        <translation>rectangle</translation>
+    </message>
+    <message>
+        <source>傾いた正方形</source>
+        <translation>turned square</translation>
+    </message>
+    <message>
+        <source>跳び回る中心</source>
+        <translation>hopping centre</translation>
+    </message>
+    <message>
+        <source>ダイヤのワイプの中心が、画面の端の四点を 29 ステップで跳び回り、LINE B で終わります。</source>
+        <translation>The centre of a diamond wipe hops round four points at the edges of the picture for 29 steps; the wipe ends on LINE B.</translation>
+    </message>
+    <message>
+        <source>加速する切り替え</source>
+        <translation>accelerating switch</translation>
+    </message>
+    <message>
+        <source>ダイヤと星のパターンを切り替えながら、加速して LINE B まで進みます。</source>
+        <translation>A wipe that speeds up on its way to LINE B while it keeps switching between the diamond and the star pattern.</translation>
+    </message>
+    <message>
+        <source>パターンの巡回</source>
+        <translation>pattern cycle</translation>
+    </message>
+    <message>
+        <source>六つのパターンを一定のレベルで順に出し、LINE B で終わります。</source>
+        <translation>Six patterns shown in turn at one level; the wipe ends on LINE B.</translation>
+    </message>
+    <message>
+        <source>段階フリップ</source>
+        <translation>stepped flip</translation>
+    </message>
+    <message>
+        <source>二つのパターンを交互に出しながら、レベルを LINE A から LINE B へ段階的に進めます。</source>
+        <translation>Two patterns alternate while the wipe steps from LINE A towards LINE B; it ends on LINE B.</translation>
+    </message>
+    <message>
+        <source>フラッシュ</source>
+        <translation>flash</translation>
+    </message>
+    <message>
+        <source>パターンのちらつき、段階的な絞り込み、ユニット自身の格子のワイプの順に LINE B へ至ります。</source>
+        <translation>A flickering pattern, a stepped close-in, then the unit&apos;s own grid-of-squares wipe to LINE B.</translation>
+    </message>
+</context>
+<context>
     <name>ui::Form1</name>
     <message>
         <source>クリックするとスタンバイを行います。</source>
@@ -547,140 +678,12 @@ F1: this manual.</translation>
 <context>
     <name>ui::Motions</name>
     <message>
-        <source>システム</source>
-        <translation>System</translation>
-    </message>
-    <message>
-        <source>ランダム</source>
-        <translation>Random</translation>
-    </message>
-    <message>
-        <source>回転</source>
-        <translation>Rotation</translation>
-    </message>
-    <message>
-        <source>スペシャル</source>
-        <translation>Special</translation>
-    </message>
-    <message>
-        <source>P in P</source>
-        <translation>P in P</translation>
-    </message>
-    <message>
-        <source>このパターンで、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</source>
-        <translation>The unit wipes from LINE A to LINE B by itself with this pattern, at the pace set on Speed (1 fast to 8 slow).</translation>
-    </message>
-    <message>
-        <source>ワイプの中心が 40 ステップの間、ランダムな位置に跳びます。大きさは「サイズ」、一か所にとどまる長さは「速度」で設定します。最後に中心へ戻り、ユニットが LINE B までワイプを完了します。</source>
-        <translation>The centre of the wipe jumps to random places for 40 steps, at the size set on Size, holding each place as long as Speed says; then it returns to the centre and the unit completes the wipe to LINE B.</translation>
-    </message>
-    <message>
-        <source>ワイプの中心が、「パターン」で選んだ曲線（10 は円）に沿って外側から内側へ 65 か所を巡ります。大きさは「サイズ」で設定します。最後にユニットが LINE B までワイプを完了します。</source>
-        <translation>The centre of the wipe winds inwards from the edge through 65 places along the curve set on Path (10: a circle), at the size set on Size; then the unit completes the wipe to LINE B.</translation>
-    </message>
-    <message>
-        <source>このパターンの反転形で、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</source>
-        <translation>The unit wipes from LINE A to LINE B by itself with the reversed form of this pattern, at the pace set on Speed (1 fast to 8 slow).</translation>
-    </message>
-    <message>
         <source>Page Down / Page Up で次 / 前の動きを選べます。</source>
         <translation>Page Down / Page Up: the next / previous motion.</translation>
     </message>
     <message>
-        <source>%1 %2: %3</source>
-        <translation>%1 %2: %3</translation>
-    </message>
-    <message>
         <source>動き %1 の絵です。クリックするとこの動きを選びます。</source>
         <translation>Picture of motion %1; a click chooses it.</translation>
-    </message>
-    <message>
-        <source>正方形の格子</source>
-        <translation>grid of squares</translation>
-    </message>
-    <message>
-        <source>正方形の格子（反転）</source>
-        <translation>grid of squares, reversed</translation>
-    </message>
-    <message>
-        <source>縦じま</source>
-        <translation>stripes</translation>
-    </message>
-    <message>
-        <source>縦じま（反転）</source>
-        <translation>stripes, reversed</translation>
-    </message>
-    <message>
-        <source>ピクチャー・イン・ピクチャー</source>
-        <translation>picture in picture</translation>
-    </message>
-    <message>
-        <source>LINE A の画面の中央から外れた所に、LINE B の小さな子画面を固定して表示します。次のスタンバイかワイプまでそのままです。</source>
-        <translation>Sets the unit up to show a small fixed inset of LINE B in the LINE A picture, off the centre; it stays until the next standby or motion.</translation>
-    </message>
-    <message>
-        <source>星</source>
-        <translation>star</translation>
-    </message>
-    <message>
-        <source>ハート</source>
-        <translation>heart</translation>
-    </message>
-    <message>
-        <source>ダイヤ</source>
-        <translation>diamond</translation>
-    </message>
-    <message>
-        <source>円</source>
-        <translation>circle</translation>
-    </message>
-    <message>
-        <source>長方形</source>
-        <translation>rectangle</translation>
-    </message>
-    <message>
-        <source>傾いた正方形</source>
-        <translation>turned square</translation>
-    </message>
-    <message>
-        <source>跳び回る中心</source>
-        <translation>hopping centre</translation>
-    </message>
-    <message>
-        <source>ダイヤのワイプの中心が、画面の端の四点を 29 ステップで跳び回り、LINE B で終わります。</source>
-        <translation>The centre of a diamond wipe hops round four points at the edges of the picture for 29 steps; the wipe ends on LINE B.</translation>
-    </message>
-    <message>
-        <source>加速する切り替え</source>
-        <translation>accelerating switch</translation>
-    </message>
-    <message>
-        <source>ダイヤと星のパターンを切り替えながら、加速して LINE B まで進みます。</source>
-        <translation>A wipe that speeds up on its way to LINE B while it keeps switching between the diamond and the star pattern.</translation>
-    </message>
-    <message>
-        <source>パターンの巡回</source>
-        <translation>pattern cycle</translation>
-    </message>
-    <message>
-        <source>六つのパターンを一定のレベルで順に出し、LINE B で終わります。</source>
-        <translation>Six patterns shown in turn at one level; the wipe ends on LINE B.</translation>
-    </message>
-    <message>
-        <source>段階フリップ</source>
-        <translation>stepped flip</translation>
-    </message>
-    <message>
-        <source>二つのパターンを交互に出しながら、レベルを LINE A から LINE B へ段階的に進めます。</source>
-        <translation>Two patterns alternate while the wipe steps from LINE A towards LINE B; it ends on LINE B.</translation>
-    </message>
-    <message>
-        <source>フラッシュ</source>
-        <translation>flash</translation>
-    </message>
-    <message>
-        <source>パターンのちらつき、段階的な絞り込み、ユニット自身の格子のワイプの順に LINE B へ至ります。</source>
-        <translation>A flickering pattern, a stepped close-in, then the unit&apos;s own grid-of-squares wipe to LINE B.</translation>
     </message>
 </context>
 <context>

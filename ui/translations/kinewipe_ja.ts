@@ -2,6 +2,137 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>motion::Catalogue</name>
+    <message>
+        <source>システム</source>
+        <translation>システム</translation>
+    </message>
+    <message>
+        <source>ランダム</source>
+        <translation>ランダム</translation>
+    </message>
+    <message>
+        <source>回転</source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source>スペシャル</source>
+        <translation>スペシャル</translation>
+    </message>
+    <message>
+        <source>P in P</source>
+        <translation>P in P</translation>
+    </message>
+    <message>
+        <source>このパターンで、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</source>
+        <translation>このパターンで、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</translation>
+    </message>
+    <message>
+        <source>ワイプの中心が 40 ステップの間、ランダムな位置に跳びます。大きさは「サイズ」、一か所にとどまる長さは「速度」で設定します。最後に中心へ戻り、ユニットが LINE B までワイプを完了します。</source>
+        <translation>ワイプの中心が 40 ステップの間、ランダムな位置に跳びます。大きさは「サイズ」、一か所にとどまる長さは「速度」で設定します。最後に中心へ戻り、ユニットが LINE B までワイプを完了します。</translation>
+    </message>
+    <message>
+        <source>ワイプの中心が、「パターン」で選んだ曲線（10 は円）に沿って外側から内側へ 65 か所を巡ります。大きさは「サイズ」で設定します。最後にユニットが LINE B までワイプを完了します。</source>
+        <translation>ワイプの中心が、「パターン」で選んだ曲線（10 は円）に沿って外側から内側へ 65 か所を巡ります。大きさは「サイズ」で設定します。最後にユニットが LINE B までワイプを完了します。</translation>
+    </message>
+    <message>
+        <source>このパターンの反転形で、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</source>
+        <translation>このパターンの反転形で、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</translation>
+    </message>
+    <message>
+        <source>%1 %2: %3</source>
+        <translation>%1 %2: %3</translation>
+    </message>
+    <message>
+        <source>正方形の格子</source>
+        <translation>正方形の格子</translation>
+    </message>
+    <message>
+        <source>正方形の格子（反転）</source>
+        <translation>正方形の格子（反転）</translation>
+    </message>
+    <message>
+        <source>縦じま</source>
+        <translation>縦じま</translation>
+    </message>
+    <message>
+        <source>縦じま（反転）</source>
+        <translation>縦じま（反転）</translation>
+    </message>
+    <message>
+        <source>ピクチャー・イン・ピクチャー</source>
+        <translation>ピクチャー・イン・ピクチャー</translation>
+    </message>
+    <message>
+        <source>LINE A の画面の中央から外れた所に、LINE B の小さな子画面を固定して表示します。次のスタンバイかワイプまでそのままです。</source>
+        <translation>LINE A の画面の中央から外れた所に、LINE B の小さな子画面を固定して表示します。次のスタンバイかワイプまでそのままです。</translation>
+    </message>
+    <message>
+        <source>星</source>
+        <translation>星</translation>
+    </message>
+    <message>
+        <source>ハート</source>
+        <translation>ハート</translation>
+    </message>
+    <message>
+        <source>ダイヤ</source>
+        <translation>ダイヤ</translation>
+    </message>
+    <message>
+        <source>円</source>
+        <translation>円</translation>
+    </message>
+    <message>
+        <source>長方形</source>
+        <translation>長方形</translation>
+    </message>
+    <message>
+        <source>傾いた正方形</source>
+        <translation>傾いた正方形</translation>
+    </message>
+    <message>
+        <source>跳び回る中心</source>
+        <translation>跳び回る中心</translation>
+    </message>
+    <message>
+        <source>ダイヤのワイプの中心が、画面の端の四点を 29 ステップで跳び回り、LINE B で終わります。</source>
+        <translation>ダイヤのワイプの中心が、画面の端の四点を 29 ステップで跳び回り、LINE B で終わります。</translation>
+    </message>
+    <message>
+        <source>加速する切り替え</source>
+        <translation>加速する切り替え</translation>
+    </message>
+    <message>
+        <source>ダイヤと星のパターンを切り替えながら、加速して LINE B まで進みます。</source>
+        <translation>ダイヤと星のパターンを切り替えながら、加速して LINE B まで進みます。</translation>
+    </message>
+    <message>
+        <source>パターンの巡回</source>
+        <translation>パターンの巡回</translation>
+    </message>
+    <message>
+        <source>六つのパターンを一定のレベルで順に出し、LINE B で終わります。</source>
+        <translation>六つのパターンを一定のレベルで順に出し、LINE B で終わります。</translation>
+    </message>
+    <message>
+        <source>段階フリップ</source>
+        <translation>段階フリップ</translation>
+    </message>
+    <message>
+        <source>二つのパターンを交互に出しながら、レベルを LINE A から LINE B へ段階的に進めます。</source>
+        <translation>二つのパターンを交互に出しながら、レベルを LINE A から LINE B へ段階的に進めます。</translation>
+    </message>
+    <message>
+        <source>フラッシュ</source>
+        <translation>フラッシュ</translation>
+    </message>
+    <message>
+        <source>パターンのちらつき、段階的な絞り込み、ユニット自身の格子のワイプの順に LINE B へ至ります。</source>
+        <translation>パターンのちらつき、段階的な絞り込み、ユニット自身の格子のワイプの順に LINE B へ至ります。</translation>
+    </message>
+</context>
+<context>
     <name>ui::Form1</name>
     <message>
         <source>クリックするとスタンバイを行います。</source>
@@ -533,140 +664,12 @@
 <context>
     <name>ui::Motions</name>
     <message>
-        <source>システム</source>
-        <translation>システム</translation>
-    </message>
-    <message>
-        <source>ランダム</source>
-        <translation>ランダム</translation>
-    </message>
-    <message>
-        <source>回転</source>
-        <translation>回転</translation>
-    </message>
-    <message>
-        <source>スペシャル</source>
-        <translation>スペシャル</translation>
-    </message>
-    <message>
-        <source>P in P</source>
-        <translation>P in P</translation>
-    </message>
-    <message>
-        <source>このパターンで、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</source>
-        <translation>このパターンで、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</translation>
-    </message>
-    <message>
-        <source>ワイプの中心が 40 ステップの間、ランダムな位置に跳びます。大きさは「サイズ」、一か所にとどまる長さは「速度」で設定します。最後に中心へ戻り、ユニットが LINE B までワイプを完了します。</source>
-        <translation>ワイプの中心が 40 ステップの間、ランダムな位置に跳びます。大きさは「サイズ」、一か所にとどまる長さは「速度」で設定します。最後に中心へ戻り、ユニットが LINE B までワイプを完了します。</translation>
-    </message>
-    <message>
-        <source>ワイプの中心が、「パターン」で選んだ曲線（10 は円）に沿って外側から内側へ 65 か所を巡ります。大きさは「サイズ」で設定します。最後にユニットが LINE B までワイプを完了します。</source>
-        <translation>ワイプの中心が、「パターン」で選んだ曲線（10 は円）に沿って外側から内側へ 65 か所を巡ります。大きさは「サイズ」で設定します。最後にユニットが LINE B までワイプを完了します。</translation>
-    </message>
-    <message>
-        <source>このパターンの反転形で、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</source>
-        <translation>このパターンの反転形で、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</translation>
-    </message>
-    <message>
         <source>Page Down / Page Up で次 / 前の動きを選べます。</source>
         <translation>Page Down / Page Up で次 / 前の動きを選べます。</translation>
     </message>
     <message>
-        <source>%1 %2: %3</source>
-        <translation>%1 %2: %3</translation>
-    </message>
-    <message>
         <source>動き %1 の絵です。クリックするとこの動きを選びます。</source>
         <translation>動き %1 の絵です。クリックするとこの動きを選びます。</translation>
-    </message>
-    <message>
-        <source>正方形の格子</source>
-        <translation>正方形の格子</translation>
-    </message>
-    <message>
-        <source>正方形の格子（反転）</source>
-        <translation>正方形の格子（反転）</translation>
-    </message>
-    <message>
-        <source>縦じま</source>
-        <translation>縦じま</translation>
-    </message>
-    <message>
-        <source>縦じま（反転）</source>
-        <translation>縦じま（反転）</translation>
-    </message>
-    <message>
-        <source>ピクチャー・イン・ピクチャー</source>
-        <translation>ピクチャー・イン・ピクチャー</translation>
-    </message>
-    <message>
-        <source>LINE A の画面の中央から外れた所に、LINE B の小さな子画面を固定して表示します。次のスタンバイかワイプまでそのままです。</source>
-        <translation>LINE A の画面の中央から外れた所に、LINE B の小さな子画面を固定して表示します。次のスタンバイかワイプまでそのままです。</translation>
-    </message>
-    <message>
-        <source>星</source>
-        <translation>星</translation>
-    </message>
-    <message>
-        <source>ハート</source>
-        <translation>ハート</translation>
-    </message>
-    <message>
-        <source>ダイヤ</source>
-        <translation>ダイヤ</translation>
-    </message>
-    <message>
-        <source>円</source>
-        <translation>円</translation>
-    </message>
-    <message>
-        <source>長方形</source>
-        <translation>長方形</translation>
-    </message>
-    <message>
-        <source>傾いた正方形</source>
-        <translation>傾いた正方形</translation>
-    </message>
-    <message>
-        <source>跳び回る中心</source>
-        <translation>跳び回る中心</translation>
-    </message>
-    <message>
-        <source>ダイヤのワイプの中心が、画面の端の四点を 29 ステップで跳び回り、LINE B で終わります。</source>
-        <translation>ダイヤのワイプの中心が、画面の端の四点を 29 ステップで跳び回り、LINE B で終わります。</translation>
-    </message>
-    <message>
-        <source>加速する切り替え</source>
-        <translation>加速する切り替え</translation>
-    </message>
-    <message>
-        <source>ダイヤと星のパターンを切り替えながら、加速して LINE B まで進みます。</source>
-        <translation>ダイヤと星のパターンを切り替えながら、加速して LINE B まで進みます。</translation>
-    </message>
-    <message>
-        <source>パターンの巡回</source>
-        <translation>パターンの巡回</translation>
-    </message>
-    <message>
-        <source>六つのパターンを一定のレベルで順に出し、LINE B で終わります。</source>
-        <translation>六つのパターンを一定のレベルで順に出し、LINE B で終わります。</translation>
-    </message>
-    <message>
-        <source>段階フリップ</source>
-        <translation>段階フリップ</translation>
-    </message>
-    <message>
-        <source>二つのパターンを交互に出しながら、レベルを LINE A から LINE B へ段階的に進めます。</source>
-        <translation>二つのパターンを交互に出しながら、レベルを LINE A から LINE B へ段階的に進めます。</translation>
-    </message>
-    <message>
-        <source>フラッシュ</source>
-        <translation>フラッシュ</translation>
-    </message>
-    <message>
-        <source>パターンのちらつき、段階的な絞り込み、ユニット自身の格子のワイプの順に LINE B へ至ります。</source>
-        <translation>パターンのちらつき、段階的な絞り込み、ユニット自身の格子のワイプの順に LINE B へ至ります。</translation>
     </message>
 </context>
 <context>
