@@ -142,7 +142,9 @@ private Q_SLOTS:
 
         Program kinewipe({QStringLiteral("--lang"), language, QStringLiteral("--port"), path});
         QVERIFY2(kinewipe.waitForStderr(path, 30000), qPrintable(kinewipe.stderrText()));
-        // Started up and waiting for the operator: no second line, no exit, no spin.
+        // Started up and waiting for the operator: no second line, no exit, no
+        // spin, once the notice that follows the line has been drawn.
+        QTest::qSleep(300);
         const double share = kinewipe.cpuShareOver(1000);
         QVERIFY2(kinewipe.running(), qPrintable(kinewipe.stderrText()));
         QVERIFY2(share < 0.05, qPrintable(QString::number(share)));
