@@ -125,6 +125,11 @@ bool Port::close()
     m_queuedBytes = 0;
     m_inPacket = false;
     m_dropping = false;
+    // What the system takes now need not wait for the event loop.
+    if (lineBuffered() > 0 && !isLost())
+        flushLine();
+    if (m_finished)
+        return true;
     const qint64 held = lineBuffered();
     // Nothing held, the port gone, none of the held unit on its way yet (it
     // is withdrawn whole), or a packet the caller never ended (its end will

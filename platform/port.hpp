@@ -115,6 +115,8 @@ protected:
     virtual qint64 lineBuffered() const = 0;
     // Hands bytes to the line, and on to the system as far as it takes them now.
     virtual void handToLine(const QByteArray &bytes) = 0;
+    // Passes what the line holds on to the system, as far as it takes it now.
+    virtual void flushLine() {}
     // Whether the line takes bytes now (a connection may still be coming up).
     virtual bool lineReady() const { return true; }
     // The bytes of data as the line carries them (Telnet doubles 0xFF), and

@@ -240,6 +240,11 @@ protected:
     void handToLine(const QByteArray &bytes) override
     {
         m_port->write(bytes);
+        flushLine();
+    }
+
+    void flushLine() override
+    {
         // To the kernel now, without waiting, when it can take some. A far end
         // that does not read leaves the kernel's buffer full; writing then
         // would fail with EAGAIN, which Qt reports as a write error, and that

@@ -116,8 +116,10 @@ protected:
     void handToLine(const QByteArray &bytes) override
     {
         m_socket.write(bytes);
-        m_socket.flush(); // to the kernel now, without waiting
+        flushLine();
     }
+
+    void flushLine() override { m_socket.flush(); } // to the kernel now, without waiting
 
     bool lineReady() const override { return m_connected && !m_holding; }
 
@@ -176,9 +178,12 @@ private:
         m_connectTimer.stop();
         m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1); // a command is a few bytes: no Nagle delay
         // The unit's line takes under a thousand bytes a second: the system
-        // holds no more for it than a serial device would (its least), rather
-        // than megabytes that would reach the unit long after a STOP.
-        m_socket.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, options().transmit_queue);
+        // holds some seconds of it, as a serial device's buffers do, rather
+        // than the megabytes a socket would grow to, which would reach the
+        // unit long after a STOP. (Each byte sent on its own costs the buffer
+        // far more than a byte, so it is not the transmit queue's size.)
+        constexpr int kSendBuffer = 64 * 1024;
+        m_socket.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendBuffer);
         if (!m_telnet) {
             releaseHeld();
             return;
