@@ -3,6 +3,7 @@
 BUILD_DIR    ?= build
 ASAN_DIR     ?= build-asan
 FUZZ_DIR     ?= build-fuzz
+DEB_DIR      ?= build-deb
 JOBS         ?= $(shell nproc)
 CMAKE_FLAGS  ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_SECONDS ?= 30
@@ -21,7 +22,7 @@ configure_tree = @if [ ! -f $(1)/build.ninja ]; then fresh=; \
 	  else exit 0; fi; \
 	  $(3) cmake $$fresh -S . -B $(1) -G Ninja $(2) && printf '%s\n' "$(strip $(2))" > $(1)/kinewipe-cmake-flags
 
-.PHONY: all deps configure build run test unit-tests companion companion-test sanitize-test fuzz fuzz-run bench soak clean
+.PHONY: all deps configure build run test unit-tests companion companion-test deb package-test sanitize-test fuzz fuzz-run bench soak clean
 
 all: build
 
@@ -37,9 +38,10 @@ build: configure
 run: build
 	@tools/run $(BUILD_DIR)
 
-# Everything: the suite, the Companion module's tests, the suite again under
-# ASan and UBSan, and a bounded run of each fuzzer.
-test: unit-tests companion-test sanitize-test fuzz-run
+# Everything: the suite, the Companion module's tests, the Debian package
+# checked, the suite again under ASan and UBSan, and a bounded run of each
+# fuzzer.
+test: unit-tests companion-test package-test sanitize-test fuzz-run
 
 unit-tests: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
@@ -56,6 +58,16 @@ companion: build
 # The module against the real kinewipe on the virtual unit.
 companion-test: companion
 	@cd companion && KINEWIPE_BUILD=$(abspath $(BUILD_DIR)) node --test test/*.test.js
+
+# The Debian package, built from a copy of the tracked files; it lands in
+# $(DEB_DIR)/.
+deb: deps
+	@tools/build-deb $(DEB_DIR) $(JOBS)
+
+# The package against lintian and against what `cmake --install` of the
+# build lays out.
+package-test: build deb
+	@tests/packaging/test_deb $(BUILD_DIR) $(DEB_DIR)
 
 sanitize-test: deps
 	$(call configure_tree,$(ASAN_DIR),$(CMAKE_FLAGS) -DKINEWIPE_SANITIZE=ON)
@@ -93,4 +105,4 @@ bench: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(DEB_DIR)

@@ -126,10 +126,10 @@ private Q_SLOTS:
             << QByteArray("POST /api/standby HTTP/1.1\r\nHost: 127.0.0.1:1\r\nOrigin: http://example.com\r\nContent-Length: 0\r\n\r\n")
             << 403 << "other sites";
         QTest::newRow("a page on another port of this host")
-            << QByteArray("POST /api/standby HTTP/1.1\r\nHost: 127.0.0.1:8080\r\nOrigin: http://127.0.0.1:8081\r\nContent-Length: 0\r\n\r\n")
+            << QByteArray("POST /api/standby HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nOrigin: http://127.0.0.1:1\r\nContent-Length: 0\r\n\r\n")
             << 403 << "other sites";
         QTest::newRow("a page without an origin of its own")
-            << QByteArray("POST /api/standby HTTP/1.1\r\nHost: 127.0.0.1:8080\r\nOrigin: null\r\nContent-Length: 0\r\n\r\n")
+            << QByteArray("POST /api/standby HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nOrigin: null\r\nContent-Length: 0\r\n\r\n")
             << 403 << "other sites";
         QTest::newRow("two lengths that disagree")
             << QByteArray("POST /api/standby HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 20\r\n\r\n{}") << 400 << "Content-Length";
@@ -152,7 +152,8 @@ private Q_SLOTS:
         QFETCH(QString, says);
         serve({});
         const QByteArray before = stateNow();
-        const HttpAnswer answer = http_raw(m_http->port(), request);
+        // PORT: the server's own, so that only what the row is about is wrong.
+        const HttpAnswer answer = http_raw(m_http->port(), request.replace("PORT", QByteArray::number(m_http->port())));
         QCOMPARE(answer.status, status);
         QCOMPARE(answer.header("Content-Type"), QByteArray("application/json"));
         const QString error = QJsonDocument::fromJson(answer.body)[QLatin1String("error")].toString();

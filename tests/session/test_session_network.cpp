@@ -275,6 +275,21 @@ private Q_SLOTS:
         QCOMPARE(s.state().port_state, cause == PortCause::none ? PortState::open : PortState::lost);
     }
 
+    // A server that answers each packet as the unit does: a run of motion 8
+    // goes through to its end by itself, every packet whole.
+    void aRunThroughAnAnsweringServer()
+    {
+        auto server = listening(Script {.answer = QByteArray::fromHex("9041FF9051FF")});
+        session::Session s;
+        s.startUp();
+        QVERIFY(server->waitForReceived(start_up_packets().join().size()));
+        QVERIFY(s.start()); // the watchdog would end it, and fail the test, if it waited
+        QTest::qWait(50);
+        QCOMPARE(readable(split_packets(server->received())),
+                 readable(start_up_packets() << pk::pattern(28) << pk::modifier(0) << pk::level(255) << pk::transition(1)));
+        QCOMPARE(s.state().output, session::Output::b);
+    }
+
     void answersToOptions_data()
     {
         QTest::addColumn<QByteArray>("asked");
@@ -316,6 +331,9 @@ private Q_SLOTS:
     // what it sends is held up to the receive queue, not gathered in memory.
     void floodsKeepMemoryBounded()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer keeps freed memory in quarantine: the resident size grows with the traffic");
+#endif
         QFETCH(Script, script);
         auto server = listening(script);
         session::Session s(server->url());

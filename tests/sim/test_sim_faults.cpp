@@ -187,6 +187,24 @@ private Q_SLOTS:
         QCOMPARE(got, 6 + 200'000);
     }
 
+    // Bursts that together are far more than the unit's transmit buffer and
+    // the pty hold, unread: what the program's side cannot take is lost rather
+    // than gathered in the unit's memory.
+    void unreadBurstsAreBounded()
+    {
+        constexpr int kBursts = 4;
+        m_unit->setFault(fault(sim::Fault::Kind::Burst, 1, kBursts, QByteArray(sim::kOutputBufferBytes * 3 / 4, '\x55')));
+        for (int k = 1; k <= kBursts; ++k) { // one at a time, each burst taken out of the unit's buffer
+            m_client->send(kPattern18);
+            QVERIFY(m_unit->waitForPackets(quint64(k), 2s));
+            QTest::qWait(20);
+        }
+        qsizetype got = 0;
+        for (QByteArray chunk; !(chunk = m_client->readAll(50)).isEmpty();)
+            got += chunk.size();
+        QVERIFY2(got > 6 + sim::kOutputBufferBytes / 2 && got < 6 + 2 * sim::kOutputBufferBytes, qPrintable(QString::number(got)));
+    }
+
     // A program that leaves with a burst unread: what the pty still held for
     // it when it closed is not there for the next program, which opens an
     // empty line and gets its own answers only.
@@ -197,6 +215,8 @@ private Q_SLOTS:
         QVERIFY(m_unit->waitForPackets(1, 2s));
         QVERIFY(!m_unit->waitForQuiet(10ms, 100ms)); // the pty is full
         m_client.reset();
+        QTRY_COMPARE(m_unit->openers(), 0);
+        QVERIFY2(m_unit->waitForQuiet(10ms, 1s), "the unit goes on sending to nobody");
         QTest::qWait(20); // the next program starts a moment later
         m_client = std::make_unique<SimClient>(m_unit->devicePath());
         QVERIFY(m_client->isOpen());

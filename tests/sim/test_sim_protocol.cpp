@@ -3,6 +3,7 @@
 #include "sim/virtual_unit.hpp"
 #include "unit_on_line.hpp"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTest>
@@ -10,8 +11,10 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <fcntl.h>
 #include <termios.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using sim_test::hex;
@@ -571,6 +574,12 @@ private Q_SLOTS:
         SimClient other(m_unit->devicePath());
         QTRY_COMPARE(m_unit->openers(), 2);
         other.close();
+        QTRY_COMPARE(m_unit->openers(), 1);
+        // So does one that only reads (a lock, a look at the line's settings), until it closes.
+        const int reader = ::open(QFile::encodeName(m_unit->devicePath()).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+        QTRY_COMPARE(m_unit->openers(), 2);
+        ::close(reader);
         QTRY_COMPARE(m_unit->openers(), 1);
         QCOMPARE(exchange(hex("81 01 03 22 02 00 FF"), 6), kAnswer);
     }

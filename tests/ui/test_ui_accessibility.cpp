@@ -148,6 +148,7 @@ private Q_SLOTS:
     void choicesAreCheckedButtons();
     void pressOnAMotionChoosesIt();
     void lockedControlsOfferNoPress();
+    void pressedWhileHeld();
     void manualWindowHasNames();
 };
 
@@ -310,6 +311,18 @@ void TestUiAccessibility::lockedControlsOfferNoPress()
                                    QStringLiteral("Command2(5) -"), QStringLiteral("cmd_inf press"),
                                    QStringLiteral("cmd_lin_b_3 press")}));
     QVERIFY(offers_press(m_form->cmd_start));
+}
+
+// A button held down under the pointer shows as pressed until it is let go.
+void TestUiAccessibility::pressedWhileHeld()
+{
+    load(ui::Language::en);
+    QAccessibleInterface *stop = QAccessible::queryAccessibleInterface(m_form->cmd_inf);
+    QVERIFY(!stop->state().pressed);
+    QTest::mousePress(m_form->cmd_inf, Qt::LeftButton);
+    QVERIFY(stop->state().pressed);
+    QTest::mouseRelease(m_form->cmd_inf, Qt::LeftButton);
+    QVERIFY(!stop->state().pressed);
 }
 
 void TestUiAccessibility::manualWindowHasNames()

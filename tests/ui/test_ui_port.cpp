@@ -208,10 +208,14 @@ void TestUiPort::menuWhereNoClickIsBound()
 void TestUiPort::choosingAPortRunsStandbyOnIt()
 {
     UnitOnPty other;
+    // The unit's device also under a link of its own, as /dev/serial/by-id lists one.
+    const QString by_id = m_config.filePath(QStringLiteral("usb-Test_Adapter-if00"));
+    QVERIFY(QFile::link(m_unit->devicePath(), by_id));
     m_form->panelMenu().setPortSource([&] {
         return std::vector<platform::KnownPort> {
             {other.devicePath(), other.devicePath(), QStringLiteral("Test adapter")},
             {m_unit->devicePath(), m_unit->devicePath(), QString()},
+            {by_id, m_unit->devicePath(), QString()},
         };
     });
     right_click(*m_form, m_form->findChild<QWidget *>(QStringLiteral("Image3")));
@@ -223,6 +227,8 @@ void TestUiPort::choosingAPortRunsStandbyOnIt()
              qPrintable(items.join(QLatin1Char('|'))));
     QVERIFY(action_starting(menu, m_unit->devicePath())->isChecked());
     QVERIFY(!action_starting(menu, other.devicePath())->isChecked());
+    // One device, one tick, whichever of its names comes first.
+    QVERIFY(!action_starting(menu, by_id)->isChecked());
 
     m_unit->settledPackets(); // the start-up's
     m_unit->clear();
@@ -235,6 +241,7 @@ void TestUiPort::choosingAPortRunsStandbyOnIt()
     QCOMPARE(conf_port(), other.devicePath());
     QTRY_VERIFY(m_form->cmd_start->hasFocus());
 
+    QFile::remove(by_id);
     // Next time the new port is the ticked one.
     menu->close();
     right_click(*m_form, m_form->findChild<QWidget *>(QStringLiteral("Image3")));
@@ -259,6 +266,24 @@ void TestUiPort::otherPort()
     QCOMPARE(m_form->state().port, other.devicePath());
     QCOMPARE(readable(other.settledPackets()), readable(standby_packets(1, 2)));
     QCOMPARE(conf_port(), other.devicePath());
+
+    // A port the system does not list is still shown, ticked, so that the menu says which is in use.
+    right_click(*m_form, m_form->findChild<QWidget *>(QStringLiteral("Image3")));
+    QTRY_VERIFY(open_menu());
+    QAction *in_use = action_starting(open_menu(), other.devicePath());
+    QVERIFY2(in_use && in_use->isChecked(), qPrintable(texts(open_menu()).join(QLatin1Char('|'))));
+    open_menu()->close();
+
+    // Nothing typed: nothing chosen, nothing remembered, no standby.
+    m_form->panelMenu().askForOtherPort();
+    dialog = m_form->panelMenu().otherPortDialog();
+    QVERIFY(dialog && dialog->isVisible());
+    dialog->setTextValue(QStringLiteral("   "));
+    other.clear();
+    QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QCOMPARE(m_form->state().port, other.devicePath());
+    QCOMPARE(conf_port(), other.devicePath());
+    QCOMPARE(other.settledPackets().size(), 0);
 }
 
 void TestUiPort::about()
@@ -274,6 +299,16 @@ void TestUiPort::about()
              qPrintable(text));
     auto *about_qt = box->findChild<QPushButton *>(QStringLiteral("about_qt"));
     QVERIFY(about_qt && about_qt->isEnabled());
+    // Qt's box waits in a loop of its own: not while a run is on the stack.
+    m_unit->unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 1, .packets = 0, .bytes = {}});
+    bool enabled_during_run = true;
+    QTimer::singleShot(100, m_form.get(), [&] {
+        enabled_during_run = about_qt->isEnabled();
+        m_form->cmd_inf->click();
+    });
+    click(m_form->cmd_start);
+    QVERIFY(!enabled_during_run);
+    QVERIFY(about_qt->isEnabled());
     box->close();
 }
 
@@ -402,9 +437,11 @@ void TestUiPort::noticeDuringARunBlocksNothing()
     bool modal = true;
     QTimer::singleShot(100, m_form.get(), [&] { m_unit->unit().hangUp(); });
     int shown = 0;
+    QString remedy_while_running;
     connect(&m_form->portNotice(), &ui::PortNotice::shown, m_form.get(), [&] {
         ++shown;
         notice_while_running = m_form->state().running;
+        remedy_while_running = label_text(m_form->portNotice().window(), "remedy");
         modal = QApplication::activeModalWidget() != nullptr;
         QTimer::singleShot(0, m_form.get(), [&] { click(m_form->cmd_inf); });
     });
@@ -415,9 +452,13 @@ void TestUiPort::noticeDuringARunBlocksNothing()
     QVERIFY(!modal);
     QVERIFY(!m_form->state().running);
     QVERIFY(m_form->portNotice().window()->isVisible());
-    // Told once; its words follow the run's end.
+    // Told once; its words follow the run's end: STOP! while the run waits, not after.
     QCOMPARE(shown, 1);
     QCOMPARE(label_text(m_form->portNotice().window(), "details"), ui::PortNotice::lineFor(m_form->state()));
+    QVERIFY2(remedy_while_running.contains(QStringLiteral("STOP!")), qPrintable(remedy_while_running));
+    const QString remedy_after = label_text(m_form->portNotice().window(), "remedy");
+    QVERIFY2(!remedy_after.contains(QStringLiteral("STOP!")) && remedy_after.contains(QStringLiteral("スタンバイ")),
+             qPrintable(remedy_after));
 }
 
 QTEST_MAIN(TestUiPort)
