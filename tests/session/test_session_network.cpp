@@ -280,7 +280,7 @@ private Q_SLOTS:
     void aRunThroughAnAnsweringServer()
     {
         auto server = listening(Script {.answer = QByteArray::fromHex("9041FF9051FF")});
-        session::Session s;
+        session::Session s(server->url());
         s.startUp();
         QVERIFY(server->waitForReceived(start_up_packets().join().size()));
         QVERIFY(s.start()); // the watchdog would end it, and fail the test, if it waited
@@ -331,9 +331,6 @@ private Q_SLOTS:
     // what it sends is held up to the receive queue, not gathered in memory.
     void floodsKeepMemoryBounded()
     {
-#if defined(__SANITIZE_ADDRESS__)
-        QSKIP("AddressSanitizer keeps freed memory in quarantine: the resident size grows with the traffic");
-#endif
         QFETCH(Script, script);
         auto server = listening(script);
         session::Session s(server->url());
