@@ -437,7 +437,7 @@ void TestApp::ownTerminalIsRefused_data()
 }
 
 // Started from a terminal and pointed at it, the program refuses it in one
-// line: no packet lands on the user's screen, and the terminal keeps its
+// line (in English here): no packet lands on the user's screen, and the terminal keeps its
 // settings after the program has gone.
 void TestApp::ownTerminalIsRefused()
 {
@@ -459,8 +459,8 @@ void TestApp::ownTerminalIsRefused()
     QVERIFY(child >= 0);
     if (child == 0) {
         // forkpty has put the terminal's name in `name` before it forked.
-        char *argv[] = {const_cast<char *>(binary.constData()), const_cast<char *>("--port"),
-                        byItsName ? name : port.data(), nullptr};
+        char *argv[] = {const_cast<char *>(binary.constData()), const_cast<char *>("--lang"), const_cast<char *>("en"),
+                        const_cast<char *>("--port"), byItsName ? name : port.data(), nullptr};
         ::execve(argv[0], argv, envp.data());
         ::_exit(127);
     }

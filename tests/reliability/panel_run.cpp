@@ -62,15 +62,16 @@ PanelState panel_state(const ui::Form1 &form)
     return s;
 }
 
-// A faulty run may leave the port lost where a normal one leaves it open,
-// and start disabled with it: start is compared as following the port. The
-// blink phase goes with the clock.
+// A faulty run may leave the port lost, and so the output unknown and start
+// disabled, where a normal one leaves it open, the unit on LINE B and start
+// enabled: start is compared as following the port. The blink phase goes
+// with the clock.
 bool PanelState::operator==(const PanelState &o) const
 {
     const auto run_facts = [](const ui::Form1::State &t) {
         const bool start_follows_port = t.start_enabled == (t.port_state == session::PortState::open);
         return std::tuple(t.line_a_no, t.line_b_no, t.motion_no, t.standby_next, t.running, t.standby_enabled,
-                          start_follows_port, t.pattern_enabled, t.output, t.scroll.random_size, t.scroll.system_duration,
+                          start_follows_port, t.pattern_enabled, t.scroll.random_size, t.scroll.system_duration,
                           t.scroll.random_hold, t.scroll.rotation_size, t.scroll.rotation_shape, t.loading, t.blinking,
                           t.saved_width, t.saved_height);
     };

@@ -116,15 +116,19 @@ private Q_SLOTS:
     void portThatCannotBeOpened_data()
     {
         QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("remedy");
-        QTest::newRow("missing device") << "missing" << "no such device" << "kinewipe --list-ports";
-        QTest::newRow("regular file") << "file" << "is a regular file, not a serial device" << "kinewipe --list-ports";
-        QTest::newRow("folder") << "folder" << "is a folder, not a serial device" << "kinewipe --list-ports";
+        QTest::newRow("missing device") << "missing" << "en" << "no such device" << "kinewipe --list-ports";
+        QTest::newRow("regular file") << "file" << "en" << "is a regular file, not a serial device" << "kinewipe --list-ports";
+        QTest::newRow("folder") << "folder" << "en" << "is a folder, not a serial device" << "kinewipe --list-ports";
+        // The panel's own language, on standard error too.
+        QTest::newRow("missing device, in Japanese") << "missing" << "ja" << "そのデバイスはありません" << "kinewipe --list-ports でシリアルポートの一覧";
     }
     void portThatCannotBeOpened()
     {
         QFETCH(QString, what);
+        QFETCH(QString, language);
         QFETCH(QString, reason);
         QFETCH(QString, remedy);
         const QString path = m_dir.filePath(what);
@@ -136,9 +140,11 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(path));
         }
 
-        Program kinewipe({QStringLiteral("--port"), path});
+        Program kinewipe({QStringLiteral("--lang"), language, QStringLiteral("--port"), path});
         QVERIFY2(kinewipe.waitForStderr(path, 30000), qPrintable(kinewipe.stderrText()));
-        // Started up and waiting for the operator: no second line, no exit, no spin.
+        // Started up and waiting for the operator: no second line, no exit, no
+        // spin, once the notice that follows the line has been drawn.
+        QTest::qSleep(300);
         const double share = kinewipe.cpuShareOver(1000);
         QVERIFY2(kinewipe.running(), qPrintable(kinewipe.stderrText()));
         QVERIFY2(share < 0.05, qPrintable(QString::number(share)));
@@ -171,7 +177,7 @@ private Q_SLOTS:
         test_support::PtyPair terminal;
         const QString path = terminal.slavePath();
         const QByteArray native = QFile::encodeName(path);
-        Program kinewipe({QStringLiteral("--port"), path}, [&](QProcess &process) {
+        Program kinewipe({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--port"), path}, [&](QProcess &process) {
             if (how == QLatin1String("stdin")) {
                 process.setStandardInputFile(path);
             } else if (how == QLatin1String("stderr")) {
@@ -186,7 +192,7 @@ private Q_SLOTS:
                 });
             }
         });
-        const QString reason = QStringLiteral("%1 is the terminal this program runs in, not a serial port").arg(path);
+        const QString reason = QStringLiteral("%1 is a terminal of this computer's own (the one this program runs in").arg(path);
         // The line comes on stderr, which is the terminal itself in one case.
         QByteArray on_terminal;
         const auto told = [&] {
@@ -238,7 +244,7 @@ private Q_SLOTS:
         sim::VirtualUnit unit({.timing = sim::Timing::Instant, .link = link});
         QVERIFY2(unit.start(), qPrintable(unit.errorString()));
 
-        Program kinewipe({QStringLiteral("--port"), link});
+        Program kinewipe({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--port"), link});
         // Start-up: the standby's 17 packets and the input pair once more.
         QVERIFY(unit.waitForPackets(19, 30s));
         QVERIFY(unit.waitForQuiet(100ms, 10s));
@@ -250,7 +256,7 @@ private Q_SLOTS:
         const QStringList lines = kinewipe.stderrLines(QStringLiteral("lost the connection"));
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains(link), qPrintable(lines.first()));
-        QVERIFY2(lines.first().contains(QStringLiteral("press スタンバイ")), qPrintable(lines.first()));
+        QVERIFY2(lines.first().contains(QStringLiteral("press Standby")), qPrintable(lines.first()));
         QVERIFY2(!lines.first().contains(QStringLiteral("STOP!")), qPrintable(lines.first())); // no run waits
         QCOMPARE(kinewipe.stderrLines(QStringLiteral("kinewipe: ")).size(), 1);
     }

@@ -120,6 +120,19 @@ private Q_SLOTS:
         QTest::newRow("a sender that is no address, then another --osc-allow")
             << words({"--osc", "0.0.0.0:0", "--osc-allow", "desk.local", "--osc-allow", "10.0.0.31"}) << QByteArray()
             << kOwnerOnly << "--osc-allow: 'desk.local' is not an address";
+        // A value from the config file is named by the file and its key, not by an option it never came from.
+        QTest::newRow("a bad listen= in the config")
+            << QStringList {} << QByteArray("[remote]\nlisten=example.com:80\n") << kOwnerOnly
+            << "kinewipe.conf: listen= in [remote]: 'example.com:80' is not an address";
+        QTest::newRow("a bad osc= in the config")
+            << QStringList {} << QByteArray("[remote]\nosc=127.0.0.1:99999\n") << kOwnerOnly
+            << "kinewipe.conf: osc= in [remote]: '127.0.0.1:99999' has no port number";
+        QTest::newRow("a bad osc_allow= in the config")
+            << QStringList {} << QByteArray("[remote]\nosc=0.0.0.0:0\nosc_allow=nobody\n") << kOwnerOnly
+            << "kinewipe.conf: osc_allow= in [remote]: 'nobody' is not an address";
+        QTest::newRow("the command line over the config")
+            << words({"--remote", "example.com:80"}) << QByteArray("[remote]\nlisten=127.0.0.1:0\n") << kOwnerOnly
+            << "--remote: 'example.com:80'";
     }
     void refusedAtStart()
     {

@@ -35,7 +35,7 @@ private Q_SLOTS:
     void chooseStartWatchStop()
     {
         UnitOnPty fixture(sim::Timing::Instant);
-        std::unique_ptr<ui::Form1> form = load_panel();
+        std::unique_ptr<ui::Form1> form = load_panel(fixture.port());
         QVERIFY(fixture.unit().waitForQuiet(30ms, 10s));
         remote::Controls controls(form->session());
         remote::HttpRemote server(controls, QByteArray());
@@ -109,7 +109,7 @@ private Q_SLOTS:
     // name and picture.
     void pageShowsTheCatalogue()
     {
-        session::Session session;
+        session::Session session {QString()};
         session.stop(); // no unit here: no reply wait may block
         remote::Controls controls(session);
         remote::HttpRemote server(controls, QByteArray());

@@ -55,7 +55,7 @@ class TestRemoteCatalogue : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_session = std::make_unique<session::Session>();
+        m_session = std::make_unique<session::Session>(QString());
         m_session->stop(); // no unit here: no reply wait may block
         m_controls = std::make_unique<remote::Controls>(*m_session);
     }

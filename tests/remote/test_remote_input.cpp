@@ -58,7 +58,7 @@ private Q_SLOTS:
     void init()
     {
         m_fixture = std::make_unique<test_support::UnitOnPty>(sim::Timing::Instant);
-        m_session = std::make_unique<session::Session>();
+        m_session = std::make_unique<session::Session>(m_fixture->port());
         m_session->startUp();
         QVERIFY(m_fixture->unit().waitForQuiet(30ms, 10s));
         m_fixture->clear();
@@ -382,8 +382,7 @@ private Q_SLOTS:
             m_session->shutDown();
         } else if (portState == QLatin1String("missing")) {
             port = QStringLiteral("/dev/kinewipe-test-no-such-port");
-            platform::set_device_for(QStringLiteral("COM1"), port);
-            QVERIFY(m_session->standby());
+            m_session->choosePort(port); // and the standby on it
         } else if (portState == QLatin1String("lost")) {
             m_fixture->unit().hangUp();
         }

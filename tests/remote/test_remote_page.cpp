@@ -16,7 +16,6 @@
 #include "tests/support/panel_fixture.hpp"
 #include "tests/support/script_check.hpp"
 #include "tests/support/unit_fixture.hpp"
-#include "platform/serial_driver.hpp"
 #include "ui/form1.hpp"
 #include "ui/translations/language.hpp"
 #include "ui/widgets.hpp"
@@ -139,7 +138,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, headers);
         QFETCH(QString, lang);
         QVERIFY(ui::use_language(panel));
-        session::Session session;
+        session::Session session(QString {}); // no port is opened here
         session.stop();
         remote::Controls controls(session);
         remote::HttpRemote server(controls, QByteArray());
@@ -188,7 +187,7 @@ private Q_SLOTS:
         QFETCH(QString, lang);
         QVERIFY(ui::use_language(panel));
         UnitOnPty fixture;
-        std::unique_ptr<ui::Form1> form = load_panel();
+        std::unique_ptr<ui::Form1> form = load_panel(fixture.port());
         QVERIFY(fixture.unit().waitForQuiet(std::chrono::milliseconds(30), std::chrono::seconds(10)));
         remote::Controls controls(form->session());
         remote::HttpRemote server(controls, QByteArray());
@@ -263,8 +262,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        platform::set_device_for(QStringLiteral("COM1"), dir.filePath(QStringLiteral("ttyNone")));
-        std::unique_ptr<ui::Form1> form = load_panel();
+        std::unique_ptr<ui::Form1> form = load_panel(dir.filePath(QStringLiteral("ttyNone")));
         remote::Controls controls(form->session());
         remote::HttpRemote server(controls, QByteArray());
         QString error;

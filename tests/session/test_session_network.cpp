@@ -7,67 +7,50 @@
 // answered still lets the packets through; and a server that does not read
 // yet gets whole packets only.
 
-#include "platform/serial_driver.hpp"
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
 #include "session/session.hpp"
 #include "tests/support/packets.hpp"
+#include "tests/support/resident.hpp"
 #include "tests/support/scripted_server.hpp"
 #include "tests/support/stderr_capture.hpp"
 #include "tests/support/stop_watchdog.hpp"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTimer>
 #include <QtTest>
 
 #include <memory>
 
-#include <unistd.h>
-
 using namespace test_support;
+using platform::PortCause;
 using session::PortState;
 using Script = ScriptedServer::Script;
 using ComPort = ScriptedServer::ComPort;
 namespace pk = test_support::packet;
 
 Q_DECLARE_METATYPE(ScriptedServer::Script)
+Q_DECLARE_METATYPE(PortCause)
+Q_DECLARE_METATYPE(PortState)
 
 namespace {
-
-const QString kCom1 = QStringLiteral("COM1");
 
 Packets start_up_packets()
 {
     return standby_packets(1, 2) << pk::input(1, 1) << pk::input(2, 2) << pk::input(1, 1) << pk::input(2, 2);
 }
 
-// The process's resident memory now.
-qint64 resident_kib()
-{
-    QFile status(QStringLiteral("/proc/self/statm"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = status.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * (::sysconf(_SC_PAGESIZE) / 1024) : -1;
-}
-
-// How often the session has gone over to "lost".
+// How often the session has told of a failure of its port.
 class LossCounter : public QObject
 {
 public:
     explicit LossCounter(session::Session &s)
     {
-        connect(&s, &session::Session::changed, this, [this, &s] {
-            const bool lost = s.state().port_state == PortState::lost;
-            m_count += lost && !m_lost ? 1 : 0;
-            m_lost = lost;
-        });
+        connect(&s, &session::Session::portFailed, this, [this] { ++m_count; });
     }
     int count() const { return m_count; }
 
 private:
-    bool m_lost = false;
     int m_count = 0;
 };
 
@@ -84,7 +67,6 @@ class TestSessionNetwork : public QObject
         auto server = std::make_unique<ScriptedServer>(script);
         if (!server->listen())
             qWarning("the scripted server found no port");
-        platform::set_device_for(kCom1, server->url());
         return server;
     }
 
@@ -97,7 +79,6 @@ private Q_SLOTS:
     void cleanup()
     {
         m_watchdog.disarm();
-        serial::close_port();
         QVERIFY2(!m_watchdog.fired(), "a wait blocked until the watchdog ended it");
     }
 
@@ -106,12 +87,17 @@ private Q_SLOTS:
         QTest::addColumn<Script>("script");
         QTest::addColumn<bool>("hangUpOnceUp"); // the server hangs up once start-up is over
         QTest::addColumn<int>("noticedWithinMs");
-        QTest::newRow("raw, hung up while idle") << Script {.telnet = false} << true << 2000;
-        QTest::newRow("rfc2217, hung up while idle") << Script {} << true << 2000;
-        QTest::newRow("raw, hung up mid-packet") << Script {.telnet = false, .close_after = 3} << false << 2000;
-        QTest::newRow("rfc2217, hung up mid-packet") << Script {.close_after = 3} << false << 2000;
+        QTest::addColumn<PortCause>("cause");
+        QTest::addColumn<PortState>("state");
+        const PortCause closed = PortCause::closed_by_far_end;
+        QTest::newRow("raw, hung up while idle") << Script {.telnet = false} << true << 2000 << closed << PortState::lost;
+        QTest::newRow("rfc2217, hung up while idle") << Script {} << true << 2000 << closed << PortState::lost;
+        QTest::newRow("raw, hung up mid-packet")
+            << Script {.telnet = false, .close_after = 3} << false << 2000 << closed << PortState::lost;
+        QTest::newRow("rfc2217, hung up mid-packet") << Script {.close_after = 3} << false << 2000 << closed << PortState::lost;
         // A connection that never completes is given up after a few seconds.
-        QTest::newRow("rfc2217, never connects") << Script {.complete = false} << false << 8000;
+        QTest::newRow("rfc2217, never connects")
+            << Script {.complete = false} << false << 8000 << PortCause::timed_out << PortState::missing;
     }
     // The session hears of it once, with the port's address and what to
     // press; nothing waits on it; the next standby connects again and gets
@@ -121,8 +107,10 @@ private Q_SLOTS:
         QFETCH(Script, script);
         QFETCH(bool, hangUpOnceUp);
         QFETCH(int, noticedWithinMs);
+        QFETCH(PortCause, cause);
+        QFETCH(PortState, state);
         auto server = listening(script);
-        session::Session s;
+        session::Session s(server->url());
         LossCounter losses(s);
         StderrCapture err;
         QElapsedTimer clock;
@@ -134,20 +122,20 @@ private Q_SLOTS:
             QCOMPARE(s.state().port_state, PortState::open);
             server->drop();
         }
-        QTRY_COMPARE_WITH_TIMEOUT(s.state().port_state, PortState::lost, noticedWithinMs);
-        const QString problem = s.state().port_problem;
-        QVERIFY2(problem.contains(QStringLiteral("lost the connection to %1").arg(server->url())), qPrintable(problem));
-        QVERIFY2(problem.endsWith(QStringLiteral("press スタンバイ to open it again")), qPrintable(problem));
+        QTRY_COMPARE_WITH_TIMEOUT(s.state().port_state, state, noticedWithinMs);
+        QCOMPARE(s.state().port_failure.cause, cause);
+        QCOMPARE(s.state().port_failure.device, server->url());
+        QCOMPARE(s.state().output, session::Output::unknown);
         QTest::qWait(100);
         QCOMPARE(losses.count(), 1);
-        QCOMPARE(err.lines(QStringLiteral("lost the connection")).size(), 1);
+        // The session says nothing on standard error: its views word the failure.
+        QCOMPARE(err.lines(QStringLiteral("kinewipe:")).size(), 0);
 
         ScriptedServer good(Script {.telnet = script.telnet});
         QVERIFY(good.listen());
-        platform::set_device_for(kCom1, good.url());
-        QVERIFY(s.standby());
+        s.choosePort(good.url()); // and the standby there
         QCOMPARE(s.state().port_state, PortState::open);
-        QCOMPARE(s.state().port_problem, QString());
+        QCOMPARE(s.state().port_failure.cause, PortCause::none);
         QVERIFY(good.waitForReceived(standby_packets(1, 2).join().size()));
         QTest::qWait(50);
         QCOMPARE(readable(split_packets(good.received())), readable(standby_packets(1, 2)));
@@ -177,8 +165,7 @@ private Q_SLOTS:
         ScriptedServer server(Script {.telnet = telnet});
         QVERIFY(server.listen());
         const QString url = form.contains(QLatin1String("%1")) ? form.arg(server.port()) : form;
-        platform::set_device_for(kCom1, url);
-        session::Session s;
+        session::Session s(url);
         s.startUp();
         if (usable) {
             QCOMPARE(s.state().port_state, PortState::open);
@@ -186,7 +173,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(s.state().port_state, PortState::missing);
-        QVERIFY2(s.state().port_problem.contains(QStringLiteral("tcp://HOST:PORT")), qPrintable(s.state().port_problem));
+        QCOMPARE(s.state().port_failure.cause, PortCause::host_not_found); // no usable address
         QTest::qWait(50);
         QCOMPARE(server.connections(), 0);
     }
@@ -221,7 +208,7 @@ private Q_SLOTS:
         QFETCH(int, latestMs);
         QFETCH(QStringList, commands);
         auto server = listening(script);
-        session::Session s;
+        session::Session s(server->url());
         QElapsedTimer clock;
         clock.start();
         s.startUp();
@@ -239,16 +226,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<Script>("script");
         QTest::addColumn<QByteArray>("said"); // what the server says once the run waits
-        QTest::newRow("ECHO offered") << Script {.offer_echo = true} << QByteArray();
-        QTest::newRow("line settings answered") << Script {.com_port = ComPort::agree} << QByteArray();
-        QTest::newRow("raw stream") << Script {.telnet = false} << QByteArray();
-        QTest::newRow("option storm") << Script {.flood = true} << QByteArray();
+        QTest::addColumn<PortCause>("cause"); // what becomes of the port meanwhile
+        const PortCause none = PortCause::none;
+        QTest::newRow("ECHO offered") << Script {.offer_echo = true} << QByteArray() << none;
+        QTest::newRow("line settings answered") << Script {.com_port = ComPort::agree} << QByteArray() << none;
+        QTest::newRow("raw stream") << Script {.telnet = false} << QByteArray() << none;
+        // Negotiating without end is no Telnet: the port fails with that cause.
+        QTest::newRow("option storm") << Script {.flood = true} << QByteArray() << PortCause::protocol_failure;
         // Notices of the line's and the modem's state, an escaped 0xFF inside
         // them, with what would read as a whole answer after it.
         QTest::newRow("notices holding 0xFF")
-            << Script {} << QByteArray::fromHex("FFFA2C6BFFFFFFF0" "FFFA2C6AFFFF9041FFFF9051FFFFFFF0");
+            << Script {} << QByteArray::fromHex("FFFA2C6BFFFFFFF0" "FFFA2C6AFFFF9041FFFF9051FFFFFFF0") << none;
         QTest::newRow("commands between the data")
-            << Script {} << QByteArray::fromHex("FFF1" "FFF9" "FFF6" "FFFB03" "FFFC03" "FFFD18" "FFFE18");
+            << Script {} << QByteArray::fromHex("FFF1" "FFF9" "FFF6" "FFFB03" "FFFC03" "FFFD18" "FFFE18") << none;
     }
     // A unit that never answers, behind a server that talks: a run of motion
     // 8 waits at its first packet until STOP!, and the panel's events go on.
@@ -256,8 +246,9 @@ private Q_SLOTS:
     {
         QFETCH(Script, script);
         QFETCH(QByteArray, said);
+        QFETCH(PortCause, cause);
         auto server = listening(script);
-        session::Session s;
+        session::Session s(server->url());
         s.startUp();
         QTest::qWait(100); // connected, negotiated, the storm under way
         constexpr int kStopAfterMs = 300;
@@ -273,6 +264,12 @@ private Q_SLOTS:
             got_before_stop = server->received();
             s.stop();
         });
+        if (s.state().port_state != PortState::open) {
+            // Lost before the run: nothing can be started on it.
+            QVERIFY(!s.start());
+            QCOMPARE(s.state().port_failure.cause, cause);
+            return;
+        }
         QElapsedTimer clock;
         clock.start();
         QVERIFY(s.start());
@@ -280,7 +277,8 @@ private Q_SLOTS:
         QVERIFY2(ticks >= kStopAfterMs / 20 / 3, qPrintable(QString::number(ticks)));
         if (!script.flood) // a storming server reads nothing
             QCOMPARE(readable(split_packets(got_before_stop)), readable(start_up_packets() << pk::pattern(28)));
-        QCOMPARE(s.state().port_state, PortState::open);
+        QCOMPARE(s.state().port_failure.cause, cause);
+        QCOMPARE(s.state().port_state, cause == PortCause::none ? PortState::open : PortState::lost);
     }
 
     // A server that answers each packet as the unit does: a run of motion 8
@@ -288,7 +286,7 @@ private Q_SLOTS:
     void aRunThroughAnAnsweringServer()
     {
         auto server = listening(Script {.answer = QByteArray::fromHex("9041FF9051FF")});
-        session::Session s;
+        session::Session s(server->url());
         s.startUp();
         QVERIFY(server->waitForReceived(start_up_packets().join().size()));
         QVERIFY(s.start()); // the watchdog would end it, and fail the test, if it waited
@@ -318,7 +316,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, asked);
         QFETCH(QStringList, answers);
         auto server = listening(Script {});
-        session::Session s;
+        session::Session s(server->url());
         s.startUp();
         QVERIFY(server->waitForReceived(start_up_packets().join().size()));
         const qsizetype before = server->commands().size();
@@ -339,20 +337,17 @@ private Q_SLOTS:
     // what it sends is held up to the receive queue, not gathered in memory.
     void floodsKeepMemoryBounded()
     {
-#if defined(__SANITIZE_ADDRESS__)
-        QSKIP("AddressSanitizer keeps freed memory in quarantine: the resident size grows with the traffic");
-#endif
         QFETCH(Script, script);
         auto server = listening(script);
-        session::Session s;
+        session::Session s(server->url());
         s.startUp();
         QVERIFY(server->waitForConnections(1));
         QTest::qWait(200);
-        const qint64 start_rss = resident_kib();
+        const qint64 start_rss = resident_bytes() / 1024;
         const qint64 start_sent = server->sent();
         QTest::qWait(1500);
         const qint64 flooded = server->sent() - start_sent;
-        const qint64 grown = resident_kib() - start_rss;
+        const qint64 grown = resident_bytes() / 1024 - start_rss;
         QVERIFY2(grown < 8 * 1024, qPrintable(QStringLiteral("%1 KiB more after %2 KiB flooded").arg(grown).arg(flooded / 1024)));
     }
 
@@ -370,7 +365,7 @@ private Q_SLOTS:
     {
         QFETCH(Script, script);
         auto server = listening(script);
-        session::Session s;
+        session::Session s(server->url());
         s.startUp();
         // Far more than the transmit queue holds.
         constexpr int kChoices = 500;

@@ -32,10 +32,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<ui::Form1> load_panel()
+std::unique_ptr<ui::Form1> load_panel(const QString &port)
 {
     ui::install_font_substitutes();
-    auto form = std::make_unique<ui::Form1>();
+    std::unique_ptr<ui::Form1> form = std::make_unique<Panel>(port);
     form->Form_Load();
     if (!QTest::qWaitForWindowActive(form.get()))
         qWarning("the panel did not become active");
@@ -58,7 +58,7 @@ void PanelSuite::loadPanel()
 {
     closePanel();
     m_unit = std::make_unique<UnitOnPty>();
-    m_form = load_panel();
+    m_form = load_panel(m_unit->port());
     QVERIFY(m_form->isActiveWindow());
     m_unit->settledPackets();
     m_unit->clear();

@@ -12,7 +12,6 @@
 #include "tests/support/packets.hpp"
 #include "tests/support/panel_fixture.hpp"
 #include "tests/support/unit_fixture.hpp"
-#include "platform/serial_driver.hpp"
 #include "ui/colours.hpp"
 #include "ui/form1.hpp"
 #include "ui/manual/form2.hpp"
@@ -75,8 +74,7 @@ void TestUiGuidance::missingPortLeavesStartDisabledAndUnlit()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString missing = dir.filePath(QStringLiteral("ttyUSB9"));
-    platform::set_device_for(QStringLiteral("COM1"), missing);
-    m_form = load_panel();
+    m_form = load_panel(missing);
     remote::Controls controls(m_form->session());
     remote::HttpRemote server(controls, QByteArray());
     QString error;
@@ -127,7 +125,7 @@ void TestUiGuidance::portLostWhileIdleTakesStartAway()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     m_unit = std::make_unique<UnitOnPty>(sim::Timing::Instant, dir.filePath(QStringLiteral("xv")));
-    m_form = load_panel();
+    m_form = load_panel(m_unit->port());
     click(m_form->Command1);
     QVERIFY(m_form->cmd_start->isEnabled());
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_form->cmd_start));

@@ -4,6 +4,7 @@
 // pixel for pixel as the pictures in reference/ show them, also after a
 // switch to English and back.
 
+#include "session/session.hpp"
 #include "tests/support/script_check.hpp"
 #include "ui/fonts.hpp"
 #include "ui/language_menu.hpp"
@@ -36,6 +37,9 @@ Q_DECLARE_METATYPE(ui::Language)
 using test_support::has_japanese;
 
 namespace {
+
+// The windows are shown, never started up: their session opens no port.
+const QString kNoPort;
 
 QString caption_of(const QWidget *widget)
 {
@@ -180,7 +184,8 @@ void TestUiLanguage::captionsFit()
 {
     QFETCH(ui::Language, language);
     QVERIFY(ui::use_language(language));
-    ui::Form1 form;
+    session::Session session(kNoPort);
+    ui::Form1 form(session);
     form.show();
     QStringList faults = caption_faults(&form);
     // The manual window, with each section's title in turn.
@@ -197,7 +202,8 @@ void TestUiLanguage::captionsFit()
 void TestUiLanguage::englishLeavesNoJapanese()
 {
     QVERIFY(ui::use_language(ui::Language::en));
-    ui::Form1 form;
+    session::Session session(kNoPort);
+    ui::Form1 form(session);
     ui::Form2 *manual = ui::show_form2();
     QStringList japanese;
     const auto check = [&japanese](const QWidget *widget) {
@@ -234,7 +240,8 @@ void TestUiLanguage::japaneseDrawsAsBefore_data()
 void TestUiLanguage::japaneseDrawsAsBefore()
 {
     QFETCH(bool, afterEnglish);
-    ui::Form1 form;
+    session::Session session(kNoPort);
+    ui::Form1 form(session);
     ui::Form2 *manual = ui::show_form2();
     if (afterEnglish) {
         QVERIFY(ui::use_language(ui::Language::en));
@@ -257,7 +264,8 @@ void TestUiLanguage::japaneseDrawsAsBefore()
 // the value in Label3, the section of the manual.
 void TestUiLanguage::switchingLanguageKeepsWhatTheWindowShows()
 {
-    ui::Form1 form;
+    session::Session session(kNoPort);
+    ui::Form1 form(session);
     ui::Form2 *manual = ui::show_form2();
     form.HScroll5->setValue(17);
     manual->Command1_Click(2);
@@ -281,7 +289,8 @@ void TestUiLanguage::switchingLanguageKeepsWhatTheWindowShows()
 // windows and is remembered for the next start.
 void TestUiLanguage::languageMenuSwitchesAndRemembers()
 {
-    ui::Form1 form;
+    session::Session session(kNoPort);
+    ui::Form1 form(session);
     QMenu menu;
     ui::add_language_entries(&menu);
     auto *japanese = menu.findChild<QAction *>(QStringLiteral("language_ja"));
@@ -333,7 +342,8 @@ void TestUiLanguage::panelMenuInEachLanguage()
     QFETCH(ui::Language, language);
     QFETCH(QStringList, entries);
     QVERIFY(ui::use_language(language));
-    ui::Form1 form;
+    session::Session session(kNoPort);
+    ui::Form1 form(session);
     form.panelMenu().popup(form.mapToGlobal(QPoint(10, 10)));
     QMenu *menu = form.panelMenu().menu();
     QVERIFY(menu);

@@ -5,7 +5,6 @@
 // chosen goes into the user's settings.
 
 #include "platform/config.hpp"
-#include "platform/serial_driver.hpp"
 #include "tests/support/panel_fixture.hpp"
 #include "tests/support/pty_pair.hpp"
 #include "tests/support/unit_fixture.hpp"
@@ -149,7 +148,6 @@ void TestUiPortChoice::rememberedOnceItHasOpened()
 
     // Plugged in now; the operator presses スタンバイ.
     UnitOnPty plugged(sim::Timing::Instant, later);
-    platform::set_device_for(QStringLiteral("COM1"), later);
     click(m_form->Command1);
     QCOMPARE(m_form->state().port_state, session::PortState::open);
     QCOMPARE(ui::remembered_port(), later);

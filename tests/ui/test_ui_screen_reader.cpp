@@ -9,7 +9,6 @@
 #include "tests/support/accessible_events.hpp"
 #include "tests/support/panel_fixture.hpp"
 #include "tests/support/unit_fixture.hpp"
-#include "platform/serial_driver.hpp"
 #include "ui/form1.hpp"
 #include "ui/translations/language.hpp"
 #include "ui/widgets.hpp"
@@ -144,9 +143,8 @@ void TestUiScreenReader::startReadsDisabledOnAPortThatDidNotOpen()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    platform::set_device_for(QStringLiteral("COM1"), dir.filePath(QStringLiteral("ttyNone")));
     QVERIFY(ui::use_language(ui::Language::en));
-    m_form = load_panel();
+    m_form = load_panel(dir.filePath(QStringLiteral("ttyNone")));
     QVERIFY(iface(m_form->cmd_start)->state().disabled);
     // It says why, and points at the notice and standby.
     QVERIFY2(iface(m_form->cmd_start)->text(QAccessible::Description).contains(QStringLiteral("the notice says")),

@@ -311,20 +311,72 @@
         <translation>%1: closed</translation>
     </message>
     <message>
-        <source>%1: 開けません（見つかりません）</source>
-        <translation>%1: cannot open (not there)</translation>
-    </message>
-    <message>
-        <source>%1: 開けません（許可がありません）</source>
-        <translation>%1: cannot open (permission denied)</translation>
-    </message>
-    <message>
-        <source>%1: 開けません（ほかのプログラムが使用中）</source>
-        <translation>%1: cannot open (another program holds it)</translation>
-    </message>
-    <message>
         <source>%1: 接続が切れました</source>
         <translation>%1: connection lost</translation>
+    </message>
+    <message>
+        <source>%1: 開けません</source>
+        <translation>%1: cannot open</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>出力が分かりません: スタンバイを押して下さい</source>
+        <translation>output unknown: press Standby</translation>
+    </message>
+    <message>
+        <source>そのデバイスはありません</source>
+        <translation>no such device</translation>
+    </message>
+    <message>
+        <source>シリアルポートではありません</source>
+        <translation>not a serial port</translation>
+    </message>
+    <message>
+        <source>フォルダーです</source>
+        <translation>a folder</translation>
+    </message>
+    <message>
+        <source>普通のファイルです</source>
+        <translation>a regular file</translation>
+    </message>
+    <message>
+        <source>このコンピューター自身の端末です</source>
+        <translation>this computer&apos;s own terminal</translation>
+    </message>
+    <message>
+        <source>ほかのプログラムが使っています</source>
+        <translation>another program holds it</translation>
+    </message>
+    <message>
+        <source>開く許可がありません</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>そのホストはありません</source>
+        <translation>no such host</translation>
+    </message>
+    <message>
+        <source>接続を断られました</source>
+        <translation>connection refused</translation>
+    </message>
+    <message>
+        <source>応答がありません</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>抜かれたか、切れました</source>
+        <translation>unplugged, or hung up</translation>
+    </message>
+    <message>
+        <source>相手が閉じました</source>
+        <translation>closed by the far end</translation>
+    </message>
+    <message>
+        <source>相手のプロトコルが合いません</source>
+        <translation>the far end&apos;s protocol does not fit</translation>
     </message>
 </context>
 <context>
@@ -1322,14 +1374,6 @@ F1: this manual; Esc or Ctrl+W closes it.</translation>
         <translation>Choose the serial port the unit is on.</translation>
     </message>
     <message>
-        <source>The device could not be opened as a serial port.</source>
-        <translation>The device could not be opened as a serial port.</translation>
-    </message>
-    <message>
-        <source>Check the adapter, then press スタンバイ, or choose another port.</source>
-        <translation>Check the adapter, then press Standby, or choose another port.</translation>
-    </message>
-    <message>
         <source>Permission denied: this user may not open the device.</source>
         <translation>Permission denied: this user may not open the device.</translation>
     </message>
@@ -1340,10 +1384,6 @@ F1: this manual; Esc or Ctrl+W closes it.</translation>
     <message>
         <source>Close that program, then press スタンバイ.</source>
         <translation>Close that program, then press Standby.</translation>
-    </message>
-    <message>
-        <source>The connection was lost: the adapter was unplugged, or the far end hung up.</source>
-        <translation>The connection was lost: the adapter was unplugged, or the far end hung up.</translation>
     </message>
     <message>
         <source>Plug the adapter back in, press STOP! to end the waiting run, then スタンバイ; or choose another port.</source>
@@ -1380,6 +1420,166 @@ F1: this manual; Esc or Ctrl+W closes it.</translation>
     <message>
         <source>Kinewipe cannot reach the unit: the serial port did not open.</source>
         <translation>Kinewipe cannot reach the unit: the serial port did not open.</translation>
+    </message>
+    <message>
+        <source>Kinewipe: the connection to the serial server was lost</source>
+        <translation>Kinewipe: the connection to the serial server was lost</translation>
+    </message>
+    <message>
+        <source>Kinewipe: cannot connect to the serial server</source>
+        <translation>Kinewipe: cannot connect to the serial server</translation>
+    </message>
+    <message>
+        <source>Kinewipe cannot reach the unit: the connection to the serial server could not be made.</source>
+        <translation>Kinewipe cannot reach the unit: the connection to the serial server could not be made.</translation>
+    </message>
+    <message>
+        <source>It is a device, but not a serial port.</source>
+        <translation>It is a device, but not a serial port.</translation>
+    </message>
+    <message>
+        <source>It is a terminal of this computer&apos;s own (the one this program runs in, the console), not a serial port.</source>
+        <translation>It is a terminal of this computer&apos;s own (the one this program runs in, the console), not a serial port.</translation>
+    </message>
+    <message>
+        <source>Only root can open it, as it belongs to root&apos;s group. A udev rule such as `%1` in /etc/udev/rules.d/60-kinewipe.rules gives it to the serial ports&apos; usual group &apos;%2&apos;; then replug the adapter, run `sudo usermod -aG %2 $USER` and log in again.</source>
+        <translation>Only root can open it, as it belongs to root&apos;s group. A udev rule such as `%1` in /etc/udev/rules.d/60-kinewipe.rules gives it to the serial ports&apos; usual group &apos;%2&apos;; then replug the adapter, run `sudo usermod -aG %2 $USER` and log in again.</translation>
+    </message>
+    <message>
+        <source>Add your user to the group &apos;%1&apos; with `sudo usermod -aG %1 $USER`, then log in again.</source>
+        <translation>Add your user to the group &apos;%1&apos; with `sudo usermod -aG %1 $USER`, then log in again.</translation>
+    </message>
+    <message>
+        <source>There is no such host, or the address is not written as tcp://HOST:PORT or rfc2217://HOST:PORT.</source>
+        <translation>There is no such host, or the address is not written as tcp://HOST:PORT or rfc2217://HOST:PORT.</translation>
+    </message>
+    <message>
+        <source>Check the address and press スタンバイ, or choose another port.</source>
+        <translation>Check the address and press Standby, or choose another port.</translation>
+    </message>
+    <message>
+        <source>The server refused the connection: nothing listens on that port.</source>
+        <translation>The server refused the connection: nothing listens on that port.</translation>
+    </message>
+    <message>
+        <source>Start the serial server or check the port number, then press スタンバイ.</source>
+        <translation>Start the serial server or check the port number, then press Standby.</translation>
+    </message>
+    <message>
+        <source>The server did not answer: the connection could not be made in time.</source>
+        <translation>The server did not answer: the connection could not be made in time.</translation>
+    </message>
+    <message>
+        <source>Check that the server is on and the network reaches it, then press スタンバイ.</source>
+        <translation>Check that the server is on and the network reaches it, then press Standby.</translation>
+    </message>
+    <message>
+        <source>The connection was lost: the adapter was unplugged, or the device hung up.</source>
+        <translation>The connection was lost: the adapter was unplugged, or the device hung up.</translation>
+    </message>
+    <message>
+        <source>The connection was lost: the server closed it, or the network broke.</source>
+        <translation>The connection was lost: the server closed it, or the network broke.</translation>
+    </message>
+    <message>
+        <source>The connection was lost: the far end closed the line.</source>
+        <translation>The connection was lost: the far end closed the line.</translation>
+    </message>
+    <message>
+        <source>Press STOP! to end the waiting run, then スタンバイ to connect again; or choose another port.</source>
+        <translation>Press STOP! to end the waiting run, then Standby to connect again; or choose another port.</translation>
+    </message>
+    <message>
+        <source>Press スタンバイ to connect again, or choose another port.</source>
+        <translation>Press Standby to connect again, or choose another port.</translation>
+    </message>
+    <message>
+        <source>The server does not speak Telnet as RFC 2217 asks: it keeps negotiating instead of passing data.</source>
+        <translation>The server does not speak Telnet as RFC 2217 asks: it keeps negotiating instead of passing data.</translation>
+    </message>
+    <message>
+        <source>Press STOP! to end the waiting run. Check that the server&apos;s port is an RFC 2217 (Telnet) one, or use tcp:// for a raw one; then press スタンバイ.</source>
+        <translation>Press STOP! to end the waiting run. Check that the server&apos;s port is an RFC 2217 (Telnet) one, or use tcp:// for a raw one; then press Standby.</translation>
+    </message>
+    <message>
+        <source>Check that the server&apos;s port is an RFC 2217 (Telnet) one, or use tcp:// for a raw one; then press スタンバイ.</source>
+        <translation>Check that the server&apos;s port is an RFC 2217 (Telnet) one, or use tcp:// for a raw one; then press Standby.</translation>
+    </message>
+    <message>
+        <source>kinewipe --list-ports shows the serial ports</source>
+        <translation>kinewipe --list-ports shows the serial ports</translation>
+    </message>
+    <message>
+        <source>press STOP!, then スタンバイ to connect again</source>
+        <translation>press STOP!, then Standby to connect again</translation>
+    </message>
+    <message>
+        <source>press STOP!, then スタンバイ to open it again</source>
+        <translation>press STOP!, then Standby to open it again</translation>
+    </message>
+    <message>
+        <source>press スタンバイ to connect again</source>
+        <translation>press Standby to connect again</translation>
+    </message>
+    <message>
+        <source>press スタンバイ to open it again</source>
+        <translation>press Standby to open it again</translation>
+    </message>
+    <message>
+        <source>cannot open %1: no such device (%2; choose one with --port)</source>
+        <translation>cannot open %1: no such device (%2; choose one with --port)</translation>
+    </message>
+    <message>
+        <source>%1 is a device but not a serial port; not opening it (%2)</source>
+        <translation>%1 is a device but not a serial port; not opening it (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a serial device; not opening it (%2)</source>
+        <translation>%1 is a folder, not a serial device; not opening it (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is a regular file, not a serial device; not opening it (%2)</source>
+        <translation>%1 is a regular file, not a serial device; not opening it (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is a terminal of this computer&apos;s own (the one this program runs in, the console), not a serial port; not opening it (%2)</source>
+        <translation>%1 is a terminal of this computer&apos;s own (the one this program runs in, the console), not a serial port; not opening it (%2)</translation>
+    </message>
+    <message>
+        <source>cannot open %1: the device is busy (another program holds it; close that program, then press スタンバイ)</source>
+        <translation>cannot open %1: the device is busy (another program holds it; close that program, then press Standby)</translation>
+    </message>
+    <message>
+        <source>cannot open %1: permission denied. %2</source>
+        <translation>cannot open %1: permission denied. %2</translation>
+    </message>
+    <message>
+        <source>cannot connect to %1: no such host, or no address of the form tcp://HOST:PORT or rfc2217://HOST:PORT; %2</source>
+        <translation>cannot connect to %1: no such host, or no address of the form tcp://HOST:PORT or rfc2217://HOST:PORT; %2</translation>
+    </message>
+    <message>
+        <source>cannot connect to %1: the connection was refused (does a serial server listen on that port?); %2</source>
+        <translation>cannot connect to %1: the connection was refused (does a serial server listen on that port?); %2</translation>
+    </message>
+    <message>
+        <source>cannot connect to %1: no answer (is the server on, and does the network reach it?); %2</source>
+        <translation>cannot connect to %1: no answer (is the server on, and does the network reach it?); %2</translation>
+    </message>
+    <message>
+        <source>lost the connection to %1 (unplugged, or the device hung up); %2</source>
+        <translation>lost the connection to %1 (unplugged, or the device hung up); %2</translation>
+    </message>
+    <message>
+        <source>lost the connection to %1 (the server closed it, or the network broke); %2</source>
+        <translation>lost the connection to %1 (the server closed it, or the network broke); %2</translation>
+    </message>
+    <message>
+        <source>lost the connection to %1 (the far end closed the line); %2</source>
+        <translation>lost the connection to %1 (the far end closed the line); %2</translation>
+    </message>
+    <message>
+        <source>lost the connection to %1 (the server keeps negotiating Telnet options instead of passing data: is it an RFC 2217 port?); %2</source>
+        <translation>lost the connection to %1 (the server keeps negotiating Telnet options instead of passing data: is it an RFC 2217 port?); %2</translation>
     </message>
 </context>
 <context>

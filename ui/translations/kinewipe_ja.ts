@@ -311,20 +311,72 @@
         <translation>%1: 閉じています</translation>
     </message>
     <message>
-        <source>%1: 開けません（見つかりません）</source>
-        <translation>%1: 開けません（見つかりません）</translation>
-    </message>
-    <message>
-        <source>%1: 開けません（許可がありません）</source>
-        <translation>%1: 開けません（許可がありません）</translation>
-    </message>
-    <message>
-        <source>%1: 開けません（ほかのプログラムが使用中）</source>
-        <translation>%1: 開けません（ほかのプログラムが使用中）</translation>
-    </message>
-    <message>
         <source>%1: 接続が切れました</source>
         <translation>%1: 接続が切れました</translation>
+    </message>
+    <message>
+        <source>%1: 開けません</source>
+        <translation>%1: 開けません</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation>（%1）</translation>
+    </message>
+    <message>
+        <source>出力が分かりません: スタンバイを押して下さい</source>
+        <translation>出力が分かりません: スタンバイを押して下さい</translation>
+    </message>
+    <message>
+        <source>そのデバイスはありません</source>
+        <translation>そのデバイスはありません</translation>
+    </message>
+    <message>
+        <source>シリアルポートではありません</source>
+        <translation>シリアルポートではありません</translation>
+    </message>
+    <message>
+        <source>フォルダーです</source>
+        <translation>フォルダーです</translation>
+    </message>
+    <message>
+        <source>普通のファイルです</source>
+        <translation>普通のファイルです</translation>
+    </message>
+    <message>
+        <source>このコンピューター自身の端末です</source>
+        <translation>このコンピューター自身の端末です</translation>
+    </message>
+    <message>
+        <source>ほかのプログラムが使っています</source>
+        <translation>ほかのプログラムが使っています</translation>
+    </message>
+    <message>
+        <source>開く許可がありません</source>
+        <translation>開く許可がありません</translation>
+    </message>
+    <message>
+        <source>そのホストはありません</source>
+        <translation>そのホストはありません</translation>
+    </message>
+    <message>
+        <source>接続を断られました</source>
+        <translation>接続を断られました</translation>
+    </message>
+    <message>
+        <source>応答がありません</source>
+        <translation>応答がありません</translation>
+    </message>
+    <message>
+        <source>抜かれたか、切れました</source>
+        <translation>抜かれたか、切れました</translation>
+    </message>
+    <message>
+        <source>相手が閉じました</source>
+        <translation>相手が閉じました</translation>
+    </message>
+    <message>
+        <source>相手のプロトコルが合いません</source>
+        <translation>相手のプロトコルが合いません</translation>
     </message>
 </context>
 <context>
@@ -1321,14 +1373,6 @@ F1: この説明書（Esc か Ctrl+W で閉じます）</translation>
         <translation>ユニットのつながっているシリアルポートを選んで下さい。</translation>
     </message>
     <message>
-        <source>The device could not be opened as a serial port.</source>
-        <translation>このデバイスはシリアルポートとして開けませんでした。</translation>
-    </message>
-    <message>
-        <source>Check the adapter, then press スタンバイ, or choose another port.</source>
-        <translation>アダプターを確かめて「スタンバイ」を押すか、別のポートを選んで下さい。</translation>
-    </message>
-    <message>
         <source>Permission denied: this user may not open the device.</source>
         <translation>許可がありません。このユーザーはこのデバイスを開けません。</translation>
     </message>
@@ -1339,10 +1383,6 @@ F1: この説明書（Esc か Ctrl+W で閉じます）</translation>
     <message>
         <source>Close that program, then press スタンバイ.</source>
         <translation>そのプログラムを終了してから「スタンバイ」を押して下さい。</translation>
-    </message>
-    <message>
-        <source>The connection was lost: the adapter was unplugged, or the far end hung up.</source>
-        <translation>接続が切れました。アダプターが抜かれたか、相手側が切断しました。</translation>
     </message>
     <message>
         <source>Plug the adapter back in, press STOP! to end the waiting run, then スタンバイ; or choose another port.</source>
@@ -1379,6 +1419,166 @@ F1: この説明書（Esc か Ctrl+W で閉じます）</translation>
     <message>
         <source>Kinewipe cannot reach the unit: the serial port did not open.</source>
         <translation>Kinewipe はユニットに届きません。シリアルポートが開きませんでした。</translation>
+    </message>
+    <message>
+        <source>Kinewipe: the connection to the serial server was lost</source>
+        <translation>Kinewipe: シリアルサーバーとの接続が切れました</translation>
+    </message>
+    <message>
+        <source>Kinewipe: cannot connect to the serial server</source>
+        <translation>Kinewipe: シリアルサーバーに接続できません</translation>
+    </message>
+    <message>
+        <source>Kinewipe cannot reach the unit: the connection to the serial server could not be made.</source>
+        <translation>Kinewipe はユニットに届きません。シリアルサーバーに接続できませんでした。</translation>
+    </message>
+    <message>
+        <source>It is a device, but not a serial port.</source>
+        <translation>デバイスですが、シリアルポートではありません。</translation>
+    </message>
+    <message>
+        <source>It is a terminal of this computer&apos;s own (the one this program runs in, the console), not a serial port.</source>
+        <translation>このコンピューター自身の端末（このプログラムが動いている端末、コンソール）です。シリアルポートではありません。</translation>
+    </message>
+    <message>
+        <source>Only root can open it, as it belongs to root&apos;s group. A udev rule such as `%1` in /etc/udev/rules.d/60-kinewipe.rules gives it to the serial ports&apos; usual group &apos;%2&apos;; then replug the adapter, run `sudo usermod -aG %2 $USER` and log in again.</source>
+        <translation>root のグループのデバイスなので、root しか開けません。/etc/udev/rules.d/60-kinewipe.rules に `%1` のような udev ルールを書くと、シリアルポートのいつものグループ「%2」のものになります。それからアダプターをつなぎ直し、`sudo usermod -aG %2 $USER` を実行して、ログインし直して下さい。</translation>
+    </message>
+    <message>
+        <source>Add your user to the group &apos;%1&apos; with `sudo usermod -aG %1 $USER`, then log in again.</source>
+        <translation>`sudo usermod -aG %1 $USER` でユーザーをグループ「%1」に加えてから、ログインし直して下さい。</translation>
+    </message>
+    <message>
+        <source>There is no such host, or the address is not written as tcp://HOST:PORT or rfc2217://HOST:PORT.</source>
+        <translation>そのホストはありません。またはアドレスが tcp://HOST:PORT か rfc2217://HOST:PORT の形で書かれていません。</translation>
+    </message>
+    <message>
+        <source>Check the address and press スタンバイ, or choose another port.</source>
+        <translation>アドレスを確かめて「スタンバイ」を押すか、別のポートを選んで下さい。</translation>
+    </message>
+    <message>
+        <source>The server refused the connection: nothing listens on that port.</source>
+        <translation>サーバーが接続を断りました。そのポート番号で待っているものがありません。</translation>
+    </message>
+    <message>
+        <source>Start the serial server or check the port number, then press スタンバイ.</source>
+        <translation>シリアルサーバーを起動するか、ポート番号を確かめてから「スタンバイ」を押して下さい。</translation>
+    </message>
+    <message>
+        <source>The server did not answer: the connection could not be made in time.</source>
+        <translation>サーバーが応答しません。時間内に接続できませんでした。</translation>
+    </message>
+    <message>
+        <source>Check that the server is on and the network reaches it, then press スタンバイ.</source>
+        <translation>サーバーの電源が入っていて、ネットワークから届くことを確かめてから「スタンバイ」を押して下さい。</translation>
+    </message>
+    <message>
+        <source>The connection was lost: the adapter was unplugged, or the device hung up.</source>
+        <translation>接続が切れました。アダプターが抜かれたか、デバイスが回線を切りました。</translation>
+    </message>
+    <message>
+        <source>The connection was lost: the server closed it, or the network broke.</source>
+        <translation>接続が切れました。サーバーが接続を閉じたか、ネットワークが途切れました。</translation>
+    </message>
+    <message>
+        <source>The connection was lost: the far end closed the line.</source>
+        <translation>接続が切れました。相手側が回線を閉じました。</translation>
+    </message>
+    <message>
+        <source>Press STOP! to end the waiting run, then スタンバイ to connect again; or choose another port.</source>
+        <translation>「STOP!」で待っているワイプを終わらせてから「スタンバイ」を押してつなぎ直すか、別のポートを選んで下さい。</translation>
+    </message>
+    <message>
+        <source>Press スタンバイ to connect again, or choose another port.</source>
+        <translation>「スタンバイ」を押してつなぎ直すか、別のポートを選んで下さい。</translation>
+    </message>
+    <message>
+        <source>The server does not speak Telnet as RFC 2217 asks: it keeps negotiating instead of passing data.</source>
+        <translation>サーバーは RFC 2217 の決まりどおりに Telnet を話しません。データを通さず、オプションの交渉を続けています。</translation>
+    </message>
+    <message>
+        <source>Press STOP! to end the waiting run. Check that the server&apos;s port is an RFC 2217 (Telnet) one, or use tcp:// for a raw one; then press スタンバイ.</source>
+        <translation>「STOP!」で待っているワイプを終わらせて下さい。サーバーのポートが RFC 2217（Telnet）のものか確かめるか、生のストリームなら tcp:// を使ってから「スタンバイ」を押して下さい。</translation>
+    </message>
+    <message>
+        <source>Check that the server&apos;s port is an RFC 2217 (Telnet) one, or use tcp:// for a raw one; then press スタンバイ.</source>
+        <translation>サーバーのポートが RFC 2217（Telnet）のものか確かめるか、生のストリームなら tcp:// を使ってから「スタンバイ」を押して下さい。</translation>
+    </message>
+    <message>
+        <source>kinewipe --list-ports shows the serial ports</source>
+        <translation>kinewipe --list-ports でシリアルポートの一覧が出ます</translation>
+    </message>
+    <message>
+        <source>press STOP!, then スタンバイ to connect again</source>
+        <translation>「STOP!」のあと「スタンバイ」を押すとつなぎ直します</translation>
+    </message>
+    <message>
+        <source>press STOP!, then スタンバイ to open it again</source>
+        <translation>「STOP!」のあと「スタンバイ」を押すと開き直します</translation>
+    </message>
+    <message>
+        <source>press スタンバイ to connect again</source>
+        <translation>「スタンバイ」を押すとつなぎ直します</translation>
+    </message>
+    <message>
+        <source>press スタンバイ to open it again</source>
+        <translation>「スタンバイ」を押すと開き直します</translation>
+    </message>
+    <message>
+        <source>cannot open %1: no such device (%2; choose one with --port)</source>
+        <translation>%1 を開けません: そのデバイスはありません（%2。--port で選んで下さい）</translation>
+    </message>
+    <message>
+        <source>%1 is a device but not a serial port; not opening it (%2)</source>
+        <translation>%1 はデバイスですが、シリアルポートではないので開きません（%2）</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a serial device; not opening it (%2)</source>
+        <translation>%1 はフォルダーで、シリアルデバイスではないので開きません（%2）</translation>
+    </message>
+    <message>
+        <source>%1 is a regular file, not a serial device; not opening it (%2)</source>
+        <translation>%1 は普通のファイルで、シリアルデバイスではないので開きません（%2）</translation>
+    </message>
+    <message>
+        <source>%1 is a terminal of this computer&apos;s own (the one this program runs in, the console), not a serial port; not opening it (%2)</source>
+        <translation>%1 はこのコンピューター自身の端末（このプログラムが動いている端末、コンソール）で、シリアルポートではないので開きません（%2）</translation>
+    </message>
+    <message>
+        <source>cannot open %1: the device is busy (another program holds it; close that program, then press スタンバイ)</source>
+        <translation>%1 を開けません: デバイスは使用中です（別のプログラムが使っています。そのプログラムを終了してから「スタンバイ」を押して下さい）</translation>
+    </message>
+    <message>
+        <source>cannot open %1: permission denied. %2</source>
+        <translation>%1 を開けません: 許可がありません。%2</translation>
+    </message>
+    <message>
+        <source>cannot connect to %1: no such host, or no address of the form tcp://HOST:PORT or rfc2217://HOST:PORT; %2</source>
+        <translation>%1 に接続できません: そのホストはないか、tcp://HOST:PORT か rfc2217://HOST:PORT の形のアドレスではありません。%2</translation>
+    </message>
+    <message>
+        <source>cannot connect to %1: the connection was refused (does a serial server listen on that port?); %2</source>
+        <translation>%1 に接続できません: 接続を断られました（そのポートでシリアルサーバーが待っていますか）。%2</translation>
+    </message>
+    <message>
+        <source>cannot connect to %1: no answer (is the server on, and does the network reach it?); %2</source>
+        <translation>%1 に接続できません: 応答がありません（サーバーの電源は入っていますか、ネットワークから届きますか）。%2</translation>
+    </message>
+    <message>
+        <source>lost the connection to %1 (unplugged, or the device hung up); %2</source>
+        <translation>%1 との接続が切れました（抜かれたか、デバイスが回線を切りました）。%2</translation>
+    </message>
+    <message>
+        <source>lost the connection to %1 (the server closed it, or the network broke); %2</source>
+        <translation>%1 との接続が切れました（サーバーが閉じたか、ネットワークが途切れました）。%2</translation>
+    </message>
+    <message>
+        <source>lost the connection to %1 (the far end closed the line); %2</source>
+        <translation>%1 との接続が切れました（相手側が回線を閉じました）。%2</translation>
+    </message>
+    <message>
+        <source>lost the connection to %1 (the server keeps negotiating Telnet options instead of passing data: is it an RFC 2217 port?); %2</source>
+        <translation>%1 との接続を切りました（サーバーがデータを通さず Telnet のオプションの交渉を続けます。RFC 2217 のポートですか）。%2</translation>
     </message>
 </context>
 <context>
