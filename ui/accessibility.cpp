@@ -19,6 +19,7 @@ constexpr char kHidden[] = "kinewipe_accessible_hidden";
 constexpr char kSeeThrough[] = "kinewipe_accessible_see_through";
 constexpr char kChosen[] = "kinewipe_accessible_chosen"; // set on choices only
 constexpr char kKey[] = "kinewipe_accessible_key";
+constexpr char kAlert[] = "kinewipe_accessible_alert";
 
 bool flag(const QWidget *widget, const char *name)
 {
@@ -203,6 +204,8 @@ QAccessibleInterface *factory(const QString &class_name, QObject *object)
         return nullptr;
     if (flag(widget, kWindow))
         return new Control(widget, QAccessible::Window);
+    if (flag(widget, kAlert))
+        return new Control(widget, QAccessible::AlertMessage);
     // The buttons of the panels' windows: any of them may be made a choice.
     if (qobject_cast<QAbstractButton *>(widget) && flag(widget->window(), kWindow))
         return new Control(widget, QAccessible::Button);
@@ -229,6 +232,18 @@ void expose_window(QWidget *window)
 {
     install();
     window->setProperty(kWindow, true);
+}
+
+void make_alert(QWidget *window)
+{
+    install();
+    window->setProperty(kAlert, true);
+}
+
+void announce(QWidget *window)
+{
+    QAccessibleEvent alert(window, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void hide(QWidget *widget)

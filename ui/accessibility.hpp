@@ -22,6 +22,12 @@ void install();
 // interface as soon as it gets a caption, and keeps the first answer.
 void expose_window(QWidget *window);
 
+// A window that reads as an alert (a notice): made so before it is first
+// shown, since Qt keeps the first interface it makes for a widget.
+void make_alert(QWidget *window);
+// Tells assistive technology that the alert is up, for it to be read out.
+void announce(QWidget *window);
+
 // Never in the tree (a control that lies wholly behind another, a rim).
 void hide(QWidget *widget);
 

@@ -177,24 +177,52 @@ void centre_now(QWidget *window)
     window->move(platform::twips_to_pixels_x(left), platform::twips_to_pixels_y(top));
 }
 
-// Beside the panel as its frame stands now; where the panel has gone, centred.
-void put_beside_now(QWidget *window, const QWidget *panel)
-{
-    if (!panel || !panel->isVisible() || !window->screen()) {
-        centre_now(window);
-        return;
-    }
-    const QRect frame = window->frameGeometry();
-    // A frame still to come: leave room for a title bar.
-    constexpr int kTitleBarGuess = 28;
-    const QSize outer = frame.size() == window->size() ? frame.size() + QSize(0, kTitleBarGuess) : frame.size();
-    const QPoint outer_at = place_beside(panel->frameGeometry(), outer, window->screen()->availableGeometry());
-    window->move(outer_at); // move() places the frame's top left corner
-}
 
 bool framed(const QWidget *window)
 {
     return window->frameGeometry().size() != window->size();
+}
+
+// What the frame adds to the window's size, or a title bar's guess before a
+// window manager has framed it.
+QSize frame_extra(const QWidget *window)
+{
+    constexpr int kTitleBarGuess = 28;
+    return framed(window) ? window->frameGeometry().size() - window->size() : QSize(0, kTitleBarGuess);
+}
+
+// Beside the panel as its frame stands now; where the panel has gone, centred.
+void put_beside_now(QWidget *window, const QWidget *panel)
+{
+    if (!panel || !panel->isVisible() || !panel->screen()) {
+        centre_now(window);
+        return;
+    }
+    const QSize outer = window->size() + frame_extra(window);
+    // move() places the frame's top left corner
+    window->move(place_beside(panel->frameGeometry(), outer, panel->screen()->availableGeometry()));
+}
+
+// Sized (its words wrapped to fit) and placed beside the panel as the frame
+// stands now; where the panel has gone, centred.
+void fit_beside_now(QWidget *window, const QWidget *panel, int narrowest)
+{
+    if (!panel || !panel->isVisible() || !panel->screen()) {
+        centre_now(window);
+        return;
+    }
+    const QRect area = panel->screen()->availableGeometry();
+    const QSize extra = frame_extra(window);
+    window->adjustSize(); // its own size, the words wrapped as they like
+    const auto outer_height_for = [window, extra](int outer_width) {
+        const int width = outer_width - extra.width();
+        const int height = window->hasHeightForWidth() ? window->heightForWidth(width) : window->sizeHint().height();
+        return height + extra.height();
+    };
+    const QSize outer = size_beside(panel->frameGeometry(), area, window->size() + extra, narrowest + extra.width(),
+                                    outer_height_for);
+    window->resize(outer - extra);
+    window->move(place_beside(panel->frameGeometry(), outer, area));
 }
 
 // Watches a window until its frame is there, places it once more, and goes.
@@ -328,6 +356,13 @@ void centre_on_screen(QWidget *window)
 void put_beside(QWidget *window, const QWidget *panel)
 {
     place_and_watch(window, [window, panel = QPointer<const QWidget>(panel)] { put_beside_now(window, panel); });
+}
+
+void fit_beside(QWidget *window, const QWidget *panel, int narrowest)
+{
+    place_and_watch(window, [window, panel = QPointer<const QWidget>(panel), narrowest] {
+        fit_beside_now(window, panel, narrowest);
+    });
 }
 
 QSize size_beside(const QRect &panel, const QRect &area, QSize preferred, int narrowest,

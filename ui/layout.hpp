@@ -224,6 +224,11 @@ void centre_on_screen(QWidget *window);
 // manager has framed it. Where the panel is not shown, centres it.
 void put_beside(QWidget *window, const QWidget *panel);
 
+// The same for a window whose words wrap (a notice): first made narrower,
+// down to `narrowest` pixels, where that lets it stand left or right of the
+// panel on its screen.
+void fit_beside(QWidget *window, const QWidget *panel, int narrowest);
+
 // Where a window of outer size `outer` goes beside `panel` (its frame) within
 // `area` (the screen's available area): the top left corner of its frame.
 QPoint place_beside(const QRect &panel, QSize outer, const QRect &area);
