@@ -11,6 +11,7 @@
 #include "tests/support/stop_watchdog.hpp"
 #include "tests/support/unit_fixture.hpp"
 #include "remote/web_page.hpp"
+#include "tests/remote/served_session.hpp"
 #include "tests/remote/web_driver.hpp"
 
 #include <QDeadlineTimer>
@@ -37,10 +38,8 @@ private Q_SLOTS:
         UnitOnPty fixture(sim::Timing::Instant);
         std::unique_ptr<ui::Form1> form = load_panel(fixture.port());
         QVERIFY(fixture.unit().waitForQuiet(30ms, 10s));
-        remote::Controls controls(form->session());
-        remote::HttpRemote server(controls, QByteArray());
-        QString error;
-        QVERIFY2(server.listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        test_remote::ServedSession server(form->session());
+        QVERIFY2(server.problem().isEmpty(), qPrintable(server.problem()));
 
         Chromium chromium;
         QVERIFY2(chromium.start(), qPrintable(chromium.problem()));
@@ -111,10 +110,8 @@ private Q_SLOTS:
     {
         session::Session session {QString()};
         session.stop(); // no unit here: no reply wait may block
-        remote::Controls controls(session);
-        remote::HttpRemote server(controls, QByteArray());
-        QString error;
-        QVERIFY2(server.listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        test_remote::ServedSession server(session);
+        QVERIFY2(server.problem().isEmpty(), qPrintable(server.problem()));
 
         // In the language the page asks for.
         const QJsonObject catalogue = remote::catalogue_json(remote::translate_in(ui::Language::ja));

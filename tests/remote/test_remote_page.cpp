@@ -12,6 +12,7 @@
 #include "remote/http_remote.hpp"
 #include "remote/web_page.hpp"
 #include "tests/remote/remote_client.hpp"
+#include "tests/remote/served_session.hpp"
 #include "tests/remote/web_driver.hpp"
 #include "tests/support/panel_fixture.hpp"
 #include "tests/support/script_check.hpp"
@@ -140,10 +141,8 @@ private Q_SLOTS:
         QVERIFY(ui::use_language(panel));
         session::Session session(QString {}); // no port is opened here
         session.stop();
-        remote::Controls controls(session);
-        remote::HttpRemote server(controls, QByteArray());
-        QString error;
-        QVERIFY2(server.listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        test_remote::ServedSession server(session);
+        QVERIFY2(server.problem().isEmpty(), qPrintable(server.problem()));
 
         const test_remote::HttpAnswer page = http(server.port(), "GET", "/" + query, {}, headers);
         QCOMPARE(page.status, 200);
@@ -189,10 +188,8 @@ private Q_SLOTS:
         UnitOnPty fixture;
         std::unique_ptr<ui::Form1> form = load_panel(fixture.port());
         QVERIFY(fixture.unit().waitForQuiet(std::chrono::milliseconds(30), std::chrono::seconds(10)));
-        remote::Controls controls(form->session());
-        remote::HttpRemote server(controls, QByteArray());
-        QString error;
-        QVERIFY2(server.listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        test_remote::ServedSession server(form->session());
+        QVERIFY2(server.problem().isEmpty(), qPrintable(server.problem()));
         click(form->Command2[12]);
         click(form->cmd_lin_b_3);
 
@@ -263,10 +260,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         std::unique_ptr<ui::Form1> form = load_panel(dir.filePath(QStringLiteral("ttyNone")));
-        remote::Controls controls(form->session());
-        remote::HttpRemote server(controls, QByteArray());
-        QString error;
-        QVERIFY2(server.listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        test_remote::ServedSession server(form->session());
+        QVERIFY2(server.problem().isEmpty(), qPrintable(server.problem()));
 
         Chromium chromium;
         QVERIFY2(chromium.start(), qPrintable(chromium.problem()));

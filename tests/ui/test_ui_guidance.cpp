@@ -9,6 +9,7 @@
 #include "remote/http_remote.hpp"
 #include "serial/command_text.hpp"
 #include "tests/remote/remote_client.hpp"
+#include "tests/remote/served_session.hpp"
 #include "tests/support/packets.hpp"
 #include "tests/support/panel_fixture.hpp"
 #include "tests/support/unit_fixture.hpp"
@@ -75,10 +76,8 @@ void TestUiGuidance::missingPortLeavesStartDisabledAndUnlit()
     QVERIFY(dir.isValid());
     const QString missing = dir.filePath(QStringLiteral("ttyUSB9"));
     m_form = load_panel(missing);
-    remote::Controls controls(m_form->session());
-    remote::HttpRemote server(controls, QByteArray());
-    QString error;
-    QVERIFY2(server.listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
+    test_remote::ServedSession server(m_form->session());
+    QVERIFY2(server.problem().isEmpty(), qPrintable(server.problem()));
 
     // Standby again (the button, as the operator presses it): the same.
     for (int attempt = 0; attempt < 2; ++attempt) {
