@@ -91,6 +91,7 @@ Q_SIGNALS:
     void runFrameLit(bool lit);                // the start button's frame: yellow while a run goes, grey after
     void blinkingChanged(bool on);
     void focusNextStep();                      // the focus goes back to the button of the next step
+    void stopRequested();                      // STOP!: the stop flag is up, from the panel or anywhere else
 
 private:
     void notify();
