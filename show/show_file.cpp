@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
-#include <QStringDecoder>
 
 #include <array>
 #include <cerrno>
@@ -65,6 +64,8 @@ public:
 
     ReadResult read()
     {
+        if (QByteArrayView(m_text).trimmed().isEmpty())
+            return failAt(0, QStringLiteral("the file is empty"));
         QJsonParseError parsed;
         const QJsonDocument document = QJsonDocument::fromJson(m_text.toByteArray(), &parsed);
         if (parsed.error != QJsonParseError::NoError)
@@ -255,12 +256,12 @@ private:
 
     QString syntaxMessage(const QJsonParseError &parsed) const
     {
+        if (parsed.error == QJsonParseError::IllegalUTF8String)
+            return QStringLiteral("not UTF-8 text, as a show file is");
         // Past the last character that is not white space: the text stops short.
         qsizetype end = m_text.size();
         while (end > 0 && QByteArrayView(" \t\r\n").contains(m_text[end - 1]))
             --end;
-        if (m_text.isEmpty() || end == 0)
-            return QStringLiteral("the file is empty");
         if (parsed.offset >= end)
             return QStringLiteral("the file ends in the middle of the show (%1): it is cut short").arg(parsed.errorString());
         return QStringLiteral("not JSON: %1").arg(parsed.errorString());
@@ -369,10 +370,6 @@ ReadResult read_show(QByteArrayView bytes)
         return {std::nullopt, QStringLiteral("1:1: the file is %1 MiB; a show file is at most %2 MiB")
                                   .arg(bytes.size() / (1024 * 1024))
                                   .arg(kLargestFile / (1024 * 1024))};
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(bytes);
-    if (decoder.hasError())
-        return {std::nullopt, QStringLiteral("1:1: the file is not UTF-8 text, as a show file is")};
     return Reader(bytes).read();
 }
 
