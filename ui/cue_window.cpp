@@ -293,6 +293,9 @@ CueWindow::CueWindow(CueList &cues, show::ShowRunner &runner, session::Session &
 
 CueWindow::~CueWindow()
 {
+    // The table first: an editor still open must not hand its value to an
+    // undo stack that is going.
+    delete m_table;
     m_cues.setEditHandler({});
 }
 
