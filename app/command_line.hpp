@@ -1,6 +1,6 @@
 #pragma once
 // The command line of the panel. With no option the program behaves as the
-// panel always has: it drives the unit on COM1.
+// panel always has: it drives the unit on the first serial port.
 
 #include "ui/translations/language.hpp"
 
@@ -12,7 +12,7 @@
 namespace app {
 
 struct Options {
-    QString port;         // the device that stands for COM1; empty: the default
+    QString port;         // the port to drive the unit on, for this run; empty: the remembered one, else the default
     bool list_ports = false;
     bool simulate = false;  // the virtual unit, built in
     int demo_motion = 0;    // with --demo: run this motion headless and write pictures

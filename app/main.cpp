@@ -6,6 +6,7 @@
 #include "assets/pictures.hpp"
 #include "platform/serial_driver.hpp"
 #include "remote/remote.hpp"
+#include "session/session.hpp"
 #include "sim/preview_window.hpp"
 #include "sim/virtual_unit.hpp"
 #include "ui/fonts.hpp"
@@ -94,10 +95,6 @@ int main(int argc, char **argv)
         return parsed.exit_code;
     }
     const app::Options &options = *parsed.options;
-    // --port for this run only, else the port chosen last from the menu, else COM1.
-    const QString port = !options.port.isEmpty() ? options.port : ui::remembered_port();
-    if (!port.isEmpty())
-        platform::set_device_for(QStringLiteral("COM1"), port);
 
     if (options.headless)
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -140,12 +137,20 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "kinewipe: cannot start the virtual unit: %s\n", qPrintable(unit->errorString()));
             return 1;
         }
-        platform::set_device_for(QStringLiteral("COM1"), unit->devicePath());
     }
+    // The virtual unit's pty; else --port, for this run only; else the port
+    // chosen last from the menu; else the system's first serial port.
+    QString port = unit ? unit->devicePath() : options.port;
+    if (port.isEmpty())
+        port = ui::remembered_port();
+    if (port.isEmpty())
+        port = platform::default_port();
 
-    ui::Form1 form;
+    // The program's one session; the window and the remote are views of it.
+    session::Session session(port);
+    ui::Form1 form(session);
     app::quit_on_signals(form);
-    remote::Remote remote(form.session());
+    remote::Remote remote(session);
     const QString remote_problem = remote.start(remote::merged(
         remote::read_config(), {.http = options.remote, .token = options.remote_token, .osc = options.osc, .osc_allow = options.osc_allow, .token_problem = {}}));
     if (!remote_problem.isEmpty()) {

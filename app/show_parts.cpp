@@ -3,6 +3,7 @@
 #include "session/session.hpp"
 #include "ui/form1.hpp"
 #include "ui/panel_menu.hpp"
+#include "ui/port_notice.hpp"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -87,7 +88,7 @@ int ShowParts::goAll()
         }
         if (session.state().port_state != session::PortState::open)
             return fail(QStringLiteral("cue %1 cannot run: %2")
-                            .arg(m_cues.cue(m_runner->standingBy()).number, session.state().port_problem));
+                            .arg(m_cues.cue(m_runner->standingBy()).number, ui::PortNotice::lineFor(session.state())));
         const int row = m_runner->standingBy();
         if (const QString why = m_runner->go(); !why.isEmpty())
             return fail(QStringLiteral("cue %1 refused: %2").arg(m_cues.cue(row).number, why));

@@ -15,8 +15,12 @@ class VirtualUnit;
 
 namespace bench {
 
-// Opens "COM1" on the given unit's device, as the standby sequence would.
+// Opens a link on the port (the given unit's device), as the standby
+// sequence would, and makes it the one the runs go through; disconnect()
+// closes it.
+void connect_to(const QString &port);
 void connect_to(const sim::VirtualUnit &unit);
+void disconnect();
 
 Row idle_wait();
 

@@ -2,7 +2,6 @@
 #include "bench/figures.hpp"
 
 #include "platform/events.hpp"
-#include "platform/serial_driver.hpp"
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
 #include "sim/virtual_unit.hpp"
@@ -10,14 +9,33 @@
 
 #include <QTimer>
 
+#include <memory>
+
 namespace bench {
+
+namespace {
+
+// The link the bench's runs go through, without a session.
+std::unique_ptr<serial::Link> g_link;
+
+} // namespace
+
+void connect_to(const QString &port)
+{
+    g_link = std::make_unique<serial::Link>(port); // the previous one closes
+    serial::use_link(g_link.get());
+    g_link->open_port();
+    serial::drain_input();
+}
 
 void connect_to(const sim::VirtualUnit &unit)
 {
-    serial::close_port();
-    platform::set_device_for(QStringLiteral("COM1"), unit.devicePath());
-    serial::open_port();
-    serial::drain_input();
+    connect_to(unit.devicePath());
+}
+
+void disconnect()
+{
+    g_link.reset();
 }
 
 namespace {
@@ -58,7 +76,7 @@ Row idle_wait()
     }
     const Usage spin_after = usage_now();
     serial::stop_flag = 1;
-    serial::close_port();
+    disconnect();
 
     const double wall = after.wall - before.wall;
     const double ours = (after.cpu - before.cpu) / wall;

@@ -3,11 +3,11 @@
 #include "bench/figures.hpp"
 #include "bench/stop_probe.hpp"
 
-#include "platform/serial_driver.hpp"
 #include "remote/controls.hpp"
 #include "remote/http_remote.hpp"
 #include "remote/osc_remote.hpp"
 #include "serial/link.hpp"
+#include "session/session.hpp"
 #include "sim/virtual_unit.hpp"
 #include "tests/remote/remote_client.hpp"
 #include "tests/support/ser2net.hpp"
@@ -65,8 +65,9 @@ struct Latencies {
 // time runs from that moment to the closing packet's first byte at the unit.
 Latencies trials(sim::VirtualUnit &unit, QString &problem)
 {
-    ui::Form1 form;
-    remote::Controls controls(form.session());
+    session::Session session(unit.devicePath());
+    ui::Form1 form(session);
+    remote::Controls controls(session);
     remote::HttpRemote http(controls, QByteArray());
     remote::OscRemote osc(controls, {});
     QString error;
@@ -115,19 +116,17 @@ Latencies trials(sim::VirtualUnit &unit, QString &problem)
         else
             problem = QStringLiteral("no closing packet after STOP in trial %1").arg(trial + 1);
     }
-    form.close();
-    serial::close_port();
+    form.close(); // closes the port
     return latencies;
 }
 
 // The per-step gaps of a Rotation run on an instant unit reached at `port`.
 std::vector<double> step_gaps(sim::VirtualUnit &unit, const QString &port)
 {
-    platform::set_device_for(QStringLiteral("COM1"), port);
-    serial::open_port();
+    connect_to(port);
     serial::stop_flag = 0;
     const Recording run = record_motion(unit, kRotationMotion);
-    serial::close_port();
+    disconnect();
     const auto packets = int(split_packets(run.bytes).size());
     std::vector<double> gaps;
     collect_gaps(sim::Timing::Instant, run, one_packet_steps(packets), gaps);
@@ -142,7 +141,6 @@ Row remote_stop_latency()
     sim::VirtualUnit unit(sim::Options {.timing = sim::Timing::Unit});
     if (!unit.start())
         return {figure, unit.errorString(), {}, {}, {}, {}};
-    platform::set_device_for(QStringLiteral("COM1"), unit.devicePath());
     QString problem;
     const Latencies l = trials(unit, problem);
     const double click = quantile(l.click, 0.5);

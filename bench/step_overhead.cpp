@@ -42,7 +42,7 @@ Row step_overhead(const std::vector<Step> &rotation_steps)
         collect_gaps(sim::Timing::Instant, recorded, steps, our_gaps);
         collect_gaps(sim::Timing::Instant, replay(theirs, port, recorded.bytes, steps), steps, their_gaps);
     }
-    serial::close_port();
+    disconnect();
 
     const double our_median = quantile(our_gaps, 0.5);
     const double our_p99 = quantile(our_gaps, 0.99);

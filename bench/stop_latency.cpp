@@ -2,9 +2,9 @@
 #include "bench/figures.hpp"
 #include "bench/stop_probe.hpp"
 
-#include "platform/serial_driver.hpp"
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
+#include "session/session.hpp"
 #include "sim/virtual_unit.hpp"
 #include "ui/form1.hpp"
 #include "unit/catalogue.hpp"
@@ -73,7 +73,8 @@ struct PanelLatencies {
 // other trial presses and releases at once, as a test tool does.
 PanelLatencies panel_trials(sim::VirtualUnit &unit, QString &problem)
 {
-    ui::Form1 form;
+    session::Session session(unit.devicePath());
+    ui::Form1 form(session);
     form.Form_Load();
     unit.waitForQuiet(50ms, 5s);
     form.Command2[kRotationMotion]->click();
@@ -116,8 +117,7 @@ PanelLatencies panel_trials(sim::VirtualUnit &unit, QString &problem)
             problem = QStringLiteral("no closing packet after STOP in trial %1").arg(trial + 1);
         }
     }
-    form.close();
-    serial::close_port();
+    form.close(); // closes the port
     return latencies;
 }
 
@@ -167,8 +167,6 @@ Row stop_latency()
     sim::VirtualUnit theirs(sim::Options {.timing = sim::Timing::Unit});
     if (!ours.start() || !theirs.start())
         return {figure, ours.errorString() + theirs.errorString(), {}, {}, {}, {}};
-    // The panel's standby sequence opens the port.
-    platform::set_device_for(QStringLiteral("COM1"), ours.devicePath());
     QString problem;
     const PanelLatencies panel = panel_trials(ours, problem);
     const std::vector<double> plain = plain_trials(theirs);

@@ -188,7 +188,7 @@ Fidelity wire_fidelity()
     result.rows.push_back(fidelity_row(kMotions[0], paced[0], &wire_only));
     result.rows.push_back(fidelity_row(kMotions[1], paced[1], nullptr));
     result.rotation_steps = paced[0].steps;
-    serial::close_port();
+    disconnect();
     return result;
 }
 

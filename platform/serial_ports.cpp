@@ -67,39 +67,25 @@ std::vector<KnownPort> known_serial_ports(const QString &by_id_folder)
     return ports;
 }
 
-QString permission_remedy_for(const QString &path, const QString &group, bool roots_group, const QString &usb_ids)
-{
-    if (!roots_group)
-        return QStringLiteral("add your user to the group '%1' with `sudo usermod -aG %1 $USER`, then log in again")
-            .arg(group);
-    const QString match = usb_ids.isEmpty()
-                              ? QStringLiteral("KERNEL==\"%1\"").arg(QFileInfo(path).fileName())
-                              : QStringLiteral("ATTRS{idVendor}==\"%1\", ATTRS{idProduct}==\"%2\"")
-                                    .arg(usb_ids.section(QLatin1Char(':'), 0, 0), usb_ids.section(QLatin1Char(':'), 1, 1));
-    return QStringLiteral("only root can open it, as it belongs to root's group; a udev rule such as "
-                          "`SUBSYSTEM==\"tty\", %1, GROUP=\"%2\", MODE=\"0660\"` in "
-                          "/etc/udev/rules.d/60-kinewipe.rules gives it to the serial ports' usual group '%2' "
-                          "(then replug the adapter, `sudo usermod -aG %2 $USER` and log in again)")
-        .arg(match, kSerialGroup);
-}
+QString serial_ports_group() { return kSerialGroup; }
 
-QString permission_remedy(const QString &path)
+DeviceGroup device_group(const QString &path)
 {
-    QString ids;
+    DeviceGroup group {.name = kSerialGroup, .roots = false, .usb_ids = {}};
     const QSerialPortInfo info(path);
     if (!info.isNull())
-        ids = usb_ids(info);
+        group.usb_ids = usb_ids(info);
 #ifdef Q_OS_UNIX
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
         const struct passwd *root = ::getpwuid(0);
         const gid_t roots_gid = root ? root->pw_gid : 0;
         const struct group *g = ::getgrgid(st.st_gid);
-        const QString group = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
-        return permission_remedy_for(path, group, st.st_gid == roots_gid, ids);
+        group.name = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(st.st_gid);
+        group.roots = st.st_gid == roots_gid;
     }
 #endif
-    return permission_remedy_for(path, kSerialGroup, false, ids);
+    return group;
 }
 
 } // namespace platform

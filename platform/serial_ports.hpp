@@ -1,6 +1,5 @@
 #pragma once
-// The serial ports this system knows, and what to do about a device the user
-// may not open.
+// The serial ports this system knows, and whose a device is.
 
 #include <QString>
 
@@ -18,13 +17,15 @@ struct KnownPort {
 // adapter is in), then every other serial port, each device once.
 std::vector<KnownPort> known_serial_ports(const QString &by_id_folder = QStringLiteral("/dev/serial/by-id"));
 
-// How a user gets the right to open `path`: join the device's group, or, when
-// the device belongs to root's group, have a udev rule give it to the serial
-// ports' usual group.
-QString permission_remedy(const QString &path);
+// The group serial ports belong to on this system (Debian's: dialout).
+QString serial_ports_group();
 
-// The same from what is known about the device (for its tests). `usb_ids` is
-// "vendor:product" in hex, or empty.
-QString permission_remedy_for(const QString &path, const QString &group, bool roots_group, const QString &usb_ids);
+// The group a device belongs to, which a user joins to be allowed to open it.
+struct DeviceGroup {
+    QString name;
+    bool roots = false; // root's own group: nobody should join it; a udev rule gives the device away
+    QString usb_ids;    // "vendor:product" in hex for a USB adapter, or empty
+};
+DeviceGroup device_group(const QString &path);
 
 } // namespace platform

@@ -1,44 +1,30 @@
 #pragma once
-// The unit behind a serial device server: the comm operations over TCP.
+// The unit behind a serial device server: a port over TCP.
 //   tcp://HOST:PORT      a raw byte stream (ser2net's raw accepter, a device
 //                        server in "TCP server" mode)
 //   rfc2217://HOST:PORT  Telnet with the COM-PORT-OPTION, which sets the
 //                        server's serial line to the settings applied here
 // Same contract as a local device: nothing waits. Connecting is asynchronous;
 // bytes written meanwhile are queued and go out once the connection is up.
-// A connection that drops (or never comes up) is lost: reads give nothing,
-// writes are lost, until the next open.
+// A connection that cannot be made, or drops, fails the port with its cause.
 
-#include "platform/serial_driver.hpp"
+#include "platform/port.hpp"
 
-#include <QString>
+#include <memory>
 
-#include <functional>
-
-namespace platform::network {
-
-// Ids of network ports start here, so that they never meet a local device's.
-inline constexpr int kFirstId = 0x100;
+namespace platform {
 
 // Whether a port name is a network address (tcp:// or rfc2217://).
 bool is_network_port(const QString &name);
-// Whether an id is one this module handed out.
-bool owns(int id);
 
-// Opens a connection to `url`. A name that is no usable address gives
-// IE_BADID and `failure` says why.
-int open(const QString &url, int receive_queue, int transmit_queue, QString &failure);
-int get_state(int id, CommState &state);
-int set_state(const CommState &state);
-int read(int id, char *buffer, int size);
-int write(int id, const char *buffer, int size);
-int close(int id);
+// Starts connecting to `url`; null, with `failure` saying why, for a name
+// that is no usable address.
+std::unique_ptr<Port> open_network_port(const QString &url, const PortOptions &options, PortFailure &failure);
 
-// Whether the connection of an open id has dropped or could not be made.
-bool is_lost(int id);
+namespace telnet {
+// A server that sends more option commands than this on one connection keeps
+// negotiating instead of carrying data: a protocol failure.
+inline constexpr int kMostOptionCommands = 100;
+} // namespace telnet
 
-// Told once, with the port's address, when a connection is lost. Without a
-// listener the driver says so on stderr itself.
-void set_loss_listener(std::function<void(const QString &url)> listener);
-
-} // namespace platform::network
+} // namespace platform

@@ -37,6 +37,38 @@ QString port_state_name(session::PortState state)
     return QStringLiteral("lost");
 }
 
+QString port_cause_name(platform::PortCause cause)
+{
+    using platform::PortCause;
+    switch (cause) {
+    case PortCause::none: break;
+    case PortCause::no_such_device: return QStringLiteral("no_such_device");
+    case PortCause::not_a_terminal: return QStringLiteral("not_a_terminal");
+    case PortCause::folder: return QStringLiteral("folder");
+    case PortCause::regular_file: return QStringLiteral("regular_file");
+    case PortCause::own_terminal: return QStringLiteral("own_terminal");
+    case PortCause::busy: return QStringLiteral("busy");
+    case PortCause::permission_denied: return QStringLiteral("permission_denied");
+    case PortCause::host_not_found: return QStringLiteral("host_not_found");
+    case PortCause::connection_refused: return QStringLiteral("connection_refused");
+    case PortCause::timed_out: return QStringLiteral("timed_out");
+    case PortCause::unplugged: return QStringLiteral("unplugged");
+    case PortCause::closed_by_far_end: return QStringLiteral("closed_by_far_end");
+    case PortCause::protocol_failure: return QStringLiteral("protocol_failure");
+    }
+    return {};
+}
+
+QString output_name(session::Output output)
+{
+    switch (output) {
+    case session::Output::a: return QStringLiteral("A");
+    case session::Output::b: return QStringLiteral("B");
+    case session::Output::unknown: break;
+    }
+    return QStringLiteral("unknown");
+}
+
 Outcome refused(const char *control)
 {
     return {409, QStringLiteral("%1 is disabled now (as on the panel)").arg(QLatin1String(control))};
@@ -120,12 +152,13 @@ QJsonObject state_json(const session::State &state)
         {QStringLiteral("version"), QCoreApplication::applicationVersion()},
         {QStringLiteral("port"), state.port},
         {QStringLiteral("port_state"), port_state_name(state.port_state)},
+        {QStringLiteral("port_cause"), port_cause_name(state.port_failure.cause)},
         {QStringLiteral("motion"), state.motion_no},
         {QStringLiteral("line_a"), state.line_a_no},
         {QStringLiteral("line_b"), state.line_b_no},
         {QStringLiteral("running"), state.running},
         {QStringLiteral("next"), state.standby_next ? QStringLiteral("standby") : QStringLiteral("start")},
-        {QStringLiteral("output"), state.output == session::Output::a ? QStringLiteral("A") : QStringLiteral("B")},
+        {QStringLiteral("output"), output_name(state.output)},
         {QStringLiteral("scroll"), scroll},
     };
 }

@@ -57,22 +57,34 @@ Settings read_config()
                                      .arg(info.filePath());
     settings.osc = text("osc");
     settings.osc_allow = text("osc_allow").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const auto key = [&info](const char *name) {
+        return QStringLiteral("%1: %2= in [remote]").arg(info.filePath(), QLatin1String(name));
+    };
+    settings.http_from = key("listen");
+    settings.osc_from = key("osc");
+    settings.osc_allow_from = key("osc_allow");
     return settings;
 }
 
 Settings merged(const Settings &config, const Settings &command_line)
 {
     Settings settings = config;
-    if (!command_line.http.isEmpty())
+    if (!command_line.http.isEmpty()) {
         settings.http = command_line.http;
+        settings.http_from = command_line.http_from;
+    }
     if (!command_line.token.isEmpty()) {
         settings.token = command_line.token;
         settings.token_problem.clear();
     }
-    if (!command_line.osc.isEmpty())
+    if (!command_line.osc.isEmpty()) {
         settings.osc = command_line.osc;
-    if (!command_line.osc_allow.isEmpty())
+        settings.osc_from = command_line.osc_from;
+    }
+    if (!command_line.osc_allow.isEmpty()) {
         settings.osc_allow = command_line.osc_allow;
+        settings.osc_allow_from = command_line.osc_allow_from;
+    }
     return settings;
 }
 
@@ -88,14 +100,14 @@ QString Remote::start(const Settings &settings)
             return settings.token_problem;
         const auto endpoint = parse_endpoint(settings.http, error);
         if (!endpoint)
-            return QStringLiteral("--remote: %1").arg(error);
+            return QStringLiteral("%1: %2").arg(settings.http_from, error);
         if (!endpoint->address.isLoopback() && settings.token.isEmpty())
-            return QStringLiteral("--remote on %1 is reachable from other machines and needs a token "
+            return QStringLiteral("%1: %2 is reachable from other machines and needs a token "
                                   "(--remote-token, or token= in the [remote] group of the config file)")
-                .arg(endpoint->address.toString());
+                .arg(settings.http_from, endpoint->address.toString());
         m_http = std::make_unique<HttpRemote>(m_controls, settings.token.toUtf8());
         if (!m_http->listenOn(endpoint->address, endpoint->port, error))
-            return QStringLiteral("--remote: %1").arg(error);
+            return QStringLiteral("%1: %2").arg(settings.http_from, error);
         const QString host = endpoint->address.protocol() == QAbstractSocket::IPv6Protocol
                                  ? QStringLiteral("[%1]").arg(endpoint->address.toString())
                                  : endpoint->address.toString();
@@ -104,20 +116,21 @@ QString Remote::start(const Settings &settings)
     if (!settings.osc.isEmpty()) {
         const auto endpoint = parse_endpoint(settings.osc, error);
         if (!endpoint)
-            return QStringLiteral("--osc: %1").arg(error);
+            return QStringLiteral("%1: %2").arg(settings.osc_from, error);
         QList<QHostAddress> allowed;
         for (const QString &sender : settings.osc_allow) {
             QHostAddress address;
             if (!address.setAddress(sender.trimmed()))
-                return QStringLiteral("--osc-allow: '%1' is not an address").arg(sender);
+                return QStringLiteral("%1: '%2' is not an address").arg(settings.osc_allow_from, sender);
             allowed.append(address);
         }
         if (!endpoint->address.isLoopback() && allowed.isEmpty())
-            return QStringLiteral("--osc on %1 is reachable from other machines; name the senders to hear with --osc-allow")
-                .arg(endpoint->address.toString());
+            return QStringLiteral("%1: %2 is reachable from other machines; name the senders to hear with "
+                                  "--osc-allow (or osc_allow= in the [remote] group of the config file)")
+                .arg(settings.osc_from, endpoint->address.toString());
         m_osc = std::make_unique<OscRemote>(m_controls, allowed);
         if (!m_osc->listenOn(endpoint->address, endpoint->port, error))
-            return QStringLiteral("--osc: %1").arg(error);
+            return QStringLiteral("%1: %2").arg(settings.osc_from, error);
         std::fprintf(stderr, "kinewipe: OSC on udp %s:%u\n", qPrintable(endpoint->address.toString()),
                      unsigned(m_osc->port()));
     }

@@ -31,6 +31,11 @@ struct Settings {
     QString osc;            // [ADDR:]PORT; empty: no OSC
     QStringList osc_allow;  // senders heard on an OSC address other than loopback
     QString token_problem;  // why the config's token cannot be used: others can read the file
+    // Where each value comes from, as its error names it: the option, or the
+    // config file and the value's key.
+    QString http_from = QStringLiteral("--remote");
+    QString osc_from = QStringLiteral("--osc");
+    QString osc_allow_from = QStringLiteral("--osc-allow");
 };
 
 // The [remote] group of the config file: listen, token, osc, osc_allow.

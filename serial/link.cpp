@@ -7,29 +7,35 @@
 namespace serial {
 namespace {
 
-constexpr const char *kDeviceName = "COM1";
-constexpr const char *kModeText = "COM1:9600,N,8,1";
+constexpr const char *kModeText = "9600,N,8,1";
 // A VISCA packet is at most 16 bytes and ends with 0xFF.
-constexpr int kLongestPacket = 16;
-constexpr std::int16_t kTerminator = 0xFF;
+constexpr platform::PortOptions kOptions {
+    .receive_queue = kReceiveQueue, .transmit_queue = kTransmitQueue, .packet_end = 0xFF, .longest_packet = 16};
 
-// The driver's id of the open device; negative while nothing is open (or
-// after a failed open, the driver's code).
-std::int16_t port_id = platform::IE_NOPEN;
-char read_buf[1];
-bool at_packet_start = true;
-bool dropping_packet = false;
+Link *g_in_use = nullptr;
 
 } // namespace
 
-std::int16_t open_port()
+Link::Link(const QString &port) : m_port(port), port_id(std::int16_t(platform::IE_NOPEN)) {}
+
+Link::~Link()
 {
-    port_id = std::int16_t(platform::open_comm(QString::fromLatin1(kDeviceName), kReceiveQueue, kTransmitQueue));
-    at_packet_start = true;
-    dropping_packet = false;
+    close_port();
+    if (g_in_use == this)
+        g_in_use = nullptr;
+}
+
+std::int16_t Link::open_port()
+{
+    port_id = std::int16_t(platform::open_comm(m_port, kOptions, m_failure));
     if (port_id < 0)
         return port_id;
-    // Read the device's settings first so that everything the mode text does
+    platform::set_failure_listener(port_id, [this](const platform::PortFailure &failure) {
+        m_failure = failure;
+        if (m_failureListener)
+            m_failureListener(failure);
+    });
+    // Read the port's settings first so that everything the mode text does
     // not name stays as the device has it.
     platform::CommState dcb_buf;
     platform::get_comm_state(port_id, dcb_buf);
@@ -38,12 +44,15 @@ std::int16_t open_port()
     return 0;
 }
 
-void close_port()
+void Link::close_port()
 {
-    platform::close_comm(port_id);
+    if (port_id >= 0)
+        platform::close_comm(port_id);
+    port_id = std::int16_t(platform::IE_NOPEN);
+    m_failure = {};
 }
 
-std::int16_t read_byte()
+std::int16_t Link::read_byte()
 {
     std::int16_t result = -1;
     const int n = platform::read_comm(port_id, read_buf, 1);
@@ -52,22 +61,30 @@ std::int16_t read_byte()
     return result; // a driver error reads as an empty queue
 }
 
-std::int16_t write_byte(std::int16_t value)
+std::int16_t Link::write_byte(std::int16_t value)
 {
-    if (at_packet_start) {
-        const int queued = platform::transmit_queue_length(port_id);
-        dropping_packet = queued >= 0 && queued + kLongestPacket > kTransmitQueue;
-    }
-    at_packet_start = value == kTerminator;
-    if (dropping_packet)
-        return 0;
     const char buffer[1] = {static_cast<char>(value)};
     return std::int16_t(platform::write_comm(port_id, buffer, 1));
 }
 
-int waiting_bytes()
+int Link::waiting_bytes() const
 {
     return std::max(platform::receive_queue_length(port_id), 0);
 }
+
+void Link::setFailureListener(std::function<void(const platform::PortFailure &)> listener)
+{
+    m_failureListener = std::move(listener);
+}
+
+void use_link(Link *link) { g_in_use = link; }
+Link *link_in_use() { return g_in_use; }
+
+std::int16_t read_byte() { return g_in_use ? g_in_use->read_byte() : -1; }
+std::int16_t write_byte(std::int16_t value)
+{
+    return g_in_use ? g_in_use->write_byte(value) : std::int16_t(platform::IE_NOPEN);
+}
+int waiting_bytes() { return g_in_use ? g_in_use->waiting_bytes() : 0; }
 
 } // namespace serial

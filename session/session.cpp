@@ -1,31 +1,19 @@
 #include "session/session.hpp"
 
-#include "platform/serial_driver.hpp"
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
-#include "unit/catalogue.hpp"
 #include "unit/operations.hpp"
 
-#include <cstdio>
+#include <QtGlobal>
 
 namespace session {
 namespace {
-
-// The comm port name the serial link opens; which device it stands for is the
-// driver's business (the command line or choosePort may point it elsewhere).
-const QString kPortName = QStringLiteral("COM1");
 
 constexpr int kFirstMotion = 1;
 constexpr int kLastMotion = 22;
 constexpr int kStartUpMotion = 8;
 
-Session *g_listening = nullptr; // the session told about a lost device
-
-void say(const QString &line)
-{
-    std::fprintf(stderr, "kinewipe: %s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
-}
+const Session *g_the_session = nullptr;
 
 template <typename Values>
 auto &field_of(Values &values, Scroll which)
@@ -40,16 +28,21 @@ auto &field_of(Values &values, Scroll which)
     return values.rotation_shape;
 }
 
-PortState state_of_failure(std::int16_t code)
+} // namespace
+
+PortState state_after(const platform::PortFailure &failure)
 {
-    switch (code) {
-    case platform::IE_OPEN: return PortState::busy;
-    case platform::IE_ACCESS: return PortState::denied;
-    default: return PortState::missing; // no such device, or none that is a serial port
+    using platform::PortCause;
+    switch (failure.cause) {
+    case PortCause::none: return PortState::open;
+    case PortCause::busy: return PortState::busy;
+    case PortCause::permission_denied: return PortState::denied;
+    case PortCause::unplugged:
+    case PortCause::closed_by_far_end:
+    case PortCause::protocol_failure: return PortState::lost;
+    default: return PortState::missing; // nothing there to open, or to connect to
     }
 }
-
-} // namespace
 
 int scroll_value(const motion::ScrollValues &values, Scroll which)
 {
@@ -68,58 +61,53 @@ std::pair<int, int> scroll_range(Scroll which)
     return {1, 20};
 }
 
-Session::Session(QObject *parent) : Session(State {}, parent)
+Session::Session(const QString &port, QObject *parent) : Session(State {.port = port}, parent)
 {
     m_state.pattern_enabled = true; // as the panel is laid out
 }
 
 Session::Session(const State &initial, QObject *parent) : QObject(parent), m_state(initial)
 {
-    m_state.port = platform::device_for(kPortName);
-    g_listening = this;
-    platform::set_loss_listener([](const QString &path) {
-        if (g_listening)
-            g_listening->portLost(path);
-    });
+    if (g_the_session)
+        qFatal("kinewipe: a second session while one is alive; the serial layer's stop flag and link are the program's own");
+    g_the_session = this;
 }
 
-// The port goes with the session that opened it, so that its loss is never
-// told to a session that comes after.
+// The port goes with the session that opened it.
 Session::~Session()
 {
-    if (m_state.port_state == PortState::open || m_state.port_state == PortState::lost)
-        serial::close_port();
-    if (g_listening == this) {
-        g_listening = nullptr;
-        platform::set_loss_listener({});
-    }
+    m_link.reset();
+    g_the_session = nullptr;
 }
 
 const State &Session::state() const { return m_state; }
 
 void Session::notify() { Q_EMIT changed(); }
 
-void Session::setEnabled(Control which, bool enabled)
+void Session::setAllowed(Control which, bool allowed)
 {
     bool &flag = which == Control::standby ? m_state.standby_enabled
                  : which == Control::start ? m_state.start_enabled
                                            : m_state.pattern_enabled;
-    flag = enabled;
-    Q_EMIT controlEnabled(which, enabled);
+    flag = allowed;
+    Q_EMIT allowedChanged(which, allowed);
     notify();
 }
 
-void Session::setOutput(Output output)
+// Where the unit was sent. After a failure of the port nobody knows whether
+// it got there: the state says so until a standby sends it to LINE A again.
+void Session::sendOutput(Output output)
 {
-    m_state.output = output;
-    Q_EMIT outputChanged(output);
+    if (output == Output::a || m_state.output != Output::unknown)
+        m_state.output = output;
+    Q_EMIT outputSent(output);
     notify();
 }
 
-void Session::setBlinking(bool on)
+void Session::setGuidance(bool on)
 {
     m_state.blinking = on;
-    Q_EMIT blinkingChanged(on);
+    Q_EMIT guidanceChanged(on);
     notify();
 }
 
@@ -141,8 +129,8 @@ bool Session::standby()
 // waiting for any reply, and makes start the next step.
 void Session::runStandby()
 {
-    setEnabled(Control::standby, false);
-    setEnabled(Control::start, false);
+    setAllowed(Control::standby, false);
+    setAllowed(Control::start, false);
     serial::drain_input();
     closePort();
     setStandbyNext(false);
@@ -153,28 +141,13 @@ void Session::runStandby()
         sendInputs(Row::a, m_state.line_a_no);
     if (m_state.line_b_no >= 1 && m_state.line_b_no <= 3)
         sendInputs(Row::b, m_state.line_b_no);
-    setOutput(Output::a);
+    sendOutput(Output::a);
+    unit::send_standby();
 
-    for (const auto text : unit::catalogue::standby_start_up)
-        serial::send_hex(text);
-    serial::drain_input();
-    unit::select_pattern(0);
-    unit::set_level(255);
-    serial::read_reply(unit::catalogue::reply_bytes);
-    unit::select_pattern(15);
-    unit::set_modifier(0);
-    unit::set_position(0, 0);
-    serial::read_reply(unit::catalogue::reply_bytes);
-    unit::select_pattern(0);
-    serial::read_reply(unit::catalogue::reply_bytes);
-    unit::set_mode_a(0);
-    unit::set_mode_b(0);
-    unit::send_code_40();
-
-    setEnabled(Control::start, true);
-    setEnabled(Control::standby, true);
+    setAllowed(Control::start, true);
+    setAllowed(Control::standby, true);
     if (!m_state.loading)
-        Q_EMIT focusNextStep();
+        Q_EMIT nextStepDue();
 }
 
 bool Session::chooseLine(Row row, int n)
@@ -210,10 +183,10 @@ void Session::sendInputs(Row row, int n)
     notify();
     unit::set_line_a(m_state.line_a_no);
     unit::set_line_b(m_state.line_b_no);
-    Q_EMIT lineChosen(row, n);
+    Q_EMIT inputSent(row, n);
     notify();
     if (!m_state.loading)
-        Q_EMIT focusNextStep();
+        Q_EMIT nextStepDue();
 }
 
 bool Session::chooseMotion(int n)
@@ -231,7 +204,7 @@ void Session::selectMotion(int n)
     Q_EMIT motionChosen(n);
     notify();
     if (!m_state.loading)
-        Q_EMIT focusNextStep();
+        Q_EMIT nextStepDue();
 }
 
 bool Session::setScroll(Scroll which, int value)
@@ -255,12 +228,12 @@ bool Session::start()
     if (!m_state.start_enabled)
         return false;
     m_state.running = true;
-    Q_EMIT runFrameLit(true);
+    Q_EMIT motionRunning(true);
     notify();
-    setBlinking(false); // the frames keep the colours they have now
-    setEnabled(Control::start, false);
-    setEnabled(Control::pattern, false);
-    setEnabled(Control::standby, false);
+    setGuidance(false); // the frames keep the colours they have now
+    setAllowed(Control::start, false);
+    setAllowed(Control::pattern, false);
+    setAllowed(Control::standby, false);
     setStandbyNext(true);
     serial::stop_flag = 0;
     serial::drain_input();
@@ -268,20 +241,19 @@ bool Session::start()
     motion::wipe_motion(m_state.motion_no, m_state.scroll);
 
     serial::wait_drain(); // let the unit settle; nothing responds meanwhile
-    Q_EMIT runFrameLit(false);
+    Q_EMIT motionRunning(false);
     notify();
-    setOutput(Output::b);
-    // The unit is on LINE B whatever happened meanwhile: a standby started from
-    // a LINE label inside the run was followed by the run's closing packets.
+    // The unit was sent to LINE B whatever happened meanwhile: a standby
+    // started from a LINE label inside the run was followed by the run's
+    // closing packets.
+    sendOutput(Output::b);
     setStandbyNext(true);
-    setEnabled(Control::standby, true);
-    setBlinking(true);
-    Q_EMIT focusNextStep();
-    setEnabled(Control::start, true);
-    setEnabled(Control::pattern, true);
+    setAllowed(Control::standby, true);
+    setGuidance(true);
+    Q_EMIT nextStepDue();
+    setAllowed(Control::start, true);
+    setAllowed(Control::pattern, true);
     m_state.running = false;
-    if (m_state.port_state == PortState::lost)
-        m_state.port_problem = lossLine(); // STOP! is behind the operator now
     notify();
     return true;
 }
@@ -294,10 +266,9 @@ void Session::stop()
     Q_EMIT stopRequested();
 }
 
-void Session::choosePort(const QString &name)
+void Session::choosePort(const QString &port)
 {
-    platform::set_device_for(kPortName, name);
-    m_state.port = name;
+    m_state.port = port;
     notify();
     standby();
 }
@@ -313,8 +284,8 @@ void Session::startUp()
     sendInputs(Row::a, 1);
     sendInputs(Row::b, 2);
     setStandbyNext(true);
-    Q_EMIT focusNextStep();
-    setBlinking(true);
+    Q_EMIT nextStepDue();
+    setGuidance(true);
     m_state.loading = false;
     notify();
 }
@@ -327,23 +298,27 @@ void Session::shutDown()
     serial::stop_flag = 1;
 }
 
+// The link of the port chosen last: made anew when another port has been
+// chosen since, and the one the packets go through.
 void Session::openPort()
 {
-    m_state.port = platform::device_for(kPortName);
-    const std::int16_t result = serial::open_port();
-    if (result < 0) {
-        m_state.port_state = state_of_failure(result);
-        m_state.port_problem = platform::last_open_failure();
-    } else {
-        m_state.port_state = PortState::open;
-        m_state.port_problem.clear();
+    if (!m_link || m_link->port() != m_state.port) {
+        m_link = std::make_unique<serial::Link>(m_state.port);
+        m_link->setFailureListener([this](const platform::PortFailure &failure) { portLost(failure); });
     }
+    serial::use_link(m_link.get());
+    m_link->open_port();
+    m_state.port_failure = m_link->failure();
+    m_state.port_state = state_after(m_state.port_failure);
     notify();
+    if (m_state.port_failure.cause != platform::PortCause::none)
+        Q_EMIT portFailed(m_state.port_failure);
 }
 
 void Session::closePort()
 {
-    serial::close_port();
+    if (m_link)
+        m_link->close_port();
     if (m_state.port_state == PortState::open) {
         m_state.port_state = PortState::closed;
         notify();
@@ -352,20 +327,13 @@ void Session::closePort()
 
 // The driver closes the device; reads give nothing until the next standby
 // opens it again, which a waiting run leaves disabled until STOP.
-void Session::portLost(const QString &path)
+void Session::portLost(const platform::PortFailure &failure)
 {
-    m_state.port_state = PortState::lost;
-    m_lostDevice = path;
-    m_state.port_problem = lossLine();
-    say(m_state.port_problem);
+    m_state.port_state = state_after(failure);
+    m_state.port_failure = failure;
+    m_state.output = Output::unknown;
     notify();
-}
-
-QString Session::lossLine() const
-{
-    const QString what = m_state.running ? QStringLiteral("press STOP!, then スタンバイ to open it again")
-                                         : QStringLiteral("press スタンバイ to open it again");
-    return QStringLiteral("lost the connection to %1 (unplugged, or the far end hung up); %2").arg(m_lostDevice, what);
+    Q_EMIT portFailed(failure);
 }
 
 } // namespace session

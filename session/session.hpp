@@ -3,26 +3,37 @@
 // the inputs, the motion and its scroll values, start, STOP, the port. The
 // window and the remote are views of one Session; each operation does what
 // the matching click does, in the same order, and tells every change through
-// a signal at the moment the window shows it.
+// a signal at the moment it happens.
 //
 // Everything runs on the one thread of the event loop. start() returns only
 // when the run is over; its reply waits process events, so the other
 // operations run nested inside it.
+//
+// One session per program, and only one at a time: the stop flag and the
+// link the packets go through are the serial layer's own, for the whole
+// program (serial/command_text.hpp, serial/link.hpp). The constructor
+// enforces it.
 
 #include "motion/dispatcher.hpp"
+#include "platform/port.hpp"
 
 #include <QObject>
 #include <QString>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
+
+namespace serial {
+class Link;
+}
 
 namespace session {
 
 enum class PortState { open, closed, missing, denied, busy, lost };
 enum class Row { a, b };                 // LINE A, LINE B
-enum class Output { a, b };              // where the red line marker is
+enum class Output { a, b, unknown };     // the unit's output: LINE A after standby, LINE B after a run
 enum class Scroll { random_size, system_duration, random_hold, rotation_size, rotation_shape };
 enum class Control { standby, start, pattern }; // the standby and start buttons, the pattern panel
 
@@ -31,11 +42,11 @@ struct State {                           // a read-only snapshot
     bool standby_next = false;           // true: standby is the next step; false: start
     bool running = false;                // a run is on the stack
     bool standby_enabled = false, start_enabled = false, pattern_enabled = false;
-    Output output = Output::a;
+    Output output = Output::a;           // unknown once the port has failed, until the next standby
     motion::ScrollValues scroll;         // the five scroll values
-    QString port;                        // the port name in use ("COM1", a path, tcp://...)
+    QString port;                        // the port chosen (a path, COMn, tcp://..., rfc2217://...)
     PortState port_state = PortState::closed;
-    QString port_problem;                // one line: why it could not be opened / was lost; empty when open
+    platform::PortFailure port_failure;  // why it could not be opened or was lost; cause none when open
     bool loading = false;                // the start-up sequence runs: nothing moves the focus
     bool blinking = false;               // the guidance frames blink (not during a run)
 };
@@ -44,14 +55,17 @@ struct State {                           // a read-only snapshot
 std::pair<int, int> scroll_range(Scroll which);
 int scroll_value(const motion::ScrollValues &values, Scroll which);
 
+// The port state a failure leaves.
+PortState state_after(const platform::PortFailure &failure);
+
 class Session : public QObject
 {
     Q_OBJECT
 public:
-    // As the window is created: everything zero, the pattern panel enabled,
-    // the buttons disabled until the first standby.
-    explicit Session(QObject *parent = nullptr);
-    // Starts from a given state, for a view tested on its own.
+    // As the window is created, on `port`: everything zero, the pattern panel
+    // enabled, the buttons disabled until the first standby opens the port.
+    explicit Session(const QString &port, QObject *parent = nullptr);
+    // Starts from a given state (its port among it), for a view tested on its own.
     explicit Session(const State &initial, QObject *parent = nullptr);
     ~Session() override;
     Session(const Session &) = delete;
@@ -67,7 +81,7 @@ public:
     bool setScroll(Scroll which, int value); // refused while the pattern panel is disabled or out of range
     bool start();                        // runs the chosen motion to its end; refused when start is disabled
     void stop();                         // STOP!: raises the stop flag; always allowed
-    void choosePort(const QString &name); // use this port from the next standby on, then run standby
+    void choosePort(const QString &port); // use this port from the next standby on, then run standby
 
     // The standby sequence as a caption label runs it: the LINE labels stay
     // enabled during a run, so this is never refused.
@@ -81,33 +95,34 @@ public:
     void shutDown();
 
 Q_SIGNALS:
-    void changed(); // after every change of state(), at the moment the window would show it
+    void changed(); // after every change of state()
 
-    void controlEnabled(session::Control which, bool enabled);
-    void lineChosen(session::Row row, int n);   // the row's frame goes to button n
-    void motionChosen(int n);                   // the pattern marker goes to motion n
+    void allowedChanged(session::Control which, bool allowed); // an operation is allowed, or refused, from now on
+    void inputSent(session::Row row, int n);   // the unit was sent the inputs, the row's being n (and answered,
+                                               // unless the stop flag is 1)
+    void motionChosen(int n);
     void scrollChanged(session::Scroll which, int value);
-    void outputChanged(session::Output output); // the red line marker
-    void runFrameLit(bool lit);                // the start button's frame: yellow while a run goes, grey after
-    void blinkingChanged(bool on);
-    void focusNextStep();                      // the focus goes back to the button of the next step
+    void outputSent(session::Output output);   // the unit was sent to LINE A (standby) or LINE B (a run's end)
+    void motionRunning(bool running);          // a run's motion begins; it and the unit's settling are over
+    void guidanceChanged(bool on);             // the operator is shown the next step (always, but during a run)
+    void nextStepDue();                        // an operation is over: the operator's next step comes
+    void portFailed(const platform::PortFailure &failure); // an open failed, or the open port was lost
     void stopRequested();                      // STOP!: the stop flag is up, from the panel or anywhere else
 
 private:
     void notify();
-    void setEnabled(Control which, bool enabled);
-    void setOutput(Output output);
-    void setBlinking(bool on);
+    void setAllowed(Control which, bool allowed);
+    void sendOutput(Output output);
+    void setGuidance(bool on);
     void setStandbyNext(bool standby);
     void selectMotion(int n);
     void sendInputs(Row row, int n);
     void openPort();
     void closePort();
-    void portLost(const QString &path);
-    QString lossLine() const;
+    void portLost(const platform::PortFailure &failure);
 
     State m_state;
-    QString m_lostDevice;
+    std::unique_ptr<serial::Link> m_link; // the port the motions go to, once a standby has opened it
     // A LINE click waiting for its replies, per run depth (0 idle, 1 inside a
     // run), and the latest click of each row that came meanwhile. Clicks made
     // while such a wait is open take effect once it ends instead of nesting a

@@ -31,11 +31,6 @@ constexpr std::array kScrolls {session::Scroll::random_size, session::Scroll::sy
 
 } // namespace
 
-Form1::Form1(QWidget *parent) : Form1(*new session::Session, parent)
-{
-    m_ownSession.reset(m_session);
-}
-
 Form1::Form1(session::Session &session, QWidget *parent) : QWidget(parent, kWindowFlags), m_session(&session)
 {
     accessibility::expose_window(this);
@@ -136,23 +131,27 @@ void Form1::bindEvents()
 void Form1::followSession()
 {
     session::Session *s = m_session;
-    connect(s, &session::Session::controlEnabled, this, &Form1::showEnabled);
-    connect(s, &session::Session::lineChosen, this, &Form1::moveLineFrame);
+    connect(s, &session::Session::allowedChanged, this, &Form1::showEnabled);
+    connect(s, &session::Session::inputSent, this, &Form1::moveLineFrame);
     connect(s, &session::Session::motionChosen, this, &Form1::movePatternMarker);
     connect(s, &session::Session::scrollChanged, this, &Form1::showScroll);
-    connect(s, &session::Session::outputChanged, this, [this](session::Output output) {
-        putLineMarkerBeside(Label1[output == session::Output::a ? 0 : 17]);
+    // The red line marker: beside the line the unit was sent to.
+    connect(s, &session::Session::outputSent, this, [this](session::Output output) {
+        if (output != session::Output::unknown)
+            putLineMarkerBeside(Label1[output == session::Output::a ? 0 : 17]);
     });
-    connect(s, &session::Session::runFrameLit, this, [this](bool lit) {
-        Shape7->setFillColour(lit ? colour::yellow : colour::light_grey);
+    // The start button's frame: yellow while the motion runs, grey after.
+    connect(s, &session::Session::motionRunning, this, [this](bool running) {
+        Shape7->setFillColour(running ? colour::yellow : colour::light_grey);
     });
-    connect(s, &session::Session::blinkingChanged, this, [this](bool on) {
+    // The guidance frames blink.
+    connect(s, &session::Session::guidanceChanged, this, [this](bool on) {
         if (on)
             Timer1->start();
         else
             Timer1->stop();
     });
-    connect(s, &session::Session::focusNextStep, this, &Form1::focus_next);
+    connect(s, &session::Session::nextStepDue, this, &Form1::focus_next);
 
     // A session that did not start from nothing.
     const session::State &now = s->state();

@@ -30,8 +30,7 @@ class Form1 : public QWidget
 {
     Q_OBJECT
 public:
-    // With a session of its own, or a view of one that others drive too.
-    explicit Form1(QWidget *parent = nullptr);
+    // A view of the program's session, which the remote may drive too.
     explicit Form1(session::Session &session, QWidget *parent = nullptr);
     ~Form1() override;
 
@@ -165,7 +164,6 @@ private:
     ScrollBar *scrollBar(session::Scroll which) const;
     bool clickBoundAt(QPoint at) const;
 
-    std::unique_ptr<session::Session> m_ownSession;
     session::Session *m_session = nullptr;
     PanelMenu *m_menu = nullptr;
     PortNotice *m_notice = nullptr;

@@ -38,7 +38,7 @@ void Form1::setUpAccessibility()
     }
 
     connect(m_session, &session::Session::motionChosen, this, &Form1::showChosenMotion);
-    connect(m_session, &session::Session::lineChosen, this, &Form1::showChosenLine);
+    connect(m_session, &session::Session::inputSent, this, &Form1::showChosenLine);
     const session::State &now = m_session->state();
     showChosenMotion(now.motion_no);
     showChosenLine(session::Row::a, now.line_a_no);

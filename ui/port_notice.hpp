@@ -1,9 +1,11 @@
 #pragma once
-// A notice a person sees when the port cannot be opened or is lost: which
-// device, why, and what fixes it, with a button that opens the port choice.
-// Shown once per new failure, without taking the focus from the panel and
-// without a loop of its own, so neither the panel nor a run waits on it. The
-// line on standard error stays as it was.
+// What a person is told when the port cannot be opened or is lost: one line
+// on standard error for each failure, and a notice that names the device,
+// says why and what fixes it, with a button that opens the port choice. Both
+// in the panel's language, from the cause the port gave (platform/port.hpp).
+// The notice is shown once per new failure, without taking the focus from
+// the panel and without a loop of its own, so neither the panel nor a run
+// waits on it.
 
 #include "session/session.hpp"
 
@@ -30,20 +32,24 @@ public:
     // The notice window while it is open, else null.
     QDialog *window() const;
 
-    // What the notice says about a failure, in three parts.
+    // What the notice says about the failure in `state`.
     struct Text {
         QString title;
+        QString heading;
         QString device;
         QString reason;
         QString remedy;
     };
     static Text textFor(const session::State &state);
+    // The line on standard error, after "kinewipe: ".
+    static QString lineFor(const session::State &state);
 
 Q_SIGNALS:
     // A notice was shown for a new failure.
     void shown();
 
 private:
+    void report(const platform::PortFailure &failure);
     void follow(const session::State &state);
     void showNotice(const session::State &state);
     void fill(const session::State &state);

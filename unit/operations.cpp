@@ -82,4 +82,23 @@ void send_transition(std::int16_t duration)
     write_byte(cat::terminator);
 }
 
+void send_standby()
+{
+    for (const auto text : cat::standby_start_up)
+        send_hex(text);
+    serial::drain_input();
+    select_pattern(0);
+    set_level(255);
+    read_reply(cat::reply_bytes);
+    select_pattern(15);
+    set_modifier(0);
+    set_position(0, 0);
+    read_reply(cat::reply_bytes);
+    select_pattern(0);
+    read_reply(cat::reply_bytes);
+    set_mode_a(0);
+    set_mode_b(0);
+    send_code_40();
+}
+
 } // namespace unit

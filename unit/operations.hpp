@@ -1,7 +1,8 @@
 #pragma once
-// The eleven operations through which the panel and the motions address the unit.
-// Those marked "waits" end with a 6-byte reply wait, which returns at once
-// while the stop flag is 1; the others leave the count to their caller.
+// The eleven operations through which the panel and the motions address the
+// unit, and the standby sequence built on them. Those marked "waits" end with
+// a 6-byte reply wait, which returns at once while the stop flag is 1; the
+// others leave the count to their caller.
 
 #include <cstdint>
 
@@ -20,5 +21,13 @@ void send_code_41(std::int16_t a, std::int16_t b, std::int16_t c); // waits
 // Level 0 reached by the unit itself over a time that grows with `duration`
 // (the byte itself, not split into nibbles); no wait.
 void send_transition(std::int16_t duration);
+
+// The standby sequence's packets after the input selection, in their fixed
+// order: code 0x40, code 0x00, the address set and the interface clear, a
+// drain of what the unit has answered, then the wipe ended at level 255,
+// pattern 15 in its normal form centred, the wipe ended again, both lines at
+// setting 0 and code 0x40 once more. Meant for a stop flag of 1, with which
+// none of its waits holds it up.
+void send_standby();
 
 } // namespace unit

@@ -5,7 +5,7 @@
 // with 128 + the signal). Prints what it did on stdout; its exit code is the
 // program's.
 #include "app/quit_on_signals.hpp"
-#include "platform/serial_driver.hpp"
+#include "session/session.hpp"
 #include "ui/fonts.hpp"
 #include "ui/form1.hpp"
 
@@ -38,9 +38,9 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     ui::install_font_substitutes();
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::set_device_for(QStringLiteral("COM1"), QString::fromLocal8Bit(argv[1]));
 
-    ui::Form1 form;
+    session::Session session(QString::fromLocal8Bit(argv[1]));
+    ui::Form1 form(session);
     QObject::connect(&form, &ui::Form1::unloaded, &application, &QCoreApplication::quit);
     if (by_signal)
         app::quit_on_signals(form);

@@ -5,6 +5,7 @@
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
 #include "tests/support/packets.hpp"
+#include "tests/support/link_in_use.hpp"
 #include "tests/support/stop_watchdog.hpp"
 #include "tests/support/unit_fixture.hpp"
 
@@ -43,6 +44,7 @@ class TestMotion : public QObject {
     Q_OBJECT
 
     std::unique_ptr<UnitOnPty> m_fixture;
+    std::unique_ptr<LinkInUse> m_link;
     // A motion on the instant unit takes well under a second; a wait that
     // blocks on it is waiting for bytes that no packet asked for.
     StopWatchdog m_watchdog {std::chrono::seconds(3), [this] { return lastPacket(); }};
@@ -95,13 +97,14 @@ private Q_SLOTS:
     void init()
     {
         m_fixture = std::make_unique<UnitOnPty>();
-        QCOMPARE(serial::open_port(), std::int16_t(0));
+        m_link = std::make_unique<LinkInUse>(m_fixture->port());
+        QCOMPARE(m_link->opened(), std::int16_t(0));
         serial::stop_flag = 0;
     }
     void cleanup()
     {
         platform::set_random_source({});
-        serial::close_port();
+        m_link.reset();
         m_fixture.reset();
     }
 

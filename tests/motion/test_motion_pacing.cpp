@@ -6,6 +6,7 @@
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
 #include "tests/support/packets.hpp"
+#include "tests/support/link_in_use.hpp"
 #include "tests/support/paced_unit.hpp"
 #include "tests/support/stop_watchdog.hpp"
 
@@ -69,6 +70,7 @@ class TestMotionPacing : public QObject {
     Q_OBJECT
 
     std::unique_ptr<PacedUnit> m_unit;
+    std::unique_ptr<test_support::LinkInUse> m_link;
 
     QString lastPacket(int count) const
     {
@@ -89,11 +91,12 @@ private Q_SLOTS:
     void init()
     {
         m_unit = std::make_unique<PacedUnit>();
-        QCOMPARE(serial::open_port(), std::int16_t(0));
+        m_link = std::make_unique<test_support::LinkInUse>(m_unit->devicePath());
+        QCOMPARE(m_link->opened(), std::int16_t(0));
     }
     void cleanup()
     {
-        serial::close_port();
+        m_link.reset();
         m_unit.reset();
     }
 

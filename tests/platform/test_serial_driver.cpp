@@ -1,4 +1,5 @@
 // The serial driver against real pseudo-terminals and real files.
+#include "platform/serial_device_port.hpp"
 #include "platform/serial_driver.hpp"
 #include "tests/support/line_faults.hpp"
 #include "tests/support/pty_pair.hpp"
@@ -17,8 +18,18 @@
 #include <unistd.h>
 
 using namespace platform;
+Q_DECLARE_METATYPE(platform::PortCause)
 using test_support::PtyPair;
-using test_support::fill_line;
+
+// Opens a port as the serial link does, with its queues; `failure` says why not.
+static int open_port(const QString &port, PortFailure *failure = nullptr)
+{
+    PortFailure why;
+    const int id = open_comm(port, {}, why);
+    if (failure)
+        *failure = why;
+    return id;
+}
 
 // Keeps reading (events run between tries) until something other than "no
 // byte" comes back or two seconds pass.
@@ -74,22 +85,33 @@ private Q_SLOTS:
         QCOMPARE(state.stop_bits, stopBits);
     }
 
-    void comNamesMapToLinuxDevices()
+    void portNamesAndTheDevicesTheyStandFor_data()
     {
-        QCOMPARE(device_for(QStringLiteral("COM1")), QStringLiteral("/dev/ttyS0"));
-        QCOMPARE(device_for(QStringLiteral("COM3")), QStringLiteral("/dev/ttyS2"));
-        set_device_for(QStringLiteral("COM1"), QStringLiteral("/dev/ttyUSB0"));
-        QCOMPARE(device_for(QStringLiteral("com1")), QStringLiteral("/dev/ttyUSB0"));
-        QCOMPARE(device_for(QStringLiteral("COM3")), QStringLiteral("/dev/ttyS2"));
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("device");
+        QTest::newRow("the first serial port") << "COM1" << "/dev/ttyS0";
+        QTest::newRow("in lower case") << "com1" << "/dev/ttyS0";
+        QTest::newRow("the third") << "COM3" << "/dev/ttyS2";
+        QTest::newRow("a bare name") << "ttyUSB0" << "/dev/ttyUSB0";
+        QTest::newRow("a path") << "/dev/serial/by-id/usb-x" << "/dev/serial/by-id/usb-x";
+        QTest::newRow("a relative path") << "./here" << "./here";
+        QTest::newRow("COM0 is no COM port") << "COM0" << "/dev/COM0";
+    }
+    void portNamesAndTheDevicesTheyStandFor()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, device);
+        QCOMPARE(system_location(name), device);
+        QCOMPARE(default_port(), QStringLiteral("/dev/ttyS0"));
     }
 
     void appliesSettingsAndMovesBytes()
     {
         PtyPair pty;
-        set_device_for(QStringLiteral("COM1"), pty.slavePath());
-        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        PortFailure failure;
+        const int id = open_port(pty.slavePath(), &failure);
         QVERIFY(id >= 0);
-        QVERIFY(last_open_failure().isEmpty());
+        QCOMPARE(failure.cause, PortCause::none);
 
         CommState state;
         QCOMPARE(get_comm_state(id, state), 0);
@@ -129,59 +151,11 @@ private Q_SLOTS:
     {
         PtyPair pty;
         pty.send("stale");
-        set_device_for(QStringLiteral("COM1"), pty.slavePath());
-        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        const int id = open_port(pty.slavePath());
         QVERIFY(id >= 0);
         char byte = 0;
         QCOMPARE(read_comm(id, &byte, 1), 0);
         close_comm(id);
-    }
-
-    void bytesBeyondTheTransmitQueueAreLost()
-    {
-        PtyPair pty;
-        set_device_for(QStringLiteral("COM1"), pty.slavePath());
-        const int id = open_comm(QStringLiteral("COM1"), 2000, 4);
-        QVERIFY(id >= 0);
-        QCOMPARE(write_comm(id, "12345", 5), 0);
-        QCOMPARE(write_comm(id, "1234", 4), 4);
-        QCOMPARE(pty.receiveAll(), QByteArray("1234"));
-        close_comm(id);
-    }
-
-    // A far end that does not read: the kernel's buffer fills, then the
-    // driver's transmit queue. Neither is a hang-up: the device stays open,
-    // and once the far end reads again every queued byte arrives, in order.
-    void farEndThatDoesNotReadKeepsTheBytesQueued()
-    {
-        PtyPair pty;
-        const qint64 filler = fill_line(pty.slavePath());
-        QVERIFY(filler > 0);
-        set_device_for(QStringLiteral("COM1"), pty.slavePath());
-        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
-        QVERIFY(id >= 0);
-        QByteArray sent;
-        for (int i = 0; i < 900; ++i) {
-            const char byte = char(i % 251);
-            QCOMPARE(write_comm(id, &byte, 1), 1);
-            sent += byte;
-        }
-        QTest::qWait(50); // the event loop tries the line again, in vain
-        QCOMPARE(transmit_queue_length(id), 900);
-        QCOMPARE(write_comm(id, sent.constData(), 101), 0); // beyond the queue: lost, nothing else
-        char byte = 0;
-        QCOMPARE(read_comm(id, &byte, 1), 0); // still open
-
-        QByteArray arrived;
-        QDeadlineTimer deadline(5000);
-        while (arrived.size() < filler + sent.size() && !deadline.hasExpired()) {
-            arrived += pty.receiveAll(20);
-            QTest::qWait(5); // Qt's write notifier sends the queue as room appears
-        }
-        QCOMPARE(arrived.size(), filler + sent.size());
-        QCOMPARE(arrived.mid(filler), sent);
-        QCOMPARE(transmit_queue_length(id), 0);
-        QCOMPARE(close_comm(id), 0);
     }
 
     void refusesWhatIsNotACharacterDevice_data()
@@ -201,10 +175,10 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("keep");
         }
-        set_device_for(QStringLiteral("COM1"), path);
-        QCOMPARE(open_comm(QStringLiteral("COM1"), 2000, 1000), IE_BADID);
-        QVERIFY(last_open_failure().contains(path));
-        QVERIFY(last_open_failure().contains(folder ? QStringLiteral("a folder") : QStringLiteral("a regular file")));
+        PortFailure failure;
+        QCOMPARE(open_port(path, &failure), IE_BADID);
+        QCOMPARE(failure.device, path);
+        QCOMPARE(failure.cause, folder ? PortCause::folder : PortCause::regular_file);
         if (!folder) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
@@ -214,26 +188,27 @@ private Q_SLOTS:
 
     // Terminals that are never the unit's line are refused before they are
     // opened, however they are named: the controlling terminal, the console,
-    // the pseudo-terminal multiplexer and the virtual consoles. A ttyS port
-    // (major 4 from minor 64 on) is not among them.
+    // the virtual consoles (this computer's own) and the pseudo-terminal
+    // multiplexer (no terminal until opened, which makes a new one). A ttyS
+    // port (major 4 from minor 64 on) is not among them.
     void refusesTerminalsThatAreNotPorts_data()
     {
         QTest::addColumn<QString>("port");  // a path, a bare name, or "node M N": a device node made here
-        QTest::addColumn<QString>("named"); // the device the line names
-        QTest::addColumn<bool>("refused");
-        QTest::newRow("the controlling terminal") << "/dev/tty" << "/dev/tty" << true;
-        QTest::newRow("the multiplexer") << "/dev/ptmx" << "/dev/ptmx" << true;
-        QTest::newRow("the multiplexer, bare name") << "ptmx" << "/dev/ptmx" << true;
-        QTest::newRow("the console") << "node 5 1" << "console" << true;
-        QTest::newRow("virtual console 0") << "node 4 0" << "tty0" << true;
-        QTest::newRow("virtual console 12") << "node 4 12" << "tty12" << true;
-        QTest::newRow("a ttyS port") << "node 4 64" << "ttyS0" << false;
+        QTest::addColumn<QString>("named"); // the device the failure names
+        QTest::addColumn<PortCause>("cause"); // none: not refused as a terminal
+        QTest::newRow("the controlling terminal") << "/dev/tty" << "/dev/tty" << PortCause::own_terminal;
+        QTest::newRow("the multiplexer") << "/dev/ptmx" << "/dev/ptmx" << PortCause::not_a_terminal;
+        QTest::newRow("the multiplexer, bare name") << "ptmx" << "/dev/ptmx" << PortCause::not_a_terminal;
+        QTest::newRow("the console") << "node 5 1" << "console" << PortCause::own_terminal;
+        QTest::newRow("virtual console 0") << "node 4 0" << "tty0" << PortCause::own_terminal;
+        QTest::newRow("virtual console 12") << "node 4 12" << "tty12" << PortCause::own_terminal;
+        QTest::newRow("a ttyS port") << "node 4 64" << "ttyS0" << PortCause::none;
     }
     void refusesTerminalsThatAreNotPorts()
     {
         QFETCH(QString, port);
         QFETCH(QString, named);
-        QFETCH(bool, refused);
+        QFETCH(PortCause, cause);
         QTemporaryDir dir;
         if (port.startsWith(QLatin1String("node "))) {
             const QStringList numbers = port.split(QLatin1Char(' '));
@@ -243,15 +218,17 @@ private Q_SLOTS:
                         makedev(numbers[1].toUInt(), numbers[2].toUInt())) != 0)
                 QSKIP("making device nodes needs CAP_MKNOD");
         }
-        set_device_for(QStringLiteral("COM1"), port);
-        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        PortFailure failure;
+        const int id = open_port(port, &failure);
         if (id >= 0)
             close_comm(id);
-        const bool said = last_open_failure().contains(QStringLiteral("not a serial port"));
-        QCOMPARE(said, refused);
-        if (refused) {
+        if (cause == PortCause::none) {
+            // Whatever its open says of a ttyS without hardware behind, it is no terminal refused.
+            QVERIFY(failure.cause != PortCause::own_terminal && failure.cause != PortCause::not_a_terminal);
+        } else {
             QCOMPARE(id, IE_BADID);
-            QVERIFY2(last_open_failure().startsWith(named + QStringLiteral(" is ")), qPrintable(last_open_failure()));
+            QCOMPARE(failure.cause, cause);
+            QCOMPARE(failure.device, named);
         }
     }
 
@@ -263,12 +240,12 @@ private Q_SLOTS:
         const int slave = ::open(pty.slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
         ::dup2(slave, STDIN_FILENO);
         ::close(slave);
-        set_device_for(QStringLiteral("COM1"), pty.slavePath());
-        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        PortFailure failure;
+        const int id = open_port(pty.slavePath(), &failure);
         ::dup2(saved, STDIN_FILENO);
         ::close(saved);
         QCOMPARE(id, IE_BADID);
-        QVERIFY2(last_open_failure().contains(QStringLiteral("the terminal this program runs in")), qPrintable(last_open_failure()));
+        QCOMPARE(failure.cause, PortCause::own_terminal);
         QCOMPARE(pty.receiveAll(50), QByteArray());
     }
 
@@ -282,11 +259,12 @@ private Q_SLOTS:
         decoy.close();
         const QString was = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        set_device_for(QStringLiteral("COM1"), QStringLiteral("null"));
-        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        PortFailure failure;
+        const int id = open_port(QStringLiteral("null"), &failure);
         QDir::setCurrent(was);
-        QCOMPARE(id < 0, true); // /dev/null is no tty
-        QVERIFY2(last_open_failure().startsWith(QStringLiteral("cannot open /dev/null")), qPrintable(last_open_failure()));
+        QCOMPARE(id, IE_BADID);
+        QCOMPARE(failure.device, QStringLiteral("/dev/null"));
+        QCOMPARE(failure.cause, PortCause::not_a_terminal); // /dev/null is no tty
     }
 
     // A link with a path longer than a file name may be (as deep by-id or
@@ -301,32 +279,19 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         const QString link = folder + QStringLiteral("/xv-d1000");
         QVERIFY(QFile::link(pty.slavePath(), link));
-        set_device_for(QStringLiteral("COM1"), link);
-        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
-        QVERIFY2(id >= 0, qPrintable(last_open_failure()));
+        const int id = open_port(link);
+        QVERIFY(id >= 0);
         QCOMPARE(write_comm(id, "\x81", 1), 1);
         QCOMPARE(pty.receive(1), QByteArray("\x81"));
         close_comm(id);
     }
 
-    // A path with a newline stays one line: quoted, the newline escaped.
-    void oddPathStaysOneLine()
+    void missingDevice()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("no\nsuch port"));
-        set_device_for(QStringLiteral("COM1"), path);
-        QCOMPARE(open_comm(QStringLiteral("COM1"), 2000, 1000), IE_BADID);
-        const QString line = last_open_failure();
-        QVERIFY2(!line.contains(QLatin1Char('\n')), qPrintable(line));
-        QVERIFY2(line.contains(QStringLiteral("'%1/no\\nsuch port'").arg(dir.path())), qPrintable(line));
-    }
-
-    void missingDeviceSaysWhatToDo()
-    {
-        set_device_for(QStringLiteral("COM1"), QStringLiteral("/dev/kinewipe-no-such-port"));
-        QCOMPARE(open_comm(QStringLiteral("COM1"), 2000, 1000), IE_BADID);
-        QVERIFY(last_open_failure().contains(QStringLiteral("/dev/kinewipe-no-such-port")));
-        QVERIFY(last_open_failure().contains(QStringLiteral("--list-ports")));
+        PortFailure failure;
+        QCOMPARE(open_port(QStringLiteral("/dev/kinewipe-no-such-port"), &failure), IE_BADID);
+        QCOMPARE(failure.cause, PortCause::no_such_device);
+        QCOMPARE(failure.device, QStringLiteral("/dev/kinewipe-no-such-port"));
     }
 
     // Another program holds the device: each way that can be seen makes it
@@ -351,11 +316,11 @@ private Q_SLOTS:
         QVERIFY(holder.waitForReadyRead(5000));
         QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
 
-        set_device_for(QStringLiteral("COM1"), pty.slavePath());
-        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        PortFailure failure;
+        const int id = open_port(pty.slavePath(), &failure);
         if (busy) {
             QCOMPARE(id, IE_OPEN);
-            QVERIFY(last_open_failure().contains(QStringLiteral("busy")));
+            QCOMPARE(failure.cause, PortCause::busy);
         } else {
             QVERIFY(id >= 0);
             QCOMPARE(write_comm(id, "\x81", 1), 1);
@@ -369,7 +334,7 @@ private Q_SLOTS:
 
         holder.closeWriteChannel();
         QVERIFY(holder.waitForFinished(5000));
-        const int after = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        const int after = open_port(pty.slavePath());
         QVERIFY(after >= 0);
         close_comm(after);
     }
@@ -379,8 +344,7 @@ private Q_SLOTS:
     void ourOpenIsSeenByOthers()
     {
         PtyPair pty;
-        set_device_for(QStringLiteral("COM1"), pty.slavePath());
-        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        const int id = open_port(pty.slavePath());
         QVERIFY(id >= 0);
         for (const QString &how : {QStringLiteral("flock"), QStringLiteral("kinewipe")}) {
             QProcess other;
@@ -401,15 +365,19 @@ private Q_SLOTS:
     void hangUpClosesTheDeviceWithoutSpinning()
     {
         auto pty = std::make_unique<PtyPair>();
-        set_device_for(QStringLiteral("COM1"), pty->slavePath());
-        const int id = open_comm(QStringLiteral("COM1"), 2000, 1000);
+        const int id = open_port(pty->slavePath());
         QVERIFY(id >= 0);
+        QList<PortFailure> told;
+        set_failure_listener(id, [&told](const PortFailure &failure) { told << failure; });
         pty.reset(); // master and spare slave closed: the far end is gone
         char byte = 0;
         // The loss is noticed by a read or by the event loop, and the device is
         // then closed from a queued call: reads report a closed device.
         QCOMPARE(read_within(id, &byte), IE_NOPEN);
         QCOMPARE(write_comm(id, "x", 1), IE_NOPEN);
+        // Told once, as the far end of a pty: a program, not an adapter.
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().cause, PortCause::closed_by_far_end);
         QCOMPARE(close_comm(id), 0);
     }
 };

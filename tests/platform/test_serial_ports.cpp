@@ -1,5 +1,5 @@
-// The serial ports the system knows, by-id names first, and the remedy a user
-// is given for a device they may not open.
+// The serial ports the system knows, by-id names first, and whose a device
+// the user may not open is.
 
 #include "platform/serial_driver.hpp"
 #include "platform/serial_ports.hpp"
@@ -19,8 +19,6 @@ class TestSerialPorts : public QObject
 
 private Q_SLOTS:
     void byIdNamesFirst();
-    void remedy_data();
-    void remedy();
     void forbiddenDeviceThroughTheDriver();
 };
 
@@ -57,75 +55,34 @@ void TestSerialPorts::byIdNamesFirst()
         QCOMPARE(ports[i].path, ports[i].device);
 }
 
-void TestSerialPorts::remedy_data()
-{
-    QTest::addColumn<QString>("group");
-    QTest::addColumn<bool>("rootsGroup");
-    QTest::addColumn<QString>("usbIds");
-    QTest::addColumn<QStringList>("says");
-    QTest::addColumn<QStringList>("neverSays");
-
-    QTest::newRow("dialout") << QStringLiteral("dialout") << false << QString()
-                             << QStringList {QStringLiteral("sudo usermod -aG dialout $USER")}
-                             << QStringList {QStringLiteral("root"), QStringLiteral("udev")};
-    QTest::newRow("uucp") << QStringLiteral("uucp") << false << QStringLiteral("0403:6001")
-                          << QStringList {QStringLiteral("usermod -aG uucp")} << QStringList {QStringLiteral("dialout")};
-    QTest::newRow("root's, a USB adapter")
-        << QStringLiteral("root") << true << QStringLiteral("0403:6001")
-        << QStringList {QStringLiteral("only root can open it"), QStringLiteral("ATTRS{idVendor}==\"0403\""),
-                        QStringLiteral("ATTRS{idProduct}==\"6001\""), QStringLiteral("GROUP=\"dialout\""),
-                        QStringLiteral("/etc/udev/rules.d/"), QStringLiteral("usermod -aG dialout")}
-        << QStringList {QStringLiteral("-aG root"), QStringLiteral("KERNEL==")};
-    QTest::newRow("root's, no USB ids")
-        << QStringLiteral("wheel") << true << QString()
-        << QStringList {QStringLiteral("only root can open it"), QStringLiteral("KERNEL==\"ttyS0\"")}
-        << QStringList {QStringLiteral("-aG wheel"), QStringLiteral("idVendor")};
-}
-
-void TestSerialPorts::remedy()
-{
-    QFETCH(QString, group);
-    QFETCH(bool, rootsGroup);
-    QFETCH(QString, usbIds);
-    QFETCH(QStringList, says);
-    QFETCH(QStringList, neverSays);
-    const QString text = permission_remedy_for(QStringLiteral("/dev/ttyS0"), group, rootsGroup, usbIds);
-    for (const QString &part : says)
-        QVERIFY2(text.contains(part), qPrintable(text));
-    for (const QString &part : neverSays)
-        QVERIFY2(!text.contains(part), qPrintable(text));
-}
-
-// The line the driver gives for a device the user may not open: permission,
-// not "busy", and a remedy that never sends the user into root's group.
+// A device the user may not open: permission denied, not "busy", with the
+// group the device belongs to, and whether that is root's own group (which
+// nobody should be told to join).
 void TestSerialPorts::forbiddenDeviceThroughTheDriver()
 {
     test_support::PtyPair pty;
-    set_device_for(QStringLiteral("COM1"), pty.slavePath());
-    QString failure;
+    PortFailure failure;
     int code = 0;
     bool roots_group = false;
     {
         test_support::ForbiddenDevice forbidden(pty.slavePath());
         QVERIFY(forbidden.ok());
         roots_group = forbidden.rootsGroup();
-        code = open_comm(QStringLiteral("COM1"), 2000, 1000);
-        failure = last_open_failure();
+        code = open_comm(pty.slavePath(), {}, failure);
     }
     if (code >= 0)
         close_comm(code);
     QCOMPARE(code, IE_ACCESS);
+    QCOMPARE(failure.cause, PortCause::permission_denied);
+    QCOMPARE(failure.device, pty.slavePath());
+    QCOMPARE(failure.roots_group, roots_group);
+    QVERIFY(!failure.group.isEmpty());
     // Allowed again, the device opens: the refusal left nothing behind.
-    const int again = open_comm(QStringLiteral("COM1"), 2000, 1000);
-    QVERIFY2(again >= 0, qPrintable(last_open_failure()));
+    PortFailure again_failure;
+    const int again = open_comm(pty.slavePath(), {}, again_failure);
+    QVERIFY(again >= 0);
+    QCOMPARE(again_failure.cause, PortCause::none);
     close_comm(again);
-    QVERIFY2(failure.startsWith(QStringLiteral("cannot open %1: permission denied").arg(pty.slavePath())),
-             qPrintable(failure));
-    QVERIFY2(!failure.contains(QLatin1String("-aG root")), qPrintable(failure));
-    if (roots_group)
-        QVERIFY2(failure.contains(QLatin1String("only root can open it")), qPrintable(failure));
-    else
-        QVERIFY2(failure.contains(QLatin1String("usermod -aG")), qPrintable(failure));
 }
 
 QTEST_GUILESS_MAIN(TestSerialPorts)

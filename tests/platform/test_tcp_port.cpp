@@ -24,16 +24,18 @@ using Accepter = Ser2net::Accepter;
 
 namespace {
 
-constexpr int kReceiveQueue = 2000;
-constexpr int kTransmitQueue = 1000;
-
-// Opens "COM1" as the serial link does: open, then the settings.
-int open_com1(const QString &url)
+// Opens a port as the serial link does: open, then the settings. What it
+// is told of a failure goes to `told`.
+int open_port(const QString &url, QList<PortFailure> *told = nullptr, PortFailure *failure = nullptr)
 {
-    set_device_for(QStringLiteral("COM1"), url);
-    const int id = open_comm(QStringLiteral("COM1"), kReceiveQueue, kTransmitQueue);
+    PortFailure why;
+    const int id = open_comm(url, {}, why);
+    if (failure)
+        *failure = why;
     if (id < 0)
         return id;
+    if (told)
+        set_failure_listener(id, [told](const PortFailure &f) { told->append(f); });
     CommState state;
     get_comm_state(id, state);
     build_comm_dcb("COM1:9600,N,8,1", state);
@@ -87,14 +89,14 @@ double cpu_seconds()
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-struct LineSettings {
+struct TtySettings {
     speed_t speed = 0;
     bool two_stop = false;
 };
 
-LineSettings line_of(const QString &device)
+TtySettings line_of(const QString &device)
 {
-    LineSettings line;
+    TtySettings line;
     const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return line;
@@ -128,7 +130,7 @@ private Q_SLOTS:
         QVERIFY2(server.start(), qPrintable(server.output()));
 
         // Written at once after the open, while the connection is still being made.
-        const int id = open_com1(server.url());
+        const int id = open_port(server.url());
         QVERIFY(id >= 0);
         const QByteArray out = every_byte_value();
         QCOMPARE(write_comm(id, out.constData(), int(out.size())), int(out.size()));
@@ -164,13 +166,13 @@ private Q_SLOTS:
         PtyPair pty;
         Ser2net server(pty.slavePath(), accepter, QStringLiteral("19200e72"));
         QVERIFY2(server.start(), qPrintable(server.output()));
-        const int id = open_com1(server.url());
+        const int id = open_port(server.url());
         QVERIFY(id >= 0);
         // A byte through shows the connection is up and the device open.
         QCOMPARE(write_comm(id, "\x88", 1), 1);
         QCOMPARE(pty_receive(pty, 1), QByteArray("\x88"));
         QTest::qWait(100);
-        const LineSettings line = line_of(pty.slavePath());
+        const TtySettings line = line_of(pty.slavePath());
         QCOMPARE(int(line.speed), speed);
         QCOMPARE(line.two_stop, twoStop);
         close_comm(id);
@@ -185,13 +187,15 @@ private Q_SLOTS:
         PtyPair pty;
         Ser2net server(pty.slavePath(), accepter);
         QVERIFY2(server.start(), qPrintable(server.output()));
-        int id = open_com1(server.url());
+        QList<PortFailure> told;
+        int id = open_port(server.url(), &told);
         QVERIFY(id >= 0);
         QCOMPARE(write_comm(id, "\x01", 1), 1);
         QCOMPARE(pty_receive(pty, 1), QByteArray("\x01"));
 
         server.kill();
-        QTRY_VERIFY_WITH_TIMEOUT(network::is_lost(id), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, 5000);
+        QCOMPARE(told.first().cause, PortCause::closed_by_far_end);
         char byte = 0;
         QVERIFY(read_comm(id, &byte, 1) < 0);
         QVERIFY(write_comm(id, "\x02", 1) < 0);
@@ -201,7 +205,7 @@ private Q_SLOTS:
 
         QVERIFY2(server.start(), qPrintable(server.output()));
         QCOMPARE(close_comm(id), 0);
-        id = open_com1(server.url());
+        id = open_port(server.url());
         QVERIFY(id >= 0);
         QCOMPARE(write_comm(id, "\x03\xFF", 2), 2);
         QCOMPARE(pty_receive(pty, 2), QByteArray("\x03\xFF"));
@@ -218,11 +222,14 @@ private Q_SLOTS:
         Ser2net nobody(QStringLiteral("/dev/null"), Accepter::raw); // only for a free port; never started
         QElapsedTimer clock;
         clock.start();
-        const int id = open_com1(nobody.url());
+        QList<PortFailure> told;
+        const int id = open_port(nobody.url(), &told);
         QVERIFY(id >= 0);
         QVERIFY(clock.elapsed() < 100);
         QCOMPARE(write_comm(id, "\x81", 1), 1); // queued until the connection fails
-        QTRY_VERIFY_WITH_TIMEOUT(network::is_lost(id), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(told.size(), 1, 5000);
+        QCOMPARE(told.first().cause, PortCause::connection_refused);
+        QCOMPARE(told.first().device, nobody.url());
         char byte = 0;
         QVERIFY(read_comm(id, &byte, 1) < 0);
         QCOMPARE(close_comm(id), 0);
@@ -242,9 +249,11 @@ private Q_SLOTS:
     void notANetworkPort()
     {
         QFETCH(QString, url);
-        QVERIFY(network::is_network_port(url));
-        QCOMPARE(open_com1(url), IE_BADID);
-        QVERIFY2(last_open_failure().contains(QStringLiteral("tcp://HOST:PORT")), qPrintable(last_open_failure()));
+        QVERIFY(is_network_port(url));
+        PortFailure failure;
+        QCOMPARE(open_port(url, nullptr, &failure), IE_BADID);
+        QCOMPARE(failure.cause, PortCause::host_not_found);
+        QCOMPARE(failure.device, url);
     }
 };
 

@@ -66,13 +66,14 @@ PanelState panel_state(const ui::Form1 &form)
     return s;
 }
 
-// A faulty run may leave the port lost where a normal one leaves it open;
-// the blink phase goes with the clock.
+// A faulty run may leave the port lost, and so the output unknown, where a
+// normal one leaves it open and the unit on LINE B; the blink phase goes
+// with the clock.
 bool PanelState::operator==(const PanelState &o) const
 {
     const auto run_facts = [](const ui::Form1::State &t) {
         return std::tuple(t.line_a_no, t.line_b_no, t.motion_no, t.standby_next, t.running, t.standby_enabled,
-                          t.start_enabled, t.pattern_enabled, t.output, t.scroll.random_size, t.scroll.system_duration,
+                          t.start_enabled, t.pattern_enabled, t.scroll.random_size, t.scroll.system_duration,
                           t.scroll.random_hold, t.scroll.rotation_size, t.scroll.rotation_shape, t.loading, t.blinking,
                           t.saved_width, t.saved_height);
     };

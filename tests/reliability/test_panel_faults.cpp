@@ -4,11 +4,11 @@
 // keeps handling events, STOP ends the run, the run's closing steps happen,
 // and the next standby gives back a line on which runs are exact.
 #include "motion/dispatcher.hpp"
-#include "platform/serial_driver.hpp"
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
 #include "tests/reliability/panel_run.hpp"
 #include "tests/support/line_faults.hpp"
+#include "tests/support/link_in_use.hpp"
 #include "tests/support/packets.hpp"
 #include "tests/support/panel_fixture.hpp"
 #include "tests/support/pty_pair.hpp"
@@ -99,6 +99,7 @@ class TestPanelFaults : public QObject {
 
     QTemporaryDir m_dir;
     QString m_link;
+    QString m_port; // the panel's: the link to the virtual unit, unless a test has a far end of its own
     int m_links = 0;
     std::unique_ptr<UnitOnPty> m_fixture;
     std::unique_ptr<ui::Form1> m_form;
@@ -108,7 +109,7 @@ class TestPanelFaults : public QObject {
 
     void loadPanel()
     {
-        m_form = load_panel();
+        m_form = load_panel(m_port);
         if (m_fixture)
             unit().waitForQuiet(30ms, 10s); // the start-up's packets answered
         click(m_form->Command2[kMotion]);
@@ -143,13 +144,13 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         // The reference: motion 10 straight through the engine, no panel involved.
         UnitOnPty reference;
-        QCOMPARE(serial::open_port(), std::int16_t(0));
+        LinkInUse line(reference.port());
+        QCOMPARE(line.opened(), std::int16_t(0));
         StopWatchdog watchdog(std::chrono::seconds(20)); // a run that blocks by mistake fails instead of hanging
         watchdog.arm();
         motion::wipe_motion(kMotion, motion::ScrollValues {});
         QVERIFY(watchdog.disarm());
         m_rotation = reference.settledPackets();
-        serial::close_port();
         QCOMPARE(m_rotation.size(), 69);
         QCOMPARE(m_rotation.last(), pk::transition(2));
     }
@@ -157,7 +158,7 @@ private Q_SLOTS:
     void init()
     {
         m_link = m_dir.filePath(QStringLiteral("xv-d1000-%1").arg(++m_links));
-        platform::set_device_for(QStringLiteral("COM1"), m_link);
+        m_port = m_link;
     }
 
     void cleanup()
@@ -242,6 +243,8 @@ private Q_SLOTS:
         QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
         const PanelState after_faulty_run = panel_state(*m_form);
         QCOMPARE(loss_lines.size(), kind == Kind::HangUp ? 1 : 0);
+        // Where the line was lost nobody knows what the unit shows, until a standby.
+        QCOMPARE(after_faulty_run.state.output, kind == Kind::HangUp ? session::Output::unknown : session::Output::b);
 
         // The line recovers (a unit plugged back in on the same path after a
         // hang-up); the operator presses スタンバイ and starts again.
@@ -342,7 +345,7 @@ private Q_SLOTS:
     void floodingFarEnd()
     {
         PtyPair far_end;
-        platform::set_device_for(QStringLiteral("COM1"), far_end.slavePath());
+        m_port = far_end.slavePath();
         Flooder flood(far_end.masterFd());
         loadPanel();
         QVERIFY2(flood.flooding(), "the start-up lasted as long as the flood");
@@ -371,7 +374,7 @@ private Q_SLOTS:
     void farEndThatDoesNotRead()
     {
         PtyPair far_end;
-        platform::set_device_for(QStringLiteral("COM1"), far_end.slavePath());
+        m_port = far_end.slavePath();
         StderrCapture err;
         loadPanel();
         far_end.receiveAll(); // the start-up's packets

@@ -4,10 +4,10 @@
 // put exactly the bytes on the unit's line that a local port does; a dropped
 // connection is noticed, STOP frees the run, and standby connects again.
 #include "motion/dispatcher.hpp"
-#include "platform/serial_driver.hpp"
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
 #include "tests/reliability/panel_run.hpp"
+#include "tests/support/link_in_use.hpp"
 #include "tests/support/packets.hpp"
 #include "tests/support/panel_fixture.hpp"
 #include "tests/support/ser2net.hpp"
@@ -59,8 +59,7 @@ class TestPanelSer2net : public QObject {
         m_fixture = std::make_unique<UnitOnPty>(sim::Timing::Instant);
         m_server = std::make_unique<Ser2net>(m_fixture->devicePath(), accepter);
         QVERIFY2(m_server->start(), qPrintable(m_server->output()));
-        platform::set_device_for(QStringLiteral("COM1"), m_server->url());
-        m_form = load_panel();
+        m_form = load_panel(m_server->url());
         QCOMPARE(readable(packetsOnceThere(int(start_up_packets().size()))), readable(start_up_packets()));
         click(m_form->Command2[kMotion]);
     }
@@ -89,14 +88,14 @@ private Q_SLOTS:
             QFAIL("ser2net is not installed (tools/install-deps installs it)");
         // The reference: the motion straight through the engine on a local pty.
         UnitOnPty reference;
-        QCOMPARE(serial::open_port(), std::int16_t(0));
+        LinkInUse line(reference.port());
+        QCOMPARE(line.opened(), std::int16_t(0));
         StopWatchdog watchdog(20s);
         watchdog.arm();
         motion::wipe_motion(kMotion, motion::ScrollValues {});
         watchdog.disarm();
         QVERIFY(!watchdog.fired());
         m_rotation = reference.settledPackets();
-        serial::close_port();
         QCOMPARE(m_rotation.size(), 69);
     }
 

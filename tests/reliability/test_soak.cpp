@@ -12,7 +12,6 @@
 #include "platform/random.hpp"
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
-#include "platform/serial_driver.hpp"
 #include "tests/reliability/panel_run.hpp"
 #include "tests/support/line_faults.hpp"
 #include "tests/support/panel_fixture.hpp"
@@ -107,7 +106,7 @@ class TestSoak : public QObject {
     // A run whose far end is no unit: a flood answers every wait, so the run
     // goes through and its drains end while the flood goes on; a far end that
     // has stopped reading holds the run until STOP, and gets whole packets
-    // only, with the port kept open. Then COM1 is the unit again.
+    // only, with the port kept open. Then the port is the unit again.
     void runOnAHostileFarEnd(FarEnd far_end, int round, int motion)
     {
         const bool flooding = far_end == FarEnd::Flooding;
@@ -118,13 +117,12 @@ class TestSoak : public QObject {
                                   .arg(m_seed);
         ui::Form1 &form = *m_form;
         PtyPair line;
-        platform::set_device_for(QStringLiteral("COM1"), line.slavePath());
         std::unique_ptr<Flooder> flood;
         qint64 filler = 0;
         StderrCapture err;
         if (flooding)
             flood = std::make_unique<Flooder>(line.masterFd(), 30s);
-        click(form.Command1);
+        form.session().choosePort(line.slavePath()); // and standby on it
         click(form.Command2[size_t(motion)]);
         if (!flooding) {
             line.receiveAll(); // the standby's packets
@@ -156,8 +154,7 @@ class TestSoak : public QObject {
                          qPrintable(where + QStringLiteral(": a split packet ") + QString::fromLatin1(packet.toHex(' '))));
         }
         // Back to the unit before this far end goes away.
-        platform::set_device_for(QStringLiteral("COM1"), m_fixture->linkPath());
-        click(form.Command1);
+        form.session().choosePort(m_fixture->port());
         ++m_runsByFault[flooding ? QStringLiteral("flooding far end") : QStringLiteral("far end not reading")];
         ++m_runs;
         m_stops += report.pressed_stop ? 1 : 0;
@@ -180,7 +177,7 @@ private Q_SLOTS:
         platform::seed_random(m_seed);
         QVERIFY(m_dir.isValid());
         m_fixture = std::make_unique<UnitOnPty>(sim::Timing::Instant, m_dir.filePath(QStringLiteral("xv-d1000")));
-        m_form = load_panel();
+        m_form = load_panel(m_fixture->port());
     }
 
     void cleanupTestCase()

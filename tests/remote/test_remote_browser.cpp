@@ -168,7 +168,7 @@ private Q_SLOTS:
             QFAIL("chromium and chromium-driver are not installed (tools/install-deps installs them)");
 
         UnitOnPty fixture(sim::Timing::Instant);
-        std::unique_ptr<ui::Form1> form = load_panel();
+        std::unique_ptr<ui::Form1> form = load_panel(fixture.port());
         QVERIFY(fixture.unit().waitForQuiet(30ms, 10s));
         remote::Controls controls(form->session());
         remote::HttpRemote server(controls, QByteArray());

@@ -53,7 +53,7 @@ private Q_SLOTS:
     void init()
     {
         m_fixture = std::make_unique<test_support::UnitOnPty>(sim::Timing::Instant);
-        m_session = std::make_unique<session::Session>();
+        m_session = std::make_unique<session::Session>(m_fixture->port());
         m_session->startUp();
         QVERIFY(m_fixture->unit().waitForQuiet(30ms, 10s));
         m_fixture->clear();

@@ -81,7 +81,7 @@ private Q_SLOTS:
     void init()
     {
         m_fixture = std::make_unique<UnitOnPty>(sim::Timing::Instant);
-        m_form = load_panel();
+        m_form = load_panel(m_fixture->port());
         QVERIFY(unit().waitForQuiet(30ms, 10s));
         m_controls = std::make_unique<remote::Controls>(m_form->session());
         m_http = std::make_unique<remote::HttpRemote>(*m_controls, QByteArray());

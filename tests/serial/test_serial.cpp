@@ -23,11 +23,6 @@ using test_support::StopWatchdog;
 
 namespace {
 
-void use_device(const QString &path)
-{
-    platform::set_device_for(QStringLiteral("COM1"), path);
-}
-
 termios settings_of(const QString &path)
 {
     termios tio {};
@@ -43,9 +38,17 @@ class TestSerial : public QObject {
     Q_OBJECT
 
     std::unique_ptr<PtyPair> m_unit;
+    std::unique_ptr<Link> m_link; // in use
     StopWatchdog m_watchdog {std::chrono::seconds(2),
                              [] { return QString::fromLatin1(QTest::currentTestFunction()); }};
     bool m_opened = false; // whether open_port has run in this process
+
+    // A link on `port`, the one in use.
+    void useLink(const QString &port)
+    {
+        m_link = std::make_unique<Link>(port);
+        use_link(m_link.get());
+    }
 
 private Q_SLOTS:
     void init()
@@ -53,16 +56,16 @@ private Q_SLOTS:
         m_watchdog.arm();
         stop_flag = 0;
         m_unit = std::make_unique<PtyPair>();
-        use_device(m_unit->slavePath());
+        useLink(m_unit->slavePath());
         if (QByteArrayView(QTest::currentTestFunction()) == "closeBeforeAnyOpenLeavesOtherDevicesAlone")
             return;
-        QCOMPARE(open_port(), std::int16_t(0));
+        QCOMPARE(m_link->open_port(), std::int16_t(0));
         m_opened = true;
     }
     void cleanup()
     {
         m_watchdog.disarm();
-        close_port();
+        m_link.reset();
         m_unit.reset();
     }
 
@@ -71,9 +74,10 @@ private Q_SLOTS:
     void closeBeforeAnyOpenLeavesOtherDevicesAlone()
     {
         QVERIFY2(!m_opened, "must run before any open_port");
-        const int other = platform::open_comm(QStringLiteral("COM1"), 2000, 1000);
+        platform::PortFailure failure;
+        const int other = platform::open_comm(m_unit->slavePath(), {}, failure);
         QVERIFY(other >= 0);
-        close_port();
+        m_link->close_port();
         QCOMPARE(write_byte(0x42), std::int16_t(platform::IE_NOPEN));
         QCOMPARE(read_byte(), std::int16_t(-1));
         QCOMPARE(platform::write_comm(other, "\x81", 1), 1); // still open
@@ -104,8 +108,8 @@ private Q_SLOTS:
 
     void closingTwiceDoesNothing()
     {
-        close_port();
-        close_port(); // the second close has nothing to close
+        m_link->close_port();
+        m_link->close_port(); // the second close has nothing to close
         QCOMPARE(write_byte(0x42), std::int16_t(platform::IE_NOPEN));
         QCOMPARE(read_byte(), std::int16_t(-1));
     }
@@ -123,8 +127,8 @@ private Q_SLOTS:
 
         for (int standby = 0; standby < 2; ++standby) {
             drain_input();
-            close_port();
-            QCOMPARE(open_port(), std::int16_t(0));
+            m_link->close_port();
+            QCOMPARE(m_link->open_port(), std::int16_t(0));
         }
         const termios now = settings_of(m_unit->slavePath());
         QCOMPARE(::cfgetospeed(&now), speed_t(B9600));
@@ -137,20 +141,21 @@ private Q_SLOTS:
 
     void openFailsOnAMissingDevice()
     {
-        close_port();
-        use_device(QStringLiteral("/dev/kinewipe-missing"));
-        QVERIFY(open_port() < 0);
+        useLink(QStringLiteral("/dev/kinewipe-missing"));
+        QVERIFY(m_link->open_port() < 0);
+        QCOMPARE(m_link->failure().cause, platform::PortCause::no_such_device);
         QCOMPARE(read_byte(), std::int16_t(-1));
         write_byte(0x81); // lost, and harmless
     }
 
     void openFailsOnADeviceHeldElsewhere()
     {
-        close_port();
+        m_link->close_port();
         QProcess holder;
         holder.start(QStringLiteral(HOLD_PORT), {m_unit->slavePath()});
         QVERIFY(holder.waitForReadyRead(5000));
-        QVERIFY(open_port() < 0);
+        QVERIFY(m_link->open_port() < 0);
+        QCOMPARE(m_link->failure().cause, platform::PortCause::busy);
         m_unit->send(hex("9041FF"));
         QTest::qWait(20);
         QCOMPARE(read_byte(), std::int16_t(-1));

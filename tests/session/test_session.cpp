@@ -4,7 +4,6 @@
 // LINE choices that come while a LINE wait is open. Every change is told by
 // a signal, in the order the window shows it, each followed by changed().
 
-#include "platform/serial_driver.hpp"
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
 #include "session/session.hpp"
@@ -24,6 +23,7 @@
 #include <unistd.h>
 
 using namespace test_support;
+using platform::PortCause;
 using session::Control;
 using session::PortState;
 using session::Row;
@@ -31,8 +31,6 @@ using session::Scroll;
 namespace pk = test_support::packet;
 
 namespace {
-
-const QString kCom1 = QStringLiteral("COM1");
 
 // The session's signals as lines, in order. Every signal that changes the
 // state must be followed by changed() before the next one.
@@ -45,24 +43,24 @@ public:
             return c == Control::standby ? QStringLiteral("standby") : c == Control::start ? QStringLiteral("start")
                                                                                              : QStringLiteral("pattern");
         };
-        connect(&s, &session::Session::controlEnabled, this, [this, name](Control c, bool on) {
+        connect(&s, &session::Session::allowedChanged, this, [this, name](Control c, bool on) {
             add(QStringLiteral("%1 %2").arg(name(c), on ? u"on" : u"off"));
         });
-        connect(&s, &session::Session::lineChosen, this, [this](Row row, int n) {
+        connect(&s, &session::Session::inputSent, this, [this](Row row, int n) {
             add(QStringLiteral("LINE %1 %2").arg(row == Row::a ? u"A" : u"B").arg(n));
         });
         connect(&s, &session::Session::motionChosen, this,
                 [this](int n) { add(QStringLiteral("motion %1").arg(n)); });
         connect(&s, &session::Session::scrollChanged, this,
                 [this](Scroll which, int v) { add(QStringLiteral("scroll %1 %2").arg(int(which)).arg(v)); });
-        connect(&s, &session::Session::outputChanged, this, [this](session::Output o) {
+        connect(&s, &session::Session::outputSent, this, [this](session::Output o) {
             add(QStringLiteral("output %1").arg(o == session::Output::a ? u"A" : u"B"));
         });
-        connect(&s, &session::Session::runFrameLit, this,
-                [this](bool lit) { add(lit ? QStringLiteral("run frame lit") : QStringLiteral("run frame grey")); });
-        connect(&s, &session::Session::blinkingChanged, this,
-                [this](bool on) { add(on ? QStringLiteral("blinking on") : QStringLiteral("blinking off")); });
-        connect(&s, &session::Session::focusNextStep, this, [this] { m_lines << QStringLiteral("focus"); });
+        connect(&s, &session::Session::motionRunning, this,
+                [this](bool running) { add(running ? QStringLiteral("motion running") : QStringLiteral("motion over")); });
+        connect(&s, &session::Session::guidanceChanged, this,
+                [this](bool on) { add(on ? QStringLiteral("guidance on") : QStringLiteral("guidance off")); });
+        connect(&s, &session::Session::nextStepDue, this, [this] { m_lines << QStringLiteral("next step"); });
         connect(&s, &session::Session::changed, this, [this] {
             m_unannounced = false;
             ++m_changes;
@@ -94,16 +92,16 @@ private:
 QStringList standby_signals(int a, int b)
 {
     return {QStringLiteral("standby off"), QStringLiteral("start off"), QStringLiteral("LINE A %1").arg(a),
-            QStringLiteral("focus"),       QStringLiteral("LINE B %1").arg(b), QStringLiteral("focus"),
+            QStringLiteral("next step"),   QStringLiteral("LINE B %1").arg(b), QStringLiteral("next step"),
             QStringLiteral("output A"),    QStringLiteral("start on"),  QStringLiteral("standby on"),
-            QStringLiteral("focus")};
+            QStringLiteral("next step")};
 }
 
 const QStringList kRunSignals {
-    QStringLiteral("run frame lit"), QStringLiteral("blinking off"), QStringLiteral("start off"),
-    QStringLiteral("pattern off"),   QStringLiteral("standby off"),  QStringLiteral("run frame grey"),
-    QStringLiteral("output B"),      QStringLiteral("standby on"),   QStringLiteral("blinking on"),
-    QStringLiteral("focus"),         QStringLiteral("start on"),     QStringLiteral("pattern on")};
+    QStringLiteral("motion running"), QStringLiteral("guidance off"), QStringLiteral("start off"),
+    QStringLiteral("pattern off"),    QStringLiteral("standby off"),  QStringLiteral("motion over"),
+    QStringLiteral("output B"),       QStringLiteral("standby on"),   QStringLiteral("guidance on"),
+    QStringLiteral("next step"),      QStringLiteral("start on"),     QStringLiteral("pattern on")};
 
 Packets motion_8_packets()
 {
@@ -113,6 +111,7 @@ Packets motion_8_packets()
 } // namespace
 
 Q_DECLARE_METATYPE(Scroll)
+Q_DECLARE_METATYPE(PortCause)
 
 class TestSession : public QObject
 {
@@ -121,10 +120,10 @@ class TestSession : public QObject
     StopWatchdog m_watchdog {std::chrono::seconds(10)};
     WaitProbe m_probe;
 
-    // A session started up on whatever COM1 stands for, its signals taken.
-    std::unique_ptr<session::Session> started(SignalLog *&log)
+    // A session started up on `port`, its signals taken.
+    std::unique_ptr<session::Session> started(const QString &port, SignalLog *&log)
     {
-        auto s = std::make_unique<session::Session>();
+        auto s = std::make_unique<session::Session>(port);
         s->startUp();
         log = new SignalLog(*s);
         log->setParent(s.get());
@@ -141,7 +140,6 @@ private Q_SLOTS:
     {
         m_watchdog.disarm();
         m_probe.reset();
-        serial::close_port();
         QVERIFY2(!m_watchdog.fired(), "a wait blocked until the watchdog ended it");
     }
 
@@ -150,8 +148,7 @@ private Q_SLOTS:
     void startUp()
     {
         PtyPair pty;
-        platform::set_device_for(kCom1, pty.slavePath());
-        session::Session s;
+        session::Session s(pty.slavePath());
         SignalLog log(s);
 
         s.startUp();
@@ -163,7 +160,7 @@ private Q_SLOTS:
         QStringList expected {QStringLiteral("motion 8"), QStringLiteral("standby off"), QStringLiteral("start off"),
                               QStringLiteral("LINE A 1"), QStringLiteral("LINE B 2"),  QStringLiteral("output A"),
                               QStringLiteral("start on"), QStringLiteral("standby on"), QStringLiteral("LINE A 1"),
-                              QStringLiteral("LINE B 2"), QStringLiteral("focus"),     QStringLiteral("blinking on")};
+                              QStringLiteral("LINE B 2"), QStringLiteral("next step"), QStringLiteral("guidance on")};
         QCOMPARE(log.take(), expected);
         QCOMPARE(log.silent(), QString());
         const session::State &state = s.state();
@@ -178,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(state.output, session::Output::a);
         QCOMPARE(state.port, pty.slavePath());
         QCOMPARE(state.port_state, PortState::open);
-        QCOMPARE(state.port_problem, QString());
+        QCOMPARE(state.port_failure.cause, platform::PortCause::none);
         QCOMPARE(serial::stop_flag, std::int16_t(1));
     }
 
@@ -197,9 +194,8 @@ private Q_SLOTS:
         QFETCH(int, lineA);
         QFETCH(int, lineB);
         PtyPair pty;
-        platform::set_device_for(kCom1, pty.slavePath());
         SignalLog *log = nullptr;
-        auto s = started(log);
+        auto s = started(pty.slavePath(), log);
         QVERIFY(s->chooseLine(Row::a, lineA));
         QVERIFY(s->chooseLine(Row::b, lineB));
         pty.receiveAll();
@@ -229,7 +225,7 @@ private Q_SLOTS:
         QFETCH(bool, silent);
         UnitOnPty unit;
         SignalLog *log = nullptr;
-        auto s = started(log);
+        auto s = started(unit.port(), log);
         QVERIFY(s->standby());
         unit.settledPackets();
         unit.clear();
@@ -285,7 +281,7 @@ private Q_SLOTS:
         QFETCH(int, duration);
         UnitOnPty unit;
         SignalLog *log = nullptr;
-        auto s = started(log);
+        auto s = started(unit.port(), log);
         QVERIFY(s->setScroll(Scroll::system_duration, duration));
         QCOMPARE(log->take(), duration == 1 ? QStringList() : QStringList {QStringLiteral("scroll 1 %1").arg(duration)});
         QCOMPARE(s->state().scroll.system_duration, std::int16_t(duration));
@@ -314,7 +310,7 @@ private Q_SLOTS:
         QFETCH(Scroll, which);
         QFETCH(int, lowest);
         QFETCH(int, highest);
-        session::Session s;
+        session::Session s {QString()}; // no port: nothing is sent
         const motion::ScrollValues before = s.state().scroll;
         QVERIFY(!s.setScroll(which, lowest - 1));
         QVERIFY(!s.setScroll(which, highest + 1));
@@ -330,10 +326,9 @@ private Q_SLOTS:
     void refusedWhereDisabled()
     {
         PtyPair pty;
-        platform::set_device_for(kCom1, pty.slavePath());
         {
             // Before the first standby both main buttons are disabled.
-            session::Session fresh;
+            session::Session fresh(pty.slavePath());
             SignalLog log(fresh);
             QVERIFY(!fresh.start());
             QVERIFY(!fresh.standby());
@@ -347,7 +342,7 @@ private Q_SLOTS:
         }
 
         SignalLog *log = nullptr;
-        auto s = started(log);
+        auto s = started(pty.slavePath(), log);
         pty.receiveAll();
         // During a run only the LINE choices, STOP and a caption's standby go.
         bool start_again = true, standby = true, motion = true, scroll = true, line = false;
@@ -385,9 +380,8 @@ private Q_SLOTS:
     void lineChoicesDuringALineWait()
     {
         PtyPair pty;
-        platform::set_device_for(kCom1, pty.slavePath());
         SignalLog *log = nullptr;
-        auto s = started(log);
+        auto s = started(pty.slavePath(), log);
         pty.receiveAll();
         log->take();
         serial::stop_flag = 0; // as a run that ended by itself leaves it
@@ -411,9 +405,9 @@ private Q_SLOTS:
         // The last LINE A choice was k = 998 (input 3), the last LINE B one k = 999 (input 1).
         QCOMPARE(readable(split_packets(pty.receiveAll())),
                  readable({pk::input(2, 2), pk::input(1, 3), pk::input(2, 2), pk::input(1, 3), pk::input(2, 1)}));
-        QCOMPARE(log->take(), (QStringList {QStringLiteral("LINE A 3"), QStringLiteral("focus"),
-                                            QStringLiteral("LINE A 3"), QStringLiteral("focus"),
-                                            QStringLiteral("LINE B 1"), QStringLiteral("focus")}));
+        QCOMPARE(log->take(), (QStringList {QStringLiteral("LINE A 3"), QStringLiteral("next step"),
+                                            QStringLiteral("LINE A 3"), QStringLiteral("next step"),
+                                            QStringLiteral("LINE B 1"), QStringLiteral("next step")}));
         QCOMPARE(s->state().line_a_no, std::int16_t(3));
         QCOMPARE(s->state().line_b_no, std::int16_t(1));
     }
@@ -422,10 +416,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("cause");
         QTest::addColumn<PortState>("state");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << "missing" << PortState::missing << "no such device";
-        QTest::newRow("held by another program") << "held" << PortState::busy << "busy";
-        QTest::newRow("permission denied") << "denied" << PortState::denied << "permission denied";
+        QTest::addColumn<PortCause>("reason");
+        QTest::newRow("missing") << "missing" << PortState::missing << PortCause::no_such_device;
+        QTest::newRow("held by another program") << "held" << PortState::busy << PortCause::busy;
+        QTest::newRow("permission denied") << "denied" << PortState::denied << PortCause::permission_denied;
     }
     // The standby still runs to its end; the state says why the port is shut,
     // and the next standby once it can be opened clears that.
@@ -433,7 +427,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, cause);
         QFETCH(PortState, state);
-        QFETCH(QString, reason);
+        QFETCH(PortCause, reason);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         PtyPair pty;
@@ -450,21 +444,24 @@ private Q_SLOTS:
                 QSKIP("root may open any device");
             QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
         }
-        platform::set_device_for(kCom1, path);
-        SignalLog *log = nullptr;
-        auto s = started(log);
+        QList<PortCause> told;
+        auto s = std::make_unique<session::Session>(path);
+        connect(s.get(), &session::Session::portFailed, this,
+                [&told](const platform::PortFailure &failure) { told << failure.cause; });
+        s->startUp();
 
         QCOMPARE(s->state().port, path);
         QCOMPARE(s->state().port_state, state);
-        QVERIFY2(s->state().port_problem.contains(reason), qPrintable(s->state().port_problem));
-        QVERIFY2(s->state().port_problem.contains(path), qPrintable(s->state().port_problem));
+        QCOMPARE(s->state().port_failure.cause, reason);
+        QCOMPARE(s->state().port_failure.device, path);
+        QCOMPARE(told, QList<PortCause> {reason}); // once: start-up runs one standby
         QVERIFY(s->state().standby_enabled && s->state().start_enabled);
 
         PtyPair other;
-        platform::set_device_for(kCom1, other.slavePath());
-        QVERIFY(s->standby());
+        s->choosePort(other.slavePath()); // and the standby on it
         QCOMPARE(s->state().port_state, PortState::open);
-        QCOMPARE(s->state().port_problem, QString());
+        QCOMPARE(s->state().port_failure.cause, PortCause::none);
+        QCOMPARE(told.size(), 1);
         QCOMPARE(readable(split_packets(other.receiveAll())), readable(standby_packets(1, 2)));
         if (holder.state() != QProcess::NotRunning) {
             holder.closeWriteChannel();
@@ -485,9 +482,11 @@ private Q_SLOTS:
         QFETCH(bool, duringRun);
         auto pty = std::make_unique<PtyPair>();
         const QString path = pty->slavePath();
-        platform::set_device_for(kCom1, path);
         SignalLog *log = nullptr;
-        auto s = started(log);
+        auto s = started(path, log);
+        QList<platform::PortFailure> told;
+        connect(s.get(), &session::Session::portFailed, this,
+                [&told](const platform::PortFailure &failure) { told << failure; });
         pty->receiveAll();
         int changes = log->changes();
 
@@ -518,22 +517,22 @@ private Q_SLOTS:
 
         QCOMPARE(when_lost.port_state, PortState::lost);
         QVERIFY(changes >= 1);
-        const QString problem = when_lost.port_problem;
-        QVERIFY2(problem.contains(QStringLiteral("lost the connection to %1").arg(path)), qPrintable(problem));
-        QVERIFY2(problem.contains(duringRun ? QStringLiteral("press STOP!, then スタンバイ") : QStringLiteral("press スタンバイ")),
-                 qPrintable(problem));
-        QCOMPARE(problem.contains(QStringLiteral("STOP!")), duringRun);
+        // A pty's far end closed: nothing was unplugged.
+        QCOMPARE(when_lost.port_failure.cause, PortCause::closed_by_far_end);
+        QCOMPARE(when_lost.port_failure.device, path);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().cause, PortCause::closed_by_far_end);
+        // Nobody knows where the unit is since: not even a run's end claims LINE B.
+        QCOMPARE(when_lost.output, session::Output::unknown);
         QVERIFY(!s->state().running);
         QCOMPARE(s->state().port_state, PortState::lost); // until a standby opens it again
-        // Once the run is over スタンバイ alone is what to press.
-        QVERIFY2(s->state().port_problem.endsWith(QStringLiteral("; press スタンバイ to open it again")),
-                 qPrintable(s->state().port_problem));
+        QCOMPARE(s->state().output, session::Output::unknown);
 
         PtyPair back;
-        platform::set_device_for(kCom1, back.slavePath());
-        QVERIFY(s->standby());
+        s->choosePort(back.slavePath()); // and the standby on it
         QCOMPARE(s->state().port_state, PortState::open);
-        QCOMPARE(s->state().port_problem, QString());
+        QCOMPARE(s->state().port_failure.cause, PortCause::none);
+        QCOMPARE(s->state().output, session::Output::a);
         QCOMPARE(readable(split_packets(back.receiveAll())), readable(standby_packets(1, 2)));
     }
 
@@ -542,9 +541,8 @@ private Q_SLOTS:
     void choosePort()
     {
         PtyPair first;
-        platform::set_device_for(kCom1, first.slavePath());
         SignalLog *log = nullptr;
-        auto s = started(log);
+        auto s = started(first.slavePath(), log);
         first.receiveAll();
         PtyPair second;
 
@@ -573,9 +571,8 @@ private Q_SLOTS:
     void shutDownEndsAWait()
     {
         PtyPair pty;
-        platform::set_device_for(kCom1, pty.slavePath());
         SignalLog *log = nullptr;
-        auto s = started(log);
+        auto s = started(pty.slavePath(), log);
         m_probe.arm([&] { s->shutDown(); });
         QVERIFY(s->start());
         QCOMPARE(m_probe.runs(), 1);

@@ -3,7 +3,7 @@
 // screen with a window manager (tests/support/with_window_manager):
 //   show_shot SHOW.json CUE-NUMBER OUT.png
 #include "app/show_parts.hpp"
-#include "platform/serial_driver.hpp"
+#include "session/session.hpp"
 #include "sim/preview_window.hpp"
 #include "sim/virtual_unit.hpp"
 #include "ui/cue_window.hpp"
@@ -36,11 +36,11 @@ int main(int argc, char *argv[])
     sim::VirtualUnit unit(sim::Options {.timing = sim::Timing::Unit, .link = {}});
     if (!unit.start())
         return 1;
-    platform::set_device_for(QStringLiteral("COM1"), unit.devicePath());
     sim::PreviewWindow preview(unit);
     preview.setWindowTitle(QStringLiteral("XV-D1000 (virtual unit)"));
     preview.show();
-    ui::Form1 form;
+    session::Session session(unit.devicePath());
+    ui::Form1 form(session);
     app::ShowParts show(form, true);
     if (!show.open(QString::fromLocal8Bit(argv[1])))
         return 1;

@@ -69,7 +69,7 @@ private Q_SLOTS:
     void init()
     {
         m_unit = std::make_unique<UnitOnPty>(sim::Timing::Instant);
-        m_form = load_panel();
+        m_form = load_panel(m_unit->port());
         m_cues = std::make_unique<CueList>(test_show::fixed_timing(1.0));
         m_cues->setShow({{make_cue("1", 8, 1, 2), make_cue("2", 10, 2, 3), make_cue("3", 15, 3, 1)}, {}});
         m_runner = std::make_unique<show::ShowRunner>(m_form->session(), *m_cues);

@@ -80,7 +80,7 @@ class TestShowGo : public QObject {
     {
         closePanel();
         m_unit = std::make_unique<UnitOnPty>(timing);
-        m_form = load_panel();
+        m_form = load_panel(m_unit->port());
         m_cues = std::make_unique<show::CueList>(test_show::fixed_timing(run_s));
         m_cues->setShow({cues, {}});
         m_runner = std::make_unique<show::ShowRunner>(m_form->session(), *m_cues);

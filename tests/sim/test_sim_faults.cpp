@@ -187,6 +187,23 @@ private Q_SLOTS:
         QCOMPARE(got, 6 + 200'000);
     }
 
+    // A program that leaves with a burst unread: what the pty still held for
+    // it when it closed is not there for the next program, which opens an
+    // empty line and gets its own answers only.
+    void nextProgramOpensAnEmptyLine()
+    {
+        m_unit->setFault(fault(sim::Fault::Kind::Burst, 1, 1, QByteArray(200'000, '\x55')));
+        m_client->send(kPattern18);
+        QVERIFY(m_unit->waitForPackets(1, 2s));
+        QVERIFY(!m_unit->waitForQuiet(10ms, 100ms)); // the pty is full
+        m_client.reset();
+        QTest::qWait(20); // the next program starts a moment later
+        m_client = std::make_unique<SimClient>(m_unit->devicePath());
+        QVERIFY(m_client->isOpen());
+        QCOMPARE(m_client->readAll(100).size(), 0);
+        QCOMPARE(run({kPattern19}), kAnswer);
+    }
+
     void linkRefusesWhatIsNotOurs_data()
     {
         QTest::addColumn<QString>("kind");

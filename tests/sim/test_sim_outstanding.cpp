@@ -7,6 +7,7 @@
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
 #include "tests/support/packets.hpp"
+#include "tests/support/link_in_use.hpp"
 #include "tests/support/panel_fixture.hpp"
 #include "tests/support/stop_watchdog.hpp"
 #include "tests/support/unit_fixture.hpp"
@@ -40,7 +41,8 @@ class TestSimOutstanding : public QObject {
     Run runMotion(sim::Timing timing, int motion)
     {
         UnitOnPty fixture(timing);
-        if (serial::open_port() != 0)
+        LinkInUse line(fixture.port());
+        if (line.opened() != 0)
             return {};
         platform::seed_random(4242 + quint64(motion));
         fixture.unit().resetOutstanding();
@@ -51,7 +53,7 @@ class TestSimOutstanding : public QObject {
                  fixture.unit().state(), {}};
         serial::wait_drain();
         const bool left_unread = serial::read_byte() != -1;
-        serial::close_port();
+        line.link().close_port();
         if (left_unread)
             run.packets.clear();
         return run;
@@ -61,15 +63,14 @@ class TestSimOutstanding : public QObject {
     {
         UnitOnPty fixture(timing);
         // Form_Load runs the standby sequence, as at every start.
-        const std::unique_ptr<ui::Form1> panel = load_panel();
+        const std::unique_ptr<ui::Form1> panel = load_panel(fixture.port());
         Run run {fixture.settledPackets(200), fixture.unit().maxOutstanding(), fixture.unit().overBuffer(),
                  fixture.unit().state(), {}};
         for (const sim::LogEntry &e : fixture.unit().log()) {
             if (e.text.endsWith(QLatin1StringView(" (cleared)")))
                 run.cleared << e.text;
         }
-        panel->close();
-        serial::close_port();
+        panel->close(); // closes the port
         return run;
     }
 

@@ -53,8 +53,8 @@ int main(int argc, char **argv)
     } else if (how == "plain" || how == "flock") {
         held = hold_with_open(path, how == "flock") >= 0;
     } else if (how == "kinewipe") {
-        platform::set_device_for(QStringLiteral("COM1"), path);
-        held = platform::open_comm(QStringLiteral("COM1"), 2000, 1000) >= 0;
+        platform::PortFailure failure;
+        held = platform::open_comm(path, {}, failure) >= 0;
     } else {
         return 2;
     }

@@ -1,6 +1,5 @@
 #include "tests/support/paced_unit.hpp"
 
-#include "platform/serial_driver.hpp"
 #include "serial/command_text.hpp"
 
 #include <QElapsedTimer>
@@ -14,7 +13,6 @@ namespace test_support {
 PacedUnit::PacedUnit()
     : m_notifier(m_pty.masterFd(), QSocketNotifier::Read)
 {
-    platform::set_device_for(QStringLiteral("COM1"), m_pty.slavePath());
     connect(&m_notifier, &QSocketNotifier::activated, this, &PacedUnit::readLine);
 }
 

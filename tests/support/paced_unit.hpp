@@ -20,9 +20,9 @@ namespace test_support {
 class PacedUnit : public QObject {
     Q_OBJECT
 public:
-    // "COM1" stands for the pty from now on.
     PacedUnit();
 
+    // The port a controller opens to reach it.
     QString devicePath() const { return m_pty.slavePath(); }
     int packets() const { return int(m_packets.size()); }
     int answered() const { return m_answered; }

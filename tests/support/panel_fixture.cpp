@@ -29,10 +29,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<ui::Form1> load_panel()
+std::unique_ptr<ui::Form1> load_panel(const QString &port)
 {
     ui::install_font_substitutes();
-    auto form = std::make_unique<ui::Form1>();
+    std::unique_ptr<ui::Form1> form = std::make_unique<Panel>(port);
     form->Form_Load();
     if (!QTest::qWaitForWindowActive(form.get()))
         qWarning("the panel did not become active");

@@ -1,7 +1,9 @@
 #pragma once
-// The whole panel for offscreen tests: Form1 loaded as at program start, on
-// whatever device "COM1" stands for (the virtual unit, a pty, nothing).
+// The whole panel for offscreen tests, as the program makes it: one session
+// on a port (the virtual unit, a pty, nothing), and Form1 over it, loaded as
+// at program start.
 
+#include "session/session.hpp"
 #include "ui/form1.hpp"
 
 #include <QWidget>
@@ -10,9 +12,20 @@
 
 namespace test_support {
 
-// Creates the main window and runs its Form_Load; returns once the window is
-// active (offscreen, focus arrives only then).
-std::unique_ptr<ui::Form1> load_panel();
+// The session comes first and goes last, as in the program.
+struct PanelSession {
+    explicit PanelSession(const QString &port) : core(port) {}
+    session::Session core;
+};
+
+class Panel : private PanelSession, public ui::Form1 {
+public:
+    explicit Panel(const QString &port) : PanelSession(port), ui::Form1(core) {}
+};
+
+// Creates the session and its main window and runs Form_Load; returns once
+// the window is active (offscreen, focus arrives only then).
+std::unique_ptr<ui::Form1> load_panel(const QString &port);
 
 // A left click in the middle of a widget, as the operator gives it. A click
 // on スタート returns only when the run is over.

@@ -1,6 +1,5 @@
 #include "tests/support/unit_fixture.hpp"
 
-#include "platform/serial_driver.hpp"
 #include "tests/support/packets.hpp"
 
 #include <stdexcept>
@@ -12,7 +11,7 @@ UnitOnPty::UnitOnPty(sim::Timing timing, const QString &link)
 {
     if (!m_unit->start())
         throw std::runtime_error(m_unit->errorString().toStdString());
-    platform::set_device_for(QStringLiteral("COM1"), link.isEmpty() ? m_unit->devicePath() : link);
+    m_port = link.isEmpty() ? m_unit->devicePath() : link;
 }
 
 UnitOnPty::~UnitOnPty() = default;

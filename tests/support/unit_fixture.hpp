@@ -1,6 +1,6 @@
 #pragma once
-// The virtual unit on a pty with "COM1" pointed at it, for tests that run
-// whole motions or the whole panel against a unit that answers.
+// The virtual unit on a pty, for tests that run whole motions or the whole
+// panel against a unit that answers.
 
 #include "sim/virtual_unit.hpp"
 
@@ -14,14 +14,16 @@ namespace test_support {
 
 class UnitOnPty {
 public:
-    // With a link path, "COM1" stands for the link rather than the device, so
-    // that it keeps naming the unit across hangUp() and reconnect().
+    // With a link path, port() is the link rather than the device, so that it
+    // keeps naming the unit across hangUp() and reconnect().
     explicit UnitOnPty(sim::Timing timing = sim::Timing::Instant, const QString &link = {});
     ~UnitOnPty();
 
     sim::VirtualUnit &unit() { return *m_unit; }
     QString devicePath() const { return m_unit->devicePath(); }
     QString linkPath() const { return m_unit->linkPath(); }
+    // The port a controller opens to reach it.
+    QString port() const { return m_port; }
 
     // Waits until the line has been quiet for a while, then returns the
     // packets received since the last clear.
@@ -30,6 +32,7 @@ public:
 
 private:
     std::unique_ptr<sim::VirtualUnit> m_unit;
+    QString m_port;
 };
 
 // How far the line has got, for a StopWatchdog's failure message: how many

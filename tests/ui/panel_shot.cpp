@@ -1,6 +1,7 @@
 // Writes pictures of the main window as first shown and of the manual window
 // with its connection section, for docs/:
 //   panel_shot <panel.png> [<manual.png> [ja|en]]
+#include "session/session.hpp"
 #include "ui/form1.hpp"
 #include "ui/manual/form2.hpp"
 #include "ui/translations/language.hpp"
@@ -17,7 +18,8 @@ int main(int argc, char *argv[])
         = ui::language_from_code(argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString()).value_or(ui::Language::ja);
     if (!ui::use_language(language))
         return 1;
-    ui::Form1 form;
+    session::Session session {QString()}; // the panel as first shown: no port opened
+    ui::Form1 form(session);
     form.show();
     if (!form.grab().save(QString::fromLocal8Bit(argv[1])))
         return 1;

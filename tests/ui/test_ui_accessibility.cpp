@@ -98,7 +98,7 @@ class TestUiAccessibility : public QObject
     {
         QVERIFY(ui::use_language(language));
         m_unit = std::make_unique<UnitOnPty>();
-        m_form = load_panel();
+        m_form = load_panel(m_unit->port());
         m_unit->settledPackets();
         m_unit->clear();
     }

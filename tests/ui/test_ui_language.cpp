@@ -4,6 +4,7 @@
 // pixel for pixel as they were drawn before there was any other language,
 // also after a switch to English and back.
 
+#include "session/session.hpp"
 #include "ui/fonts.hpp"
 #include "ui/language_menu.hpp"
 #include "ui/panel_menu.hpp"
@@ -33,6 +34,9 @@
 Q_DECLARE_METATYPE(ui::Language)
 
 namespace {
+
+// The windows are shown, never started up: their session opens no port.
+const QString kNoPort;
 
 // Japanese and the full-width forms: hiragana, katakana, the CJK ideographs,
 // the ideographic space and punctuation, full-width and half-width forms.
@@ -189,7 +193,8 @@ void TestUiLanguage::captionsFit()
 {
     QFETCH(ui::Language, language);
     QVERIFY(ui::use_language(language));
-    ui::Form1 form;
+    session::Session session(kNoPort);
+    ui::Form1 form(session);
     form.show();
     QStringList faults = caption_faults(&form);
     // The manual window, with each section's title in turn.
@@ -206,7 +211,8 @@ void TestUiLanguage::captionsFit()
 void TestUiLanguage::englishLeavesNoJapanese()
 {
     QVERIFY(ui::use_language(ui::Language::en));
-    ui::Form1 form;
+    session::Session session(kNoPort);
+    ui::Form1 form(session);
     ui::Form2 *manual = ui::show_form2();
     QStringList japanese;
     const auto check = [&japanese](const QWidget *widget) {
@@ -243,7 +249,8 @@ void TestUiLanguage::japaneseDrawsAsBefore_data()
 void TestUiLanguage::japaneseDrawsAsBefore()
 {
     QFETCH(bool, afterEnglish);
-    ui::Form1 form;
+    session::Session session(kNoPort);
+    ui::Form1 form(session);
     ui::Form2 *manual = ui::show_form2();
     if (afterEnglish) {
         QVERIFY(ui::use_language(ui::Language::en));
@@ -266,7 +273,8 @@ void TestUiLanguage::japaneseDrawsAsBefore()
 // the value in Label3, the section of the manual.
 void TestUiLanguage::switchingLanguageKeepsWhatTheWindowShows()
 {
-    ui::Form1 form;
+    session::Session session(kNoPort);
+    ui::Form1 form(session);
     ui::Form2 *manual = ui::show_form2();
     form.HScroll5->setValue(17);
     manual->Command1_Click(2);
@@ -290,7 +298,8 @@ void TestUiLanguage::switchingLanguageKeepsWhatTheWindowShows()
 // windows and is remembered for the next start.
 void TestUiLanguage::languageMenuSwitchesAndRemembers()
 {
-    ui::Form1 form;
+    session::Session session(kNoPort);
+    ui::Form1 form(session);
     QMenu menu;
     ui::add_language_entries(&menu);
     auto *japanese = menu.findChild<QAction *>(QStringLiteral("language_ja"));
@@ -342,7 +351,8 @@ void TestUiLanguage::panelMenuInEachLanguage()
     QFETCH(ui::Language, language);
     QFETCH(QStringList, entries);
     QVERIFY(ui::use_language(language));
-    ui::Form1 form;
+    session::Session session(kNoPort);
+    ui::Form1 form(session);
     form.panelMenu().popup(form.mapToGlobal(QPoint(10, 10)));
     QMenu *menu = form.panelMenu().menu();
     QVERIFY(menu);

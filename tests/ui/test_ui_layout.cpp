@@ -4,6 +4,7 @@
 #include "form1_support.hpp"
 
 #include "platform/screen.hpp"
+#include "session/session.hpp"
 #include "ui/form1.hpp"
 #include "ui/widgets.hpp"
 
@@ -58,6 +59,7 @@ private Q_SLOTS:
 private:
     QColor pixel(const QString &container, QPoint at);
 
+    std::unique_ptr<session::Session> m_session;
     std::unique_ptr<ui::Form1> m_form;
     QImage m_shot;
 };
@@ -67,7 +69,8 @@ void TestUiLayout::initTestCase()
     // Every expected rectangle below is computed for this screen.
     QCOMPARE(platform::twips_per_pixel_x(), 15);
     QCOMPARE(platform::twips_per_pixel_y(), 15);
-    m_form = std::make_unique<ui::Form1>();
+    m_session = std::make_unique<session::Session>(QString()); // shown, never started up: no port
+    m_form = std::make_unique<ui::Form1>(*m_session);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     m_shot = m_form->grab().toImage();

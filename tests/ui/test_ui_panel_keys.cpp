@@ -80,7 +80,7 @@ class TestUiPanelKeys : public QObject
             m_form->close(); // the port closes with it, before its unit goes
         m_form.reset();
         m_unit = std::make_unique<UnitOnPty>();
-        m_form = load_panel();
+        m_form = load_panel(m_unit->port());
         QVERIFY(m_form->isActiveWindow());
         QTRY_VERIFY(m_form->Command1->hasFocus());
         m_unit->settledPackets();

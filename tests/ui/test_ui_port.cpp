@@ -9,7 +9,6 @@
 #include "tests/support/stop_watchdog.hpp"
 #include "tests/support/unit_fixture.hpp"
 #include "platform/config.hpp"
-#include "platform/serial_driver.hpp"
 #include "ui/fonts.hpp"
 #include "ui/form1.hpp"
 #include "ui/panel_menu.hpp"
@@ -97,10 +96,10 @@ QString label_text(const QDialog *notice, const char *name)
 
 // The panel as load_panel() gives it. Offscreen, a window shown after a popup
 // has closed is not activated by itself: ask for it.
-std::unique_ptr<ui::Form1> load_active_panel()
+std::unique_ptr<ui::Form1> load_active_panel(const QString &port)
 {
     ui::install_font_substitutes();
-    auto form = std::make_unique<ui::Form1>();
+    std::unique_ptr<ui::Form1> form = std::make_unique<Panel>(port);
     form->Form_Load();
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get()))
@@ -145,7 +144,7 @@ void TestUiPort::init()
 {
     QFile::remove(platform::config_file());
     m_unit = std::make_unique<UnitOnPty>();
-    m_form = load_active_panel();
+    m_form = load_active_panel(m_unit->port());
     QVERIFY(m_form->isActiveWindow());
 }
 
@@ -299,7 +298,7 @@ void TestUiPort::notice()
     if (fault == QLatin1String("pulled")) {
         m_form.reset();
         m_unit = std::make_unique<UnitOnPty>(sim::Timing::Instant, link);
-        m_form = load_active_panel();
+        m_form = load_active_panel(m_unit->port());
         QCOMPARE(m_form->state().port_state, session::PortState::open);
     }
     QVERIFY(m_form->Command1->hasFocus());
@@ -313,8 +312,7 @@ void TestUiPort::notice()
         StderrCapture err;
         if (fault == QLatin1String("missing")) {
             device = m_config.filePath(QStringLiteral("ttyUSB-nothing"));
-            platform::set_device_for(QStringLiteral("COM1"), device);
-            click(m_form->Command1);
+            m_form->session().choosePort(device); // and standby on it
         } else if (fault == QLatin1String("forbidden")) {
             // Closed while still allowed: the serial port's lock file is
             // this user's to remove.
@@ -346,7 +344,7 @@ void TestUiPort::notice()
     const QString remedy = label_text(notice, "remedy");
     QVERIFY(!remedy.isEmpty());
     QVERIFY2(!remedy.contains(QLatin1String("-aG root")), qPrintable(remedy));
-    QCOMPARE(label_text(notice, "details"), m_form->state().port_problem);
+    QCOMPARE(label_text(notice, "details"), ui::PortNotice::lineFor(m_form->state()));
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(QApplication::activeWindow(), m_form.get()); // the keyboard stays with the panel
 
@@ -381,8 +379,10 @@ void TestUiPort::notice()
     // Once the port opens again, the notice goes, and a later failure is new.
     if (fault == QLatin1String("pulled"))
         QVERIFY(m_unit->unit().reconnect());
-    platform::set_device_for(QStringLiteral("COM1"), fault == QLatin1String("pulled") ? link : m_unit->devicePath());
-    click(m_form->Command1);
+    if (fault == QLatin1String("missing"))
+        m_form->session().choosePort(m_unit->devicePath());
+    else
+        click(m_form->Command1);
     QTRY_COMPARE(m_form->state().port_state, session::PortState::open);
     QTRY_VERIFY(!m_form->portNotice().window());
 }
@@ -394,7 +394,7 @@ void TestUiPort::noticeDuringARunBlocksNothing()
     const QString link = m_config.filePath(QStringLiteral("xv-d1000-run"));
     m_form.reset();
     m_unit = std::make_unique<UnitOnPty>(sim::Timing::Wire, link);
-    m_form = load_active_panel();
+    m_form = load_active_panel(m_unit->port());
     click(m_form->Command2[10]); // a rotation: long enough to pull the adapter mid-run
     StopWatchdog watchdog(std::chrono::seconds(10));
     watchdog.arm();
@@ -417,7 +417,7 @@ void TestUiPort::noticeDuringARunBlocksNothing()
     QVERIFY(m_form->portNotice().window()->isVisible());
     // Told once; its words follow the run's end.
     QCOMPARE(shown, 1);
-    QCOMPARE(label_text(m_form->portNotice().window(), "details"), m_form->state().port_problem);
+    QCOMPARE(label_text(m_form->portNotice().window(), "details"), ui::PortNotice::lineFor(m_form->state()));
 }
 
 QTEST_MAIN(TestUiPort)

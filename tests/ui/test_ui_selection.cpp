@@ -68,6 +68,7 @@ private:
 void TestUiSelection::showForm(bool standby_next, bool loading)
 {
     m_form.reset();
+    m_session.reset(); // one session at a time
     session::State state;
     state.standby_enabled = true;
     state.start_enabled = true;
@@ -335,6 +336,7 @@ void TestUiSelection::scrollBarsTakeTheSessionRange()
     session::State locked = m_form->state();
     locked.pattern_enabled = false;
     m_form.reset();
+    m_session.reset(); // one session at a time
     m_session = std::make_unique<session::Session>(locked);
     m_form = std::make_unique<ui::Form1>(*m_session);
     bar = control<ui::ScrollBar>(*m_form, name);

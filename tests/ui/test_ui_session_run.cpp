@@ -63,7 +63,7 @@ QStringList describe(const ui::Form1 &form)
           << QStringLiteral("loading %1").arg(state.loading)
           << QStringLiteral("blink_phase %1").arg(state.blink_phase)
           << QStringLiteral("saved %1 x %2").arg(state.saved_width).arg(state.saved_height)
-          << QStringLiteral("port %1 state %2 \"%3\"").arg(state.port).arg(int(state.port_state)).arg(state.port_problem)
+          << QStringLiteral("port %1 state %2 cause %3").arg(state.port).arg(int(state.port_state)).arg(int(state.port_failure.cause))
           << QStringLiteral("Timer1 %1").arg(form.Timer1->isActive() ? u"on" : u"off")
           << QStringLiteral("geometry %1,%2 %3x%4")
                  .arg(form.x())
@@ -176,7 +176,7 @@ class TestUiSessionRun : public QObject
     void load()
     {
         m_unit = std::make_unique<UnitOnPty>();
-        m_form = load_panel();
+        m_form = load_panel(m_unit->port());
         QVERIFY(m_form->isActiveWindow());
         m_unit->settledPackets();
         m_unit->clear();

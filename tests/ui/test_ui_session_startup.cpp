@@ -3,7 +3,6 @@
 // left in with a unit, without one and without a port, and the window's
 // fixed size.
 
-#include "platform/serial_driver.hpp"
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
 #include "tests/support/packets.hpp"
@@ -11,10 +10,12 @@
 #include "tests/support/panel_fixture.hpp"
 #include "tests/support/pty_pair.hpp"
 #include "tests/support/unit_fixture.hpp"
+#include "session/session.hpp"
 #include "ui/form1.hpp"
 #include "ui/port_notice.hpp"
 
 #include <QDialog>
+#include <QFile>
 
 #include <algorithm>
 #include "ui/widgets.hpp"
@@ -108,7 +109,7 @@ private Q_SLOTS:
 void TestUiSessionStartup::startUpSendsStandbyThenTheInputsTwice()
 {
     m_unit = std::make_unique<UnitOnPty>();
-    m_form = load_panel();
+    m_form = load_panel(m_unit->port());
     QCOMPARE(readable(m_unit->settledPackets()), readable(start_up_packets()));
 
     const sim::UnitState state = m_unit->unit().state();
@@ -137,9 +138,9 @@ void TestUiSessionStartup::secondStandby_data()
     QTest::newRow("Label1(20) scroll-bar end") << 20 << 2 << 2;
 }
 
-// A second standby drains and closes the port and opens COM1 afresh: pointed
-// at another unit in between, the whole sequence goes there, and the first
-// device is free again.
+// A second standby drains and closes the port and opens it afresh: with the
+// port's name (a link) pointed at another unit in between, the whole
+// sequence goes there, and the first device is free again.
 void TestUiSessionStartup::secondStandby()
 {
     QFETCH(int, label);
@@ -147,7 +148,10 @@ void TestUiSessionStartup::secondStandby()
     QFETCH(int, lineB);
 
     m_unit = std::make_unique<UnitOnPty>();
-    m_form = load_panel();
+    QTemporaryDir dir;
+    const QString port = dir.filePath(QStringLiteral("xv-d1000"));
+    QVERIFY(QFile::link(m_unit->devicePath(), port));
+    m_form = load_panel(port);
     QCOMPARE(m_unit->settledPackets().size(), start_up_packets().size());
     QVERIFY(!device_is_free(m_unit->devicePath()));
 
@@ -167,7 +171,8 @@ void TestUiSessionStartup::secondStandby()
     const QString first = m_unit->devicePath();
     m_unit->settledPackets(); // the clicks' packets are through
     m_unit->clear();
-    UnitOnPty second; // COM1 now stands for this one
+    UnitOnPty second; // the port's name now stands for this one
+    QVERIFY(QFile::remove(port) && QFile::link(second.devicePath(), port));
 
     click(label < 0 ? static_cast<QWidget *>(m_form->Command1) : m_form->Label1[size_t(label)]);
 
@@ -208,17 +213,19 @@ void TestUiSessionStartup::stateAfterStartUp()
     QFETCH(QString, device);
     std::unique_ptr<PtyPair> pty;
     QTemporaryDir dir;
+    QString port;
     if (device == QLatin1String("pty")) {
         pty = std::make_unique<PtyPair>();
-        platform::set_device_for(QStringLiteral("COM1"), pty->slavePath());
+        port = pty->slavePath();
     } else if (device == QLatin1String("missing")) {
         QVERIFY(dir.isValid());
-        platform::set_device_for(QStringLiteral("COM1"), dir.filePath(QStringLiteral("ttyNone")));
+        port = dir.filePath(QStringLiteral("ttyNone"));
     } else {
         m_unit = std::make_unique<UnitOnPty>();
+        port = m_unit->port();
     }
 
-    m_form = load_panel();
+    m_form = load_panel(port);
 
     const ui::Form1::State state = m_form->state();
     QCOMPARE(state.line_a_no, std::int16_t(1));
@@ -267,7 +274,7 @@ void TestUiSessionStartup::stateAfterStartUp()
 void TestUiSessionStartup::resizeIsUndone()
 {
     m_unit = std::make_unique<UnitOnPty>();
-    m_form = load_panel();
+    m_form = load_panel(m_unit->port());
     const QSize designed = ui::Form1::designedSize();
     QCOMPARE(designed, QSize(qRound(8124 / 15.0), qRound(6060 / 15.0)));
     QCOMPARE(m_form->size(), designed);
@@ -309,7 +316,8 @@ void TestUiSessionStartup::earlyResizeKeepsDesignedSize()
 {
     QFETCH(bool, shownFirst);
     const QSize designed = ui::Form1::designedSize();
-    ui::Form1 form;
+    session::Session session {QString()}; // shown, never started up: no port
+    ui::Form1 form(session);
     if (shownFirst) {
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -113,7 +113,7 @@ private:
 void TestUiWindow::init()
 {
     m_unit = std::make_unique<UnitOnPty>();
-    m_form = load_panel();
+    m_form = load_panel(m_unit->port());
     QVERIFY2(wait_for_frame(*m_form), "no frame from the window manager");
 }
 

@@ -1,8 +1,8 @@
 // Every packet the operations put on the line, byte for byte, and which of
 // them wait for the unit's 6 reply bytes.
-#include "platform/serial_driver.hpp"
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
+#include "tests/support/link_in_use.hpp"
 #include "tests/support/pty_pair.hpp"
 #include "tests/support/stop_watchdog.hpp"
 #include "unit/operations.hpp"
@@ -105,6 +105,7 @@ class TestUnitOperations : public QObject {
     Q_OBJECT
 
     std::unique_ptr<PtyPair> m_unit;
+    std::unique_ptr<test_support::LinkInUse> m_link;
     // Two answers wait before each call, so no operation should ever block.
     test_support::StopWatchdog m_watchdog {std::chrono::seconds(2), [] {
         return QStringLiteral("in %1").arg(QString::fromLatin1(QTest::currentDataTag()));
@@ -114,13 +115,13 @@ private Q_SLOTS:
     void init()
     {
         m_unit = std::make_unique<PtyPair>();
-        platform::set_device_for(QStringLiteral("COM1"), m_unit->slavePath());
-        QCOMPARE(serial::open_port(), std::int16_t(0));
+        m_link = std::make_unique<test_support::LinkInUse>(m_unit->slavePath());
+        QCOMPARE(m_link->opened(), std::int16_t(0));
     }
     void cleanup()
     {
         m_watchdog.disarm();
-        serial::close_port();
+        m_link.reset();
         m_unit.reset();
         serial::stop_flag = 0;
     }

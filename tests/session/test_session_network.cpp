@@ -1,0 +1,258 @@
+// The session on a network port, against a scripted serial device server
+// that does what ser2net will not: a connection lost while idle, in the
+// middle of a packet or never made is told to the session once, and the
+// next standby connects again; what a Telnet server says of its own (an
+// offered ECHO, its answers to the line settings, an option storm) is never
+// counted as the unit's reply; the COM-PORT-OPTION agreed, refused or never
+// answered still lets the packets through; and a server that does not read
+// yet gets whole packets only.
+
+#include "serial/command_text.hpp"
+#include "serial/link.hpp"
+#include "session/session.hpp"
+#include "tests/support/packets.hpp"
+#include "tests/support/scripted_server.hpp"
+#include "tests/support/stop_watchdog.hpp"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace test_support;
+using platform::PortCause;
+using session::PortState;
+using Script = ScriptedServer::Script;
+using ComPort = ScriptedServer::ComPort;
+namespace pk = test_support::packet;
+
+Q_DECLARE_METATYPE(ScriptedServer::Script)
+Q_DECLARE_METATYPE(PortCause)
+Q_DECLARE_METATYPE(PortState)
+
+namespace {
+
+Packets start_up_packets()
+{
+    return standby_packets(1, 2) << pk::input(1, 1) << pk::input(2, 2) << pk::input(1, 1) << pk::input(2, 2);
+}
+
+// How often the session has told of a failure of its port.
+class LossCounter : public QObject
+{
+public:
+    explicit LossCounter(session::Session &s)
+    {
+        connect(&s, &session::Session::portFailed, this, [this] { ++m_count; });
+    }
+    int count() const { return m_count; }
+
+private:
+    int m_count = 0;
+};
+
+} // namespace
+
+class TestSessionNetwork : public QObject
+{
+    Q_OBJECT
+
+    StopWatchdog m_watchdog {std::chrono::seconds(10)};
+
+    static std::unique_ptr<ScriptedServer> listening(const Script &script)
+    {
+        auto server = std::make_unique<ScriptedServer>(script);
+        if (!server->listen())
+            qWarning("the scripted server found no port");
+        return server;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        serial::stop_flag = 0;
+        m_watchdog.arm();
+    }
+    void cleanup()
+    {
+        m_watchdog.disarm();
+        QVERIFY2(!m_watchdog.fired(), "a wait blocked until the watchdog ended it");
+    }
+
+    void lostConnection_data()
+    {
+        QTest::addColumn<Script>("script");
+        QTest::addColumn<bool>("hangUpOnceUp"); // the server hangs up once start-up is over
+        QTest::addColumn<int>("noticedWithinMs");
+        QTest::addColumn<PortCause>("cause");
+        QTest::addColumn<PortState>("state");
+        const PortCause closed = PortCause::closed_by_far_end;
+        QTest::newRow("raw, hung up while idle") << Script {.telnet = false} << true << 2000 << closed << PortState::lost;
+        QTest::newRow("rfc2217, hung up while idle") << Script {} << true << 2000 << closed << PortState::lost;
+        QTest::newRow("raw, hung up mid-packet")
+            << Script {.telnet = false, .close_after = 3} << false << 2000 << closed << PortState::lost;
+        QTest::newRow("rfc2217, hung up mid-packet") << Script {.close_after = 3} << false << 2000 << closed << PortState::lost;
+        // A connection that never completes is given up after a few seconds.
+        QTest::newRow("rfc2217, never connects")
+            << Script {.complete = false} << false << 8000 << PortCause::timed_out << PortState::missing;
+    }
+    // The session hears of it once, with the port's address and what to
+    // press; nothing waits on it; the next standby connects again and gets
+    // every packet through.
+    void lostConnection()
+    {
+        QFETCH(Script, script);
+        QFETCH(bool, hangUpOnceUp);
+        QFETCH(int, noticedWithinMs);
+        QFETCH(PortCause, cause);
+        QFETCH(PortState, state);
+        auto server = listening(script);
+        session::Session s(server->url());
+        LossCounter losses(s);
+        QElapsedTimer clock;
+        clock.start();
+        s.startUp();
+        QVERIFY2(clock.elapsed() < 1000, "the start-up waited on the connection");
+        if (hangUpOnceUp) {
+            QVERIFY(server->waitForReceived(start_up_packets().join().size()));
+            QCOMPARE(s.state().port_state, PortState::open);
+            server->drop();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(s.state().port_state, state, noticedWithinMs);
+        QCOMPARE(s.state().port_failure.cause, cause);
+        QCOMPARE(s.state().port_failure.device, server->url());
+        QCOMPARE(s.state().output, session::Output::unknown);
+        QTest::qWait(100);
+        QCOMPARE(losses.count(), 1);
+
+        ScriptedServer good(Script {.telnet = script.telnet});
+        QVERIFY(good.listen());
+        s.choosePort(good.url()); // and the standby there
+        QCOMPARE(s.state().port_state, PortState::open);
+        QCOMPARE(s.state().port_failure.cause, PortCause::none);
+        QVERIFY(good.waitForReceived(standby_packets(1, 2).join().size()));
+        QTest::qWait(50);
+        QCOMPARE(readable(split_packets(good.received())), readable(standby_packets(1, 2)));
+        QCOMPARE(losses.count(), 1);
+    }
+
+    void negotiation_data()
+    {
+        QTest::addColumn<Script>("script");
+        QTest::addColumn<int>("earliestMs"); // when the first packet may reach the server
+        QTest::addColumn<int>("latestMs");
+        QTest::addColumn<QStringList>("commands"); // what the server hears of Telnet
+        const QStringList opening {QStringLiteral("WILL BINARY"), QStringLiteral("DO BINARY"),
+                                   QStringLiteral("WILL COM-PORT")};
+        // 9600 baud, 8 data bits, no parity, 1 stop bit.
+        const QStringList settings {QStringLiteral("SB COM-PORT 01 00 00 25 80"), QStringLiteral("SB COM-PORT 02 08"),
+                                    QStringLiteral("SB COM-PORT 03 01"), QStringLiteral("SB COM-PORT 04 01")};
+        QTest::newRow("raw stream") << Script {.telnet = false} << 0 << 500 << QStringList();
+        QTest::newRow("COM-PORT-OPTION agreed") << Script {} << 0 << 500 << opening + settings;
+        // The server keeps its own line settings; the packets go at once.
+        QTest::newRow("COM-PORT-OPTION refused") << Script {.com_port = ComPort::refuse} << 0 << 500
+                                                 << opening + QStringList {QStringLiteral("WONT COM-PORT")};
+        // A server that says nothing of it gets the packets after a second.
+        QTest::newRow("COM-PORT-OPTION never answered") << Script {.com_port = ComPort::ignore} << 800 << 3000 << opening;
+        QTest::newRow("ECHO offered") << Script {.offer_echo = true} << 0 << 500
+                                      << opening + QStringList {QStringLiteral("DONT ECHO")} + settings;
+    }
+    // Whatever the server makes of Telnet, the start-up's packets reach it
+    // whole and in order, each escaped 0xFF undone.
+    void negotiation()
+    {
+        QFETCH(Script, script);
+        QFETCH(int, earliestMs);
+        QFETCH(int, latestMs);
+        QFETCH(QStringList, commands);
+        auto server = listening(script);
+        session::Session s(server->url());
+        QElapsedTimer clock;
+        clock.start();
+        s.startUp();
+        QVERIFY(server->waitForReceived(1, latestMs + 1000));
+        const qint64 first = clock.elapsed();
+        QVERIFY2(first >= earliestMs && first <= latestMs, qPrintable(QString::number(first)));
+        QVERIFY(server->waitForReceived(start_up_packets().join().size()));
+        QTest::qWait(50);
+        QCOMPARE(readable(split_packets(server->received())), readable(start_up_packets()));
+        QCOMPARE(server->commands(), commands);
+        QCOMPARE(s.state().port_state, PortState::open);
+    }
+
+    void nothingTheServerSaysIsAReply_data()
+    {
+        QTest::addColumn<Script>("script");
+        QTest::newRow("ECHO offered") << Script {.offer_echo = true};
+        QTest::newRow("line settings answered") << Script {.com_port = ComPort::agree};
+        QTest::newRow("raw stream") << Script {.telnet = false};
+        QTest::newRow("option storm") << Script {.flood = true};
+    }
+    // A unit that never answers, behind a server that talks: a run of motion
+    // 8 waits at its first packet until STOP!, and the panel's events go on.
+    void nothingTheServerSaysIsAReply()
+    {
+        QFETCH(Script, script);
+        auto server = listening(script);
+        session::Session s(server->url());
+        s.startUp();
+        QTest::qWait(100); // connected, negotiated, the storm under way
+        constexpr int kStopAfterMs = 300;
+        bool stopped = false;
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
+        tick.start(20);
+        QTimer::singleShot(kStopAfterMs, this, [&] {
+            stopped = true;
+            s.stop();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(s.start());
+        QVERIFY2(stopped, qPrintable(QStringLiteral("the run ended by itself after %1 ms").arg(clock.elapsed())));
+        QVERIFY2(ticks >= kStopAfterMs / 20 / 3, qPrintable(QString::number(ticks)));
+        QCOMPARE(s.state().port_state, PortState::open);
+    }
+
+    // A Telnet server that reads nothing yet: the packets wait in the
+    // transmit queue until the line is set, and what does not fit is dropped
+    // a whole packet at a time. Once it reads, every packet it gets is one
+    // that was sent, complete.
+    void serverThatDoesNotReadYet_data()
+    {
+        QTest::addColumn<Script>("script");
+        QTest::newRow("COM-PORT-OPTION agreed once it reads") << Script {.read_limit = 0};
+        QTest::newRow("COM-PORT-OPTION never answered") << Script {.com_port = ComPort::ignore, .read_limit = 0};
+    }
+    void serverThatDoesNotReadYet()
+    {
+        QFETCH(Script, script);
+        auto server = listening(script);
+        session::Session s(server->url());
+        s.startUp();
+        // Far more than the transmit queue holds.
+        constexpr int kChoices = 500;
+        for (int k = 0; k < kChoices; ++k)
+            QVERIFY(s.chooseLine(k % 2 == 0 ? session::Row::a : session::Row::b, 1 + k % 3));
+        server->readAgain();
+        QTest::qWait(1500); // past the wait for the line settings
+        const Packets got = split_packets(server->received());
+        QVERIFY2(got.size() > 20 && got.size() < 2 * kChoices, qPrintable(QString::number(got.size())));
+        QSet<QByteArray> sent;
+        for (const QByteArray &p : start_up_packets())
+            sent.insert(p);
+        for (int line = 1; line <= 2; ++line)
+            for (int source = 1; source <= 3; ++source)
+                sent.insert(pk::input(line, source));
+        QStringList cut;
+        for (const QByteArray &p : got)
+            if (!sent.contains(p))
+                cut << spaced_hex(p);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.mid(0, 5).join(QStringLiteral(" | "))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSessionNetwork)
+#include "test_session_network.moc"
