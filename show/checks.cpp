@@ -64,6 +64,12 @@ ShowCheck check_show(const QList<Cue> &cues, const TimingSource &timing)
                                       replaced(int(i), cue, mended), tr("LINE A: input %1").arg(on_air)});
             }
         }
+        if (mine.timing.tight)
+            mine.warnings.append({Warning::Kind::tight_timing,
+                                  tr("its steps leave the wire almost no time to spare: each answer the computer takes "
+                                     "a little longer over costs a field, so it may run up to %1 longer")
+                                      .arg(seconds(mine.timing.late_s)),
+                                  {}, {}});
         if (cue.line_a == cue.line_b)
             mine.warnings.append({Warning::Kind::same_input,
                                   tr("LINE A and LINE B are both input %1: the wipe shows no change").arg(cue.line_a), {}, {}});

@@ -20,6 +20,7 @@ struct Warning {
         continue_refused, // auto-continue: the next GO would come while this cue still runs, and be refused
         own_run_cut,      // the next cue follows by itself while the unit's own wipe of this one still runs
         nothing_follows,  // auto-continue or auto-follow on the last cue
+        tight_timing,     // its steps leave the wire almost no time: it may run fields longer than expected
     };
     Kind kind = Kind::cut_on_air;
     QString text;

@@ -39,7 +39,7 @@ public:
     static constexpr int kUnusedRole = Qt::UserRole + 2;    // bool: the motion does not read this scroll value
 
     // `timing` works out each cue's duration for the check (cue_timing unless a test hands in its own).
-    explicit CueList(TimingSource timing = {}, QObject *parent = nullptr);
+    explicit CueList(TimingSource timing = cue_timing, QObject *parent = nullptr);
 
     // The model.
     int rowCount(const QModelIndex &parent = {}) const override;

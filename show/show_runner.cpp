@@ -1,6 +1,7 @@
 #include "show/show_runner.hpp"
 
 #include "session/session.hpp"
+#include "show/durations.hpp"
 
 
 namespace show {
@@ -193,7 +194,11 @@ void ShowRunner::setUp()
                                         session::Scroll::random_hold, session::Scroll::rotation_size,
                                         session::Scroll::rotation_shape})
         m_session.setScroll(which, session::scroll_value(cue.scroll, which));
-    m_settle.start(milliseconds(kSetUpSettleSeconds));
+    // Counted from the set-up's start, so that its own time (the standby
+    // reopens the port) is part of the settle; but a set-up held up on the
+    // way still leaves the unit the time it needs for its packets.
+    const qint64 spent = m_clock.elapsed();
+    m_settle.start(int(std::max<qint64>(milliseconds(kSetUpSettleSeconds) - spent, milliseconds(setup_busy_seconds()))));
 }
 
 void ShowRunner::begin()
