@@ -9,6 +9,8 @@ namespace show {
 namespace {
 
 constexpr int kPictureInPicture = 22;
+// Times that differ by less than this are the same (a pre-wait is written in tenths).
+constexpr double kSlackSeconds = 1e-6;
 
 QString tr(const char *text) { return QCoreApplication::translate("show::Checks", text); }
 
@@ -98,7 +100,7 @@ ShowCheck check_show(const QList<Cue> &cues, const TimingSource &timing)
                                    ? next->prewait_s
                                    : std::max(next->prewait_s - mine.timing.run_s, 0.0);
             const double early = mine.timing.unit_tail_s - (gap + after.standby_s);
-            if (early > 0) {
+            if (early > kSlackSeconds) {
                 Cue mended = *next;
                 mended.prewait_s = tenths_up(next->prewait_s + early);
                 mine.warnings.append({Warning::Kind::own_run_cut,
