@@ -80,9 +80,9 @@ int ShowParts::goAll()
     };
     // Whenever the show waits for a GO, it gets one.
     const auto next = [&] {
-        if (failed || m_runner->running() >= 0 || m_runner->waiting() >= 0)
+        if (m_runner->running() >= 0 || m_runner->waiting() >= 0)
             return;
-        if (m_runner->standingBy() < 0) {
+        if (failed || m_runner->standingBy() < 0) {
             loop.quit();
             return;
         }
