@@ -44,10 +44,12 @@ public:
             }
             ++m_action;
         }
-        // What is still queued runs to its end.
+        // What is still queued runs to its end, and answers.
         for (const Execution &e : m_queue)
             carryOut(e);
-        return {m_t, std::max({m_t, m_lastExecution, m_levelRunEnd}), m_mostOutstanding, std::move(m_carriedOut)};
+        while (!m_pending.empty())
+            layNext();
+        return {m_t, std::max({m_t, m_lastExecution, m_levelRunEnd}), m_replyLineFree, m_mostOutstanding, std::move(m_carriedOut)};
     }
 
 private:
@@ -178,8 +180,8 @@ WireRun model_run(const LineRecord &record, double phase, double overhead_s)
 
 ExpectedRun expected_run(const LineRecord &record, double overhead_s)
 {
-    WireRun lowest {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), 0, {}};
-    WireRun highest {0, 0, 0, {}};
+    WireRun lowest {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), 0, 0, {}};
+    WireRun highest {0, 0, 0, 0, {}};
     for (int i = 0; i < kPhases; ++i) {
         const WireRun run = model_run(record, double(i) / kPhases, overhead_s);
         lowest.controller_s = std::min(lowest.controller_s, run.controller_s);
@@ -188,7 +190,7 @@ ExpectedRun expected_run(const LineRecord &record, double overhead_s)
         highest.unit_s = std::max(highest.unit_s, run.unit_s);
         highest.most_outstanding = std::max(highest.most_outstanding, run.most_outstanding);
     }
-    return {{(lowest.controller_s + highest.controller_s) / 2, (lowest.unit_s + highest.unit_s) / 2, highest.most_outstanding, {}},
+    return {{(lowest.controller_s + highest.controller_s) / 2, (lowest.unit_s + highest.unit_s) / 2, 0, highest.most_outstanding, {}},
             (highest.controller_s - lowest.controller_s) / 2};
 }
 

@@ -200,7 +200,7 @@ private Q_SLOTS:
                 set_ups[row] = clock.nsecsElapsed();
         });
         QCOMPARE(m_runner->go(), QString());
-        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 3, kRunTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 3, 20000); // the three take about 4 s
         QVERIFY(waitIdle());
         const double follow = double(set_ups[1] - ends[0]) / 1e9;
         const double cont = double(set_ups[2] - starts[1]) / 1e9;

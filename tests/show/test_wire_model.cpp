@@ -23,6 +23,7 @@ using sim::Time;
 // against the virtual unit's engine, its clock started `offset` before.
 struct EngineRun {
     double controller_s = 0;
+    double answers_s = 0; // the last answer byte in
 };
 
 EngineRun engine_run(const show::LineRecord &record, Time offset, Time overhead = Time {0})
@@ -30,10 +31,13 @@ EngineRun engine_run(const show::LineRecord &record, Time offset, Time overhead 
     sim::UnitEngine engine(sim::Timing::Unit);
     std::deque<Time> arrived;
     Time t = offset;
+    Time last = offset;
     const auto take = [&](Time until) {
         engine.advance(until);
-        for (const sim::TimedByte &b : engine.takeOutput(until))
+        for (const sim::TimedByte &b : engine.takeOutput(until)) {
             arrived.push_back(b.due);
+            last = std::max(last, b.due);
+        }
     };
     for (const show::LineAction &action : record) {
         switch (action.kind) {
@@ -45,7 +49,7 @@ EngineRun engine_run(const show::LineRecord &record, Time offset, Time overhead 
             while (int(arrived.size()) < action.bytes) {
                 const auto next = engine.nextEvent();
                 if (!next)
-                    return {-1};
+                    return {-1, -1};
                 take(*next);
             }
             t = std::max(t, arrived[size_t(action.bytes - 1)]) + overhead;
@@ -58,7 +62,9 @@ EngineRun engine_run(const show::LineRecord &record, Time offset, Time overhead 
             break;
         }
     }
-    return {double((t - offset).count()) / 1e9};
+    while (const auto next = engine.nextEvent())
+        take(*next);
+    return {double((t - offset).count()) / 1e9, double((last - offset).count()) / 1e9};
 }
 
 } // namespace
@@ -137,13 +143,17 @@ private Q_SLOTS:
                 // The engine's fields fall on its own clock; the model's phase is
                 // where the first of them falls after the controller's start.
                 const double phase = 1.0 - double(offset.count() % sim::kFieldTime.count()) / double(sim::kFieldTime.count());
-                const double model = show::model_run(record, phase >= 1.0 ? 0.0 : phase, double(overhead.count()) / 1e9).controller_s;
-                const double engine = engine_run(record, offset, overhead).controller_s;
-                QVERIFY2(std::abs(model - engine) < 2e-6, qPrintable(QStringLiteral("overhead %1 ns, offset %2: model %3 s, engine %4 s")
-                                                                        .arg(overhead.count())
-                                                                        .arg(i)
-                                                                        .arg(model, 0, 'f', 6)
-                                                                        .arg(engine, 0, 'f', 6)));
+                const show::WireRun model = show::model_run(record, phase >= 1.0 ? 0.0 : phase, double(overhead.count()) / 1e9);
+                const EngineRun engine = engine_run(record, offset, overhead);
+                const QString what = QStringLiteral("overhead %1 ns, offset %2: model %3 s and %4 s, engine %5 s and %6 s")
+                                         .arg(overhead.count())
+                                         .arg(i)
+                                         .arg(model.controller_s, 0, 'f', 6)
+                                         .arg(model.answers_s, 0, 'f', 6)
+                                         .arg(engine.controller_s, 0, 'f', 6)
+                                         .arg(engine.answers_s, 0, 'f', 6);
+                QVERIFY2(std::abs(model.controller_s - engine.controller_s) < 2e-6, qPrintable(what));
+                QVERIFY2(std::abs(model.answers_s - engine.answers_s) < 2e-6, qPrintable(what));
             }
         }
     }
