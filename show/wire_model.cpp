@@ -49,7 +49,8 @@ public:
             carryOut(e);
         while (!m_pending.empty())
             layNext();
-        return {m_t, std::max({m_t, m_lastExecution, m_levelRunEnd}), m_replyLineFree, m_mostOutstanding, std::move(m_carriedOut)};
+        return {m_t, std::max({m_t, m_lastExecution, m_levelRunEnd}), m_replyLineFree, m_answerBytes, m_mostOutstanding,
+                std::move(m_carriedOut)};
     }
 
 private:
@@ -150,6 +151,7 @@ private:
             due += kByteSeconds;
             m_arrived.push_back(due);
         }
+        m_answerBytes += bytes;
         m_replyLineFree = due;
     }
 
@@ -162,6 +164,7 @@ private:
     double m_lastExecution = 0;
     double m_levelRunEnd = 0;
     int m_mostOutstanding = 0;
+    int m_answerBytes = 0;
     std::deque<Execution> m_queue;
     std::map<Message, int> m_pending; // answers not yet on the line, and their sizes
     std::map<quint64, std::map<Message, int>::iterator> m_messages;
@@ -180,8 +183,8 @@ WireRun model_run(const LineRecord &record, double phase, double overhead_s)
 
 ExpectedRun expected_run(const LineRecord &record, double overhead_s)
 {
-    WireRun lowest {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), 0, 0, {}};
-    WireRun highest {0, 0, 0, 0, {}};
+    WireRun lowest {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), 0, 0, 0, {}};
+    WireRun highest {0, 0, 0, 0, 0, {}};
     for (int i = 0; i < kPhases; ++i) {
         const WireRun run = model_run(record, double(i) / kPhases, overhead_s);
         lowest.controller_s = std::min(lowest.controller_s, run.controller_s);
@@ -190,7 +193,7 @@ ExpectedRun expected_run(const LineRecord &record, double overhead_s)
         highest.unit_s = std::max(highest.unit_s, run.unit_s);
         highest.most_outstanding = std::max(highest.most_outstanding, run.most_outstanding);
     }
-    return {{(lowest.controller_s + highest.controller_s) / 2, (lowest.unit_s + highest.unit_s) / 2, 0, highest.most_outstanding, {}},
+    return {{(lowest.controller_s + highest.controller_s) / 2, (lowest.unit_s + highest.unit_s) / 2, 0, 0, highest.most_outstanding, {}},
             (highest.controller_s - lowest.controller_s) / 2};
 }
 

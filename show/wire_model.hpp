@@ -39,6 +39,7 @@ struct WireRun {
     double controller_s = 0; // from the first byte sent to the end of the last action
     double unit_s = 0;       // ... to the end of what the unit shows: its last command, or its own level run
     double answers_s = 0;    // ... to the unit's last answer, all answers come in
+    int answer_bytes = 0;    // how many bytes the unit answers in all
     int most_outstanding = 0; // commands taken in and not yet carried out, at most
     // For each action of the record, when the unit carried out the packet it
     // sent (-1: cleared before it ran, or no packet).

@@ -24,6 +24,7 @@ using sim::Time;
 struct EngineRun {
     double controller_s = 0;
     double answers_s = 0; // the last answer byte in
+    int answer_bytes = 0;
 };
 
 EngineRun engine_run(const show::LineRecord &record, Time offset, Time overhead = Time {0})
@@ -32,11 +33,13 @@ EngineRun engine_run(const show::LineRecord &record, Time offset, Time overhead 
     std::deque<Time> arrived;
     Time t = offset;
     Time last = offset;
+    int answered = 0;
     const auto take = [&](Time until) {
         engine.advance(until);
         for (const sim::TimedByte &b : engine.takeOutput(until)) {
             arrived.push_back(b.due);
             last = std::max(last, b.due);
+            ++answered;
         }
     };
     for (const show::LineAction &action : record) {
@@ -49,7 +52,7 @@ EngineRun engine_run(const show::LineRecord &record, Time offset, Time overhead 
             while (int(arrived.size()) < action.bytes) {
                 const auto next = engine.nextEvent();
                 if (!next)
-                    return {-1, -1};
+                    return {-1, -1, 0};
                 take(*next);
             }
             t = std::max(t, arrived[size_t(action.bytes - 1)]) + overhead;
@@ -64,7 +67,7 @@ EngineRun engine_run(const show::LineRecord &record, Time offset, Time overhead 
     }
     while (const auto next = engine.nextEvent())
         take(*next);
-    return {double((t - offset).count()) / 1e9, double((last - offset).count()) / 1e9};
+    return {double((t - offset).count()) / 1e9, double((last - offset).count()) / 1e9, answered};
 }
 
 } // namespace
@@ -154,6 +157,7 @@ private Q_SLOTS:
                                          .arg(engine.answers_s, 0, 'f', 6);
                 QVERIFY2(std::abs(model.controller_s - engine.controller_s) < 2e-6, qPrintable(what));
                 QVERIFY2(std::abs(model.answers_s - engine.answers_s) < 2e-6, qPrintable(what));
+                QCOMPARE(model.answer_bytes, engine.answer_bytes);
             }
         }
     }
