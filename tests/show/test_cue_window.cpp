@@ -145,6 +145,11 @@ private Q_SLOTS:
         std::unique_ptr<QMimeData> again(view()->mimeData({at(2, 0)}));
         view()->dropMimeData(again.get(), Qt::MoveAction, -1, -1, at(0, 0)); // onto the first cue
         QCOMPARE(numbers(*m_cues), (QStringList {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+        std::unique_ptr<QMimeData> between(view()->mimeData({at(0, 0)}));
+        view()->dropMimeData(between.get(), Qt::MoveAction, 2, 0, {}); // between the second and the third
+        QCOMPARE(numbers(*m_cues), (QStringList {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3")}));
+        m_window->undoStack()->undo();
+        QCOMPARE(numbers(*m_cues), (QStringList {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
         m_window->undoStack()->undo();
         QCOMPARE(numbers(*m_cues), (QStringList {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1")}));
         m_window->undoStack()->undo();
