@@ -61,7 +61,8 @@ void ShowParts::placeBesidePanel(QWidget *preview)
     }
     const int left = panel.right() + kGapPixels;
     const int width = std::clamp(area.right() - left, 480, 1000);
-    m_window->resize(width - (m_window->frameGeometry().width() - m_window->width()), std::max(panel.height(), 480));
+    const QSize frame = m_window->frameGeometry().size() - m_window->size();
+    m_window->resize(width - frame.width(), area.height() - 2 * kGapPixels - frame.height());
     m_window->move(std::min(left, area.right() - width), panel.top());
 }
 

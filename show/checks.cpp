@@ -68,8 +68,8 @@ ShowCheck check_show(const QList<Cue> &cues, const TimingSource &timing)
         }
         if (mine.timing.tight)
             mine.warnings.append({Warning::Kind::tight_timing,
-                                  tr("its steps leave the wire almost no time to spare: each answer the computer takes "
-                                     "a little longer over costs a field, so it may run up to %1 longer")
+                                  tr("no time to spare on the wire: an answer a little late costs a field, so it may "
+                                     "run up to %1 longer")
                                       .arg(seconds(mine.timing.late_s)),
                                   {}, {}});
         if (cue.line_a == cue.line_b)

@@ -48,7 +48,6 @@ int main(int argc, char *argv[])
     show.placeBesidePanel(&preview);
     settle(1500);
     const int row = show.cues().rowOfNumber(QString::fromLocal8Bit(argv[2]));
-    show.window().table()->selectRow(row + 1);
     show.runner().goCue(row);
     bool grabbed = false;
     QObject::connect(&show.runner(), &show::ShowRunner::cueStarted, &application, [&] {
