@@ -8,6 +8,20 @@
 
 namespace test_show {
 
+show::Cue make_cue(const char *number, int motion, int line_a, int line_b, motion::ScrollValues scroll,
+                   show::ContinueMode mode, double prewait_s)
+{
+    show::Cue cue;
+    cue.number = QString::fromLatin1(number);
+    cue.motion = motion;
+    cue.line_a = line_a;
+    cue.line_b = line_b;
+    cue.scroll = scroll;
+    cue.continue_mode = mode;
+    cue.prewait_s = prewait_s;
+    return cue;
+}
+
 show::ShowData example_show()
 {
     const show::ReadResult read = show::read_show_file(QStringLiteral(KINEWIPE_SOURCE_DIR "/examples/show.json"));

@@ -13,6 +13,10 @@
 
 namespace test_show {
 
+// A cue with the fields a test sets; the rest as a new cue has them.
+show::Cue make_cue(const char *number, int motion, int line_a, int line_b, motion::ScrollValues scroll = {},
+                   show::ContinueMode mode = show::ContinueMode::none, double prewait_s = 0);
+
 // examples/show.json, read.
 show::ShowData example_show();
 

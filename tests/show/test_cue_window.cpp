@@ -30,18 +30,9 @@
 
 using namespace test_support;
 using show::CueList;
+using test_show::make_cue;
 
 namespace {
-
-show::Cue make_cue(const char *number, int motion, int a, int b)
-{
-    show::Cue cue;
-    cue.number = QString::fromLatin1(number);
-    cue.motion = motion;
-    cue.line_a = a;
-    cue.line_b = b;
-    return cue;
-}
 
 QStringList numbers(const CueList &cues)
 {

@@ -25,25 +25,12 @@
 
 using namespace test_support;
 using test_show::cue_by_hand;
+using test_show::make_cue;
 
 namespace {
 
 constexpr std::uint64_t kSeed = 20250;
 constexpr int kRunTimeoutMs = 60000;
-
-show::Cue make_cue(const char *number, int motion, int a, int b, motion::ScrollValues scroll = {},
-                   show::ContinueMode mode = show::ContinueMode::none, double prewait = 0)
-{
-    show::Cue cue;
-    cue.number = QString::fromLatin1(number);
-    cue.motion = motion;
-    cue.line_a = a;
-    cue.line_b = b;
-    cue.scroll = scroll;
-    cue.continue_mode = mode;
-    cue.prewait_s = prewait;
-    return cue;
-}
 
 // What the panel shows that a cue decides.
 QStringList panel_facts(const session::State &s)

@@ -4,6 +4,7 @@
 // cannot be opened, and a unit that does not answer, end it with 1 and say
 // why.
 #include "show/show_file.hpp"
+#include "tests/show/show_fixture.hpp"
 #include "tests/support/packets.hpp"
 #include "tests/support/pty_pair.hpp"
 #include "tests/support/unit_fixture.hpp"
@@ -14,21 +15,11 @@
 #include <QTest>
 
 using namespace test_support;
+using test_show::make_cue;
 
 namespace {
 
 constexpr int kBoundMs = 60000;
-
-show::Cue make_cue(const char *number, int motion, int a, int b, show::ContinueMode mode = show::ContinueMode::none)
-{
-    show::Cue cue;
-    cue.number = QString::fromLatin1(number);
-    cue.motion = motion;
-    cue.line_a = a;
-    cue.line_b = b;
-    cue.continue_mode = mode;
-    return cue;
-}
 
 struct Run {
     int exit_code = -1;
@@ -72,7 +63,7 @@ private Q_SLOTS:
     void everyCueRuns()
     {
         UnitOnPty unit(sim::Timing::Unit);
-        const QString path = writeShow({make_cue("1", 8, 1, 2), make_cue("1.5", 22, 2, 3, show::ContinueMode::auto_follow),
+        const QString path = writeShow({make_cue("1", 8, 1, 2), make_cue("1.5", 22, 2, 3, {}, show::ContinueMode::auto_follow),
                                         make_cue("2a", 15, 2, 1)});
         const Run r = run({QStringLiteral("--headless"), QStringLiteral("--port"), unit.port(), QStringLiteral("--show"), path,
                            QStringLiteral("--go-all")});
