@@ -235,8 +235,8 @@ private Q_SLOTS:
         QCOMPARE(at(0, CueList::number).data().toString(), QStringLiteral("1"));
     }
 
-    // Cue 3's LINE A (3) is not what cue 2 leaves on air (3 is... here 2's
-    // LINE B is 3, so make it 1): one click on its mend, and it is gone.
+    // Cue 3 starting on input 1 where cue 2 leaves input 3 on air: one click
+    // on its mend, and the warning is gone.
     void oneClickMendsAWarning()
     {
         m_cues->apply({show::Edit::Kind::replace, 2, 0, m_cues->cue(2), make_cue("3", 15, 1, 2)});
