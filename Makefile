@@ -6,14 +6,22 @@ FUZZ_DIR     ?= build-fuzz
 JOBS         ?= $(shell nproc)
 CMAKE_FLAGS  ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_SECONDS ?= 30
-FUZZERS      := fuzz_command_text fuzz_sim_framing
 
 # Sanitizer reports fail the test that produced them.
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
                  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan.supp:print_suppressions=0 \
                  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps configure build run test unit-tests sanitize-test fuzz fuzz-run bench soak clean
+# configure_tree <dir> <cmake arguments> [<environment>]: configures <dir>
+# when it has no build.ninja yet, and afresh (a new cache) when it was
+# configured with other arguments, so that `make CMAKE_FLAGS=...` takes effect
+# and dropping a -D drops its value too.
+configure_tree = @if [ ! -f $(1)/build.ninja ]; then fresh=; \
+	  elif [ "$$(cat $(1)/kinewipe-cmake-flags 2>/dev/null)" != "$(strip $(2))" ]; then fresh=--fresh; \
+	  else exit 0; fi; \
+	  $(3) cmake $$fresh -S . -B $(1) -G Ninja $(2) && printf '%s\n' "$(strip $(2))" > $(1)/kinewipe-cmake-flags
+
+.PHONY: all deps configure build run test unit-tests companion companion-test sanitize-test fuzz fuzz-run bench soak clean
 
 all: build
 
@@ -21,7 +29,7 @@ deps:
 	@tools/install-deps
 
 configure: deps
-	@test -f $(BUILD_DIR)/build.ninja || cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS)
+	$(call configure_tree,$(BUILD_DIR),$(CMAKE_FLAGS))
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -29,22 +37,35 @@ build: configure
 run: build
 	@tools/run $(BUILD_DIR)
 
-# Everything: the suite, the suite again under ASan and UBSan, and a bounded
-# run of each fuzzer.
-test: unit-tests sanitize-test fuzz-run
+# Everything: the suite, the Companion module's tests, the suite again under
+# ASan and UBSan, and a bounded run of each fuzzer.
+test: unit-tests companion-test sanitize-test fuzz-run
 
 unit-tests: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# The Companion module, ready for Companion's developer modules folder: the
+# motions' pictures rendered from assets/pictures by the project's own Qt,
+# the dependencies pinned by package-lock.json. (The module base names Node
+# 18 and 22 as its engines; on 20 npm warns, and the module runs the same.)
+companion: build
+	@cmake --build $(BUILD_DIR) --target assets-render-icon
+	@companion/tools/render-pictures $(BUILD_DIR)/assets/assets-render-icon companion/pictures
+	@cd companion && npm ci --no-audit --no-fund --loglevel=error
+
+# The module against the real kinewipe on the virtual unit.
+companion-test: companion
+	@cd companion && KINEWIPE_BUILD=$(abspath $(BUILD_DIR)) node --test test/*.test.js
+
 sanitize-test: deps
-	@test -f $(ASAN_DIR)/build.ninja || cmake -S . -B $(ASAN_DIR) -G Ninja $(CMAKE_FLAGS) -DKINEWIPE_SANITIZE=ON
+	$(call configure_tree,$(ASAN_DIR),$(CMAKE_FLAGS) -DKINEWIPE_SANITIZE=ON)
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
 	@$(SANITIZER_ENV) ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
 fuzz-run: deps
-	@test -f $(FUZZ_DIR)/build.ninja || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja $(CMAKE_FLAGS) -DKINEWIPE_FUZZ=ON
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(FUZZERS)
-	@for f in $(FUZZERS); do \
+	$(call configure_tree,$(FUZZ_DIR),$(CMAKE_FLAGS) -DKINEWIPE_FUZZ=ON,CC=clang CXX=clang++)
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+	@for f in $$(cat $(FUZZ_DIR)/tests/fuzz/fuzzers.txt); do \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$f; \
 	  echo "fuzz: $$f for $(FUZZ_SECONDS) s"; \
 	  $(SANITIZER_ENV) $(FUZZ_DIR)/tests/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 \
@@ -61,7 +82,7 @@ SOAK_ROUNDS ?= 20
 SOAK_SEED   ?=
 
 soak: deps
-	@test -f $(ASAN_DIR)/build.ninja || cmake -S . -B $(ASAN_DIR) -G Ninja $(CMAKE_FLAGS) -DKINEWIPE_SANITIZE=ON
+	$(call configure_tree,$(ASAN_DIR),$(CMAKE_FLAGS) -DKINEWIPE_SANITIZE=ON)
 	@cmake --build $(ASAN_DIR) -j $(JOBS) --target test_soak
 	@$(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen KINEWIPE_SOAK_ROUNDS=$(SOAK_ROUNDS) KINEWIPE_SOAK_SEED=$(SOAK_SEED) \
 	  $(ASAN_DIR)/tests/reliability/test_soak

@@ -1,6 +1,7 @@
 #include "app/command_line.hpp"
 #include "version.hpp"
 
+#include "motion/catalogue.hpp"
 #include "platform/serial_ports.hpp"
 
 #include <QCommandLineParser>
@@ -61,7 +62,8 @@ ParseResult parse_command_line(const QStringList &arguments)
         QStringLiteral("simulate"), QStringLiteral("Drive a virtual unit built into the program, with its preview window."));
     const QCommandLineOption demo_option(
         QStringLiteral("demo"),
-        QStringLiteral("With --simulate: start up, run MOTION (1-22) as a click on スタート would, write pictures, exit."),
+        QStringLiteral("With --simulate: start up, run MOTION (1-%1) as a click on スタート would, write pictures, exit.")
+            .arg(motion::kMotionCount),
         QStringLiteral("MOTION"));
     const QCommandLineOption out_option(QStringLiteral("out"), QStringLiteral("Where --demo writes its pictures."),
                                         QStringLiteral("DIR"), QStringLiteral("."));
@@ -128,8 +130,8 @@ ParseResult parse_command_line(const QStringList &arguments)
     if (parser.isSet(demo_option)) {
         bool ok = false;
         options.demo_motion = parser.value(demo_option).toInt(&ok);
-        if (!ok || options.demo_motion < 1 || options.demo_motion > 22)
-            return fail(QStringLiteral("--demo needs a motion number from 1 to 22"));
+        if (!ok || !motion::motion_numbered(options.demo_motion))
+            return fail(QStringLiteral("--demo needs a motion number from 1 to %1").arg(motion::kMotionCount));
         if (!options.simulate)
             return fail(QStringLiteral("--demo runs on the virtual unit; add --simulate"));
         options.out_dir = parser.value(out_option);

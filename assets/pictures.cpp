@@ -1,19 +1,17 @@
 #include "assets/pictures.hpp"
 
+#include "motion/catalogue.hpp"
+
 #include <QSize>
 
 namespace assets {
 
-namespace {
-constexpr int first_pictured_motion = 1;
-constexpr int last_pictured_motion = 21;
-} // namespace
-
 QString motion_picture(int motion)
 {
-    if (motion < first_pictured_motion || motion > last_pictured_motion)
+    const motion::MotionRow *row = motion::motion_numbered(motion);
+    if (!row || !row->picture)
         return {};
-    return QStringLiteral(":/pictures/motion-%1.svg").arg(motion, 2, 10, QLatin1Char('0'));
+    return QStringLiteral(":/pictures/") + QLatin1String(row->picture);
 }
 
 QString line_arrow_picture() { return QStringLiteral(":/pictures/line-arrow.svg"); }

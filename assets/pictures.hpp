@@ -9,7 +9,7 @@
 namespace assets {
 
 // The picture above the button of `motion`, e.g. ":/pictures/motion-08.svg";
-// empty for the numbers without one (the spare 0, "P in P" 22, others).
+// empty for a motion without one ("P in P") and a number that is no motion.
 QString motion_picture(int motion);
 
 QString line_arrow_picture();   // `Image1`, 480 x 300 twips

@@ -39,6 +39,7 @@ Row step_overhead(const std::vector<Step> &rotation_steps);
 Row stop_latency();
 Row remote_stop_latency();
 Row ser2net_step_overhead();
+Row ser2net_unit_timing();
 Row go_latency();
 
 struct Programs {

@@ -83,8 +83,9 @@ int main(int argc, char **argv)
         rows.push_back(bench::remote_stop_latency());
     }
     if (wanted(8)) {
-        progress("8. per-step time through ser2net");
+        progress("8. per-step time through ser2net, and motion 10 at `unit` timing (about 40 s)");
         rows.push_back(bench::ser2net_step_overhead());
+        rows.push_back(bench::ser2net_unit_timing());
     }
     if (wanted(9)) {
         progress("9. GO latency (about 15 s)");

@@ -1,5 +1,6 @@
 // Figures 7 and 8: STOP from the remote (HTTP and OSC) against the click on
-// STOP!, and what a serial server in the way (ser2net) costs each step.
+// STOP!, and what a serial server in the way (ser2net) costs each step and a
+// whole motion.
 #include "bench/figures.hpp"
 #include "bench/stop_probe.hpp"
 
@@ -8,6 +9,7 @@
 #include "remote/osc_remote.hpp"
 #include "serial/link.hpp"
 #include "session/session.hpp"
+#include "sim/engine.hpp"
 #include "sim/virtual_unit.hpp"
 #include "tests/remote/remote_client.hpp"
 #include "tests/support/ser2net.hpp"
@@ -133,6 +135,39 @@ std::vector<double> step_gaps(sim::VirtualUnit &unit, const QString &port)
     return gaps;
 }
 
+// Motion 10 on `unit` reached at `port`: from its first packet reaching the
+// unit to the unit's last reply, in ms; the median of a few runs.
+double motion_duration_ms(sim::VirtualUnit &unit, const QString &port)
+{
+    constexpr int kRuns = 3;
+    connect_to(port);
+    std::vector<double> durations;
+    for (int run = 0; run < kRuns; ++run) {
+        serial::stop_flag = 0;
+        const Recording r = record_motion(unit, kRotationMotion);
+        const auto schedule = sim::reply_schedule(sim::Timing::Unit, r.bytes, r.arrivals);
+        if (!r.arrivals.empty() && !schedule.empty())
+            durations.push_back(to_ms(schedule.back().due - r.arrivals.front()));
+    }
+    disconnect();
+    return durations.empty() ? 0 : quantile(durations, 0.5);
+}
+
+// The same through ser2net in front of the unit's pty, with `chardelay: false`.
+double through_ser2net_ms(sim::VirtualUnit &unit, test_support::Ser2net::Accepter accepter, const QString &tcp_options,
+                          QString &problem)
+{
+    test_support::Ser2net server(unit.devicePath(), accepter, QStringLiteral("9600n81"), {QStringLiteral("chardelay: false")});
+    server.setTcpOptions(tcp_options);
+    if (!server.start()) {
+        problem = QStringLiteral("ser2net did not start: ") + server.output();
+        return 0;
+    }
+    const double ms = motion_duration_ms(unit, server.url());
+    server.kill();
+    return ms;
+}
+
 } // namespace
 
 Row remote_stop_latency()
@@ -202,6 +237,40 @@ Row ser2net_step_overhead()
                             "at least 1 ms, two characters' time at 9600 baud); with `chardelay: false` in the "
                             "connection's options the raw accepter takes %1 µs a step.")
                  .arg(fixed(quantile(through_prompt, 0.5), 0))}};
+}
+
+Row ser2net_unit_timing()
+{
+    using Accepter = test_support::Ser2net::Accepter;
+    const QString figure = QStringLiteral("8. Motion 10 through ser2net, `unit` timing: duration");
+    sim::VirtualUnit unit(sim::Options {.timing = sim::Timing::Unit});
+    if (!unit.start())
+        return {figure, unit.errorString(), {}, {}, {}, {}};
+    QString problem;
+    const double pty = motion_duration_ms(unit, unit.devicePath());
+    const double telnet_nodelay = through_ser2net_ms(unit, Accepter::rfc2217, QStringLiteral("nodelay"), problem);
+    const double raw_nodelay = through_ser2net_ms(unit, Accepter::raw, QStringLiteral("nodelay"), problem);
+    const double telnet = through_ser2net_ms(unit, Accepter::rfc2217, {}, problem);
+    const double raw = through_ser2net_ms(unit, Accepter::raw, {}, problem);
+    if (!problem.isEmpty())
+        return {figure, problem, {}, {}, {}, {}};
+    QStringList notes {
+        QStringLiteral("Motion 10 on a virtual unit with `unit` timing (9600 baud both ways, one command carried out a "
+                       "video field after it is acknowledged), from its first packet reaching the unit to the unit's "
+                       "last reply; the median of 3 runs each. Through Debian's ser2net 4.3 on 127.0.0.1 in front of the "
+                       "unit's pty, with the README's set-up: `chardelay: false` and `tcp(nodelay)` in the accepter."),
+        QStringLiteral("Without `nodelay` on ser2net's side the same runs take %1 ms (rfc2217://) and %2 ms (tcp://): "
+                       "the unit's completion follows its acknowledgement a field later, and ser2net's socket then "
+                       "holds it back (Nagle's algorithm) until the acknowledgement's ACK comes, which the panel's "
+                       "kernel delays; every step waits for it.")
+            .arg(fixed(telnet, 0), fixed(raw, 0)),
+    };
+    return {figure,
+            QStringLiteral("rfc2217:// %1 ms, tcp:// %2 ms").arg(fixed(telnet_nodelay, 0), fixed(raw_nodelay, 0)),
+            QStringLiteral("%1 ms (the same unit's pty)").arg(fixed(pty, 0)),
+            QStringLiteral("%1 / %2").arg(times(telnet_nodelay / pty), times(raw_nodelay / pty)),
+            QStringLiteral("-"),
+            notes};
 }
 
 } // namespace bench

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "motion/catalogue.hpp"
+
 #include <cstdint>
 
 namespace motion {
@@ -7,15 +9,15 @@ namespace motion {
 // The five parameter scroll bars as they stand when a run starts. The
 // defaults are the scroll bars' initial values.
 struct ScrollValues {
-    std::int16_t random_size = 20;     // HScroll1, 5..100: level = 255 - size
-    std::int16_t system_duration = 1;  // HScroll2, 1..8: the unit's own transition time
-    std::int16_t random_hold = 2;      // HScroll3, 1..6: steps between two random places
-    std::int16_t rotation_size = 20;   // HScroll4, 5..100: level = 255 - size
-    std::int16_t rotation_shape = 10;  // HScroll5, 1..20: the path of the centre
+    std::int16_t random_size = scroll_parameter(Scroll::random_size).initial;
+    std::int16_t system_duration = scroll_parameter(Scroll::system_duration).initial;
+    std::int16_t random_hold = scroll_parameter(Scroll::random_hold).initial;
+    std::int16_t rotation_size = scroll_parameter(Scroll::rotation_size).initial;
+    std::int16_t rotation_shape = scroll_parameter(Scroll::rotation_shape).initial;
 };
 
-// Runs motion n (1..22) to its end: clears the stop flag first, drains the
-// input last. A number without a motion starts nothing.
+// Runs motion n to its end: clears the stop flag first, drains the input
+// last. A number without a motion starts nothing.
 void wipe_motion(std::int16_t n, const ScrollValues &values);
 
 } // namespace motion

@@ -23,7 +23,7 @@ enum class PortCause {
     none,
     // The name cannot be opened as a serial port.
     no_such_device,
-    not_a_terminal,    // a device (or fifo, socket) that is no terminal, or one no unit is behind
+    not_a_terminal,    // a device (or a fifo, a socket) that is no terminal, or the multiplexer that makes them
     folder,
     regular_file,
     own_terminal,      // a terminal of this computer's own: the one the program runs in, the console
@@ -45,7 +45,6 @@ bool is_loss(PortCause cause);
 struct PortFailure {
     PortCause cause = PortCause::none;
     QString device;      // what was opened: a device's path, or the network address
-    QString terminal;    // own_terminal, not_a_terminal: which one ("/dev/console", ...), when known
     QString group;       // permission_denied: the group the device belongs to
     bool roots_group = false; // permission_denied: that group is root's own
     QString usb_ids;     // permission_denied: "vendor:product" of a USB adapter, or empty

@@ -47,22 +47,20 @@ bool is_own_terminal(dev_t device)
 
 // Terminals that are never the unit's line: writing VISCA packets there would
 // garble a user's screen or open a new pseudo-terminal.
-PortCause terminal_that_is_not_a_port(dev_t device, const QString &path, QString &which)
+PortCause terminal_that_is_not_a_port(dev_t device)
 {
     const unsigned major_number = major(device);
     const unsigned minor_number = minor(device);
-    which = path;
     if (major_number == 5 && minor_number == 2)
         return PortCause::not_a_terminal; // the pseudo-terminal multiplexer: opening it makes a new one
     if ((major_number == 5 && minor_number <= 1) || (major_number == 4 && minor_number < 64) || is_own_terminal(device))
         return PortCause::own_terminal; // /dev/tty, the console, a virtual console (64 and up are ttyS ports)
-    which.clear();
     return PortCause::none;
 }
 
 // What a path is, where it is no serial device: a folder, a file, a
 // terminal of this computer's own. None for a character device that may be one.
-PortCause what_else_it_is(const QString &path, QString &which)
+PortCause what_else_it_is(const QString &path)
 {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
@@ -73,16 +71,9 @@ PortCause what_else_it_is(const QString &path, QString &which)
         return PortCause::regular_file;
     if (!S_ISCHR(info.st_mode))
         return PortCause::not_a_terminal; // a fifo, a socket, a block device
-    return terminal_that_is_not_a_port(info.st_rdev, path, which);
+    return terminal_that_is_not_a_port(info.st_rdev);
 }
 
-bool is_pseudo_terminal(const QString &path)
-{
-    struct stat info {};
-    // The slaves of /dev/ptmx: majors 136 to 143.
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode)
-           && major(info.st_rdev) >= 136 && major(info.st_rdev) <= 143;
-}
 
 // Serial tools and other Kinewipes hold a device with flock(); Qt's lock file
 // is seen only by programs that use Qt's. Takes the same lock on a descriptor
@@ -101,6 +92,14 @@ int lock_device(const QString &path)
     return fd;
 }
 #endif
+
+// Whether the device (through any links) is there: an adapter that is
+// pulled takes its node with it, a far end that hangs up leaves it.
+bool device_is_there(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir() && !info.isFile();
+}
 
 // Turns a failed open into its cause.
 PortFailure open_failure(const QString &path, const QSerialPort &port)
@@ -137,7 +136,7 @@ PortFailure open_failure(const QString &path, const QSerialPort &port)
 class SerialDevicePort final : public Port {
 public:
     SerialDevicePort(const QString &name, const QString &path, const PortOptions &options, int lock_fd)
-        : Port(name, options), m_path(path), m_pseudoTerminal(is_pseudo_terminal(path)), m_lockFd(lock_fd)
+        : Port(name, options), m_path(path), m_lockFd(lock_fd)
     {
     }
 
@@ -275,13 +274,12 @@ private:
             if (!gone || isLost())
                 return;
             QMetaObject::invokeMethod(port, [port] { port->close(); }, Qt::QueuedConnection);
-            fail({.cause = m_pseudoTerminal ? PortCause::closed_by_far_end : PortCause::unplugged,
+            fail({.cause = device_is_there(m_path) ? PortCause::closed_by_far_end : PortCause::unplugged,
                   .device = m_path});
         });
     }
 
     QString m_path;
-    bool m_pseudoTerminal; // a program's line rather than a device: its far end closes, nothing is unplugged
     std::unique_ptr<QSerialPort> m_port;
     int m_lockFd = -1; // holds our flock on the device while it is open
 };
@@ -317,7 +315,7 @@ std::unique_ptr<Port> open_serial_device(const QString &name, const PortOptions 
     int lock_fd = -1;
 #ifdef Q_OS_UNIX
     // Refused before Qt gets a chance to write to it.
-    failure.cause = what_else_it_is(path, failure.terminal);
+    failure.cause = what_else_it_is(path);
     if (failure.cause != PortCause::none)
         return nullptr;
     lock_fd = lock_device(path);

@@ -175,6 +175,10 @@ private:
         m_connected = true;
         m_connectTimer.stop();
         m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1); // a command is a few bytes: no Nagle delay
+        // The unit's line takes under a thousand bytes a second: the system
+        // holds no more for it than a serial device would (its least), rather
+        // than megabytes that would reach the unit long after a STOP.
+        m_socket.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, options().transmit_queue);
         if (!m_telnet) {
             releaseHeld();
             return;

@@ -1,28 +1,13 @@
 #include "remote/controls.hpp"
 
+#include "motion/catalogue.hpp"
+
 #include <QCoreApplication>
 #include <QJsonObject>
 #include <QMetaObject>
 
-#include <array>
-
 namespace remote {
 namespace {
-
-constexpr int kMotions = 22;
-constexpr int kSources = 3;
-
-struct ScrollName {
-    session::Scroll which;
-    const char *name;
-};
-constexpr std::array<ScrollName, 5> kScrollNames {{
-    {session::Scroll::random_size, "random_size"},
-    {session::Scroll::system_duration, "system_duration"},
-    {session::Scroll::random_hold, "random_hold"},
-    {session::Scroll::rotation_size, "rotation_size"},
-    {session::Scroll::rotation_shape, "rotation_shape"},
-}};
 
 QString port_state_name(session::PortState state)
 {
@@ -106,21 +91,21 @@ Outcome Controls::perform(const Command &command)
             Qt::QueuedConnection);
         return {202, {}};
     case Action::motion:
-        if (command.number < 1 || command.number > kMotions)
-            return bad(QStringLiteral("motion %1 does not exist (1 to %2)").arg(command.number).arg(kMotions));
+        if (!motion::motion_numbered(command.number))
+            return bad(QStringLiteral("motion %1 does not exist (1 to %2)").arg(command.number).arg(motion::kMotionCount));
         return m_session.chooseMotion(command.number) ? Outcome {} : refused("the pattern panel");
     case Action::line:
-        if (command.number < 1 || command.number > kSources)
-            return bad(QStringLiteral("input %1 does not exist (1 to %2)").arg(command.number).arg(kSources));
+        if (command.number < 1 || command.number > motion::kInputCount)
+            return bad(QStringLiteral("input %1 does not exist (1 to %2)").arg(command.number).arg(motion::kInputCount));
         m_session.chooseLine(command.row, command.number);
         return {};
     case Action::scroll: {
-        const auto [lowest, highest] = session::scroll_range(command.scroll);
-        if (command.number < lowest || command.number > highest)
+        const motion::ScrollParameter &bar = motion::scroll_parameter(command.scroll);
+        if (command.number < bar.lowest || command.number > bar.highest)
             return bad(QStringLiteral("%1 goes from %2 to %3")
                            .arg(scroll_name(command.scroll))
-                           .arg(lowest)
-                           .arg(highest));
+                           .arg(bar.lowest)
+                           .arg(bar.highest));
         return m_session.setScroll(command.scroll, command.number) ? Outcome {} : refused("the pattern panel");
     }
     }
@@ -129,25 +114,22 @@ Outcome Controls::perform(const Command &command)
 
 std::optional<session::Scroll> scroll_named(const QString &name)
 {
-    for (const ScrollName &entry : kScrollNames)
-        if (name == QLatin1String(entry.name))
-            return entry.which;
+    for (const motion::ScrollParameter &bar : motion::kScrollParameters)
+        if (name == QLatin1String(bar.key))
+            return bar.which;
     return std::nullopt;
 }
 
 QString scroll_name(session::Scroll which)
 {
-    for (const ScrollName &entry : kScrollNames)
-        if (entry.which == which)
-            return QLatin1String(entry.name);
-    return {};
+    return QLatin1String(motion::scroll_parameter(which).key);
 }
 
 QJsonObject state_json(const session::State &state)
 {
     QJsonObject scroll;
-    for (const ScrollName &entry : kScrollNames)
-        scroll.insert(QLatin1String(entry.name), session::scroll_value(state.scroll, entry.which));
+    for (const motion::ScrollParameter &bar : motion::kScrollParameters)
+        scroll.insert(QLatin1String(bar.key), session::scroll_value(state.scroll, bar.which));
     return {
         {QStringLiteral("version"), QCoreApplication::applicationVersion()},
         {QStringLiteral("port"), state.port},
@@ -161,19 +143,6 @@ QJsonObject state_json(const session::State &state)
         {QStringLiteral("output"), output_name(state.output)},
         {QStringLiteral("scroll"), scroll},
     };
-}
-
-bool same_secret(const QByteArray &a, const QByteArray &b)
-{
-    // Every byte of the longer one is looked at, whatever the lengths.
-    const qsizetype n = std::max(a.size(), b.size());
-    unsigned difference = unsigned(a.size() ^ b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : 0;
-        const unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
-        difference |= unsigned(x ^ y);
-    }
-    return difference == 0 && !b.isEmpty();
 }
 
 } // namespace remote

@@ -18,7 +18,7 @@ enum class Action { standby, start, stop, motion, line, scroll };
 struct Command {
     Action action = Action::stop;
     session::Row row = session::Row::a; // line
-    int number = 0;                     // motion 1..22, line 1..3, scroll value
+    int number = 0;                     // motion, input or scroll value
     session::Scroll scroll = session::Scroll::random_size;
 };
 
@@ -49,8 +49,5 @@ QString scroll_name(session::Scroll which);
 
 // The state as the API shows it.
 QJsonObject state_json(const session::State &state);
-
-// Compares two secrets in time that does not depend on where they differ.
-bool same_secret(const QByteArray &a, const QByteArray &b);
 
 } // namespace remote

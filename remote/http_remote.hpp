@@ -1,11 +1,12 @@
 #pragma once
-// The HTTP and WebSocket remote: the JSON API, the event stream and the web
-// remote page, on Qt HttpServer. Qt HttpServer 6.4 puts no limit on request
-// heads or bodies and none on connections or time, so every connection passes
-// a guard first (RequestGuard, in the .cpp) that enforces them and answers
-// what it refuses.
+// The HTTP and WebSocket server of the remote, on Qt HttpServer: it counts
+// the connections, passes every request head through the request guard
+// (remote/request_guard) before Qt HttpServer reads it, answers requests
+// through the API's routes (remote/http_api) and sends the state to every
+// event stream on each change.
 
 #include "remote/controls.hpp"
+#include "remote/request_guard.hpp"
 
 #include <QAbstractHttpServer>
 #include <QHostAddress>
@@ -17,15 +18,6 @@
 class QWebSocket;
 
 namespace remote {
-
-struct HttpLimits {
-    int max_connections = 16;
-    int max_websockets = 8;
-    int max_head_bytes = 8192;
-    int max_body_bytes = 4096;
-    int request_ms = 5000; // from a request's first byte to its last
-    int idle_ms = 15000;   // a connection with no request going
-};
 
 // Accepts connections within the limits and hands them on guarded.
 class GuardedTcpServer : public QTcpServer {
@@ -69,8 +61,5 @@ private:
     QList<QWebSocket *> m_websockets;
     QByteArray m_lastState;
 };
-
-// Whether an Authorization header carries the token ("Bearer TOKEN").
-bool bearer_matches(const QByteArray &authorization, const QByteArray &token);
 
 } // namespace remote

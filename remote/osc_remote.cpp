@@ -1,5 +1,7 @@
 #include "remote/osc_remote.hpp"
 
+#include "motion/catalogue.hpp"
+
 #include <QNetworkDatagram>
 
 #include <lo/lo_lowlevel.h>
@@ -135,10 +137,8 @@ QByteArray state_message(const session::State &state)
     lo_message_add_string(message.get(), json.value(QStringLiteral("next")).toString().toUtf8().constData());
     lo_message_add_string(message.get(), json.value(QStringLiteral("output")).toString().toUtf8().constData());
     lo_message_add_string(message.get(), json.value(QStringLiteral("port_state")).toString().toUtf8().constData());
-    for (const session::Scroll which : {session::Scroll::random_size, session::Scroll::system_duration,
-                                        session::Scroll::random_hold, session::Scroll::rotation_size,
-                                        session::Scroll::rotation_shape})
-        lo_message_add_int32(message.get(), session::scroll_value(state.scroll, which));
+    for (const motion::ScrollParameter &bar : motion::kScrollParameters)
+        lo_message_add_int32(message.get(), session::scroll_value(state.scroll, bar.which));
     return serialise(message.get(), "/kinewipe/state");
 }
 

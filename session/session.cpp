@@ -9,8 +9,6 @@
 namespace session {
 namespace {
 
-constexpr int kFirstMotion = 1;
-constexpr int kLastMotion = 22;
 constexpr int kStartUpMotion = 8;
 
 const Session *g_the_session = nullptr;
@@ -51,14 +49,8 @@ int scroll_value(const motion::ScrollValues &values, Scroll which)
 
 std::pair<int, int> scroll_range(Scroll which)
 {
-    switch (which) {
-    case Scroll::random_size: return {5, 100};
-    case Scroll::system_duration: return {1, 8};
-    case Scroll::random_hold: return {1, 6};
-    case Scroll::rotation_size: return {5, 100};
-    case Scroll::rotation_shape: break;
-    }
-    return {1, 20};
+    const motion::ScrollParameter &bar = motion::scroll_parameter(which);
+    return {bar.lowest, bar.highest};
 }
 
 Session::Session(const QString &port, QObject *parent) : Session(State {.port = port}, parent)
@@ -152,7 +144,7 @@ void Session::runStandby()
 
 bool Session::chooseLine(Row row, int n)
 {
-    if (n < 1 || n > 3)
+    if (n < 1 || n > motion::kInputCount)
         return false;
     const std::size_t depth = m_state.running ? 1 : 0;
     auto &pending = m_pendingLine[depth];
@@ -191,7 +183,7 @@ void Session::sendInputs(Row row, int n)
 
 bool Session::chooseMotion(int n)
 {
-    if (!m_state.pattern_enabled || n < kFirstMotion || n > kLastMotion)
+    if (!m_state.pattern_enabled || !motion::motion_numbered(n))
         return false;
     selectMotion(n);
     return true;

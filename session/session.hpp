@@ -34,7 +34,7 @@ namespace session {
 enum class PortState { open, closed, missing, denied, busy, lost };
 enum class Row { a, b };                 // LINE A, LINE B
 enum class Output { a, b, unknown };     // the unit's output: LINE A after standby, LINE B after a run
-enum class Scroll { random_size, system_duration, random_hold, rotation_size, rotation_shape };
+using Scroll = motion::Scroll;            // the five parameter scroll bars
 enum class Control { standby, start, pattern }; // the standby and start buttons, the pattern panel
 
 struct State {                           // a read-only snapshot
@@ -51,7 +51,7 @@ struct State {                           // a read-only snapshot
     bool blinking = false;               // the guidance frames blink (not during a run)
 };
 
-// The range of each scroll bar, lowest and highest value.
+// The range of each scroll bar, lowest and highest value, as the catalogue has it.
 std::pair<int, int> scroll_range(Scroll which);
 int scroll_value(const motion::ScrollValues &values, Scroll which);
 
@@ -76,8 +76,8 @@ public:
     // Each does what the matching click/scroll does, in the same order, and is
     // refused (returns false, does nothing) where that control is disabled.
     bool standby();                      // the standby button
-    bool chooseLine(Row row, int n);    // n = 1..3 (LINE buttons; never refused by a run)
-    bool chooseMotion(int n);           // 1..22; refused while the pattern panel is disabled
+    bool chooseLine(Row row, int n);    // n = 1..motion::kInputCount (LINE buttons; never refused by a run)
+    bool chooseMotion(int n);           // a motion of the catalogue; refused while the pattern panel is disabled
     bool setScroll(Scroll which, int value); // refused while the pattern panel is disabled or out of range
     bool start();                        // runs the chosen motion to its end; refused when start is disabled
     void stop();                         // STOP!: raises the stop flag; always allowed

@@ -86,17 +86,17 @@ QString prewait_problem(double seconds)
 
 bool uses_scroll(int motion, session::Scroll which)
 {
-    const bool random = (motion >= 1 && motion <= 5) || motion == 20;
-    const bool system = motion >= 6 && motion <= 9;
-    const bool rotation = (motion >= 10 && motion <= 14) || motion == 21;
-    switch (which) {
-    case session::Scroll::random_size:
-    case session::Scroll::random_hold: return random;
-    case session::Scroll::system_duration: return system;
-    case session::Scroll::rotation_size:
-    case session::Scroll::rotation_shape: break;
+    const motion::MotionRow *row = motion::motion_numbered(motion);
+    if (!row)
+        return false;
+    switch (motion::family_of(row->routine)) {
+    case motion::Family::random: return which == session::Scroll::random_size || which == session::Scroll::random_hold;
+    case motion::Family::system: return which == session::Scroll::system_duration;
+    case motion::Family::rotation: return which == session::Scroll::rotation_size || which == session::Scroll::rotation_shape;
+    case motion::Family::special:
+    case motion::Family::pinp: break;
     }
-    return rotation;
+    return false;
 }
 
 } // namespace show

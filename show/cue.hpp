@@ -3,6 +3,7 @@
 // its scroll values), with what a show tool keeps beside it: a number, a
 // name, a pre-wait, how the next cue follows, and notes.
 
+#include "motion/catalogue.hpp"
 #include "motion/dispatcher.hpp"
 #include "session/session.hpp"
 
@@ -20,8 +21,8 @@ enum class ContinueMode { none, auto_continue, auto_follow };
 QString continue_name(ContinueMode mode);  // "none", "auto_continue", "auto_follow"
 std::optional<ContinueMode> continue_from_name(const QString &name);
 
-inline constexpr int kInputs = 3;          // the unit's video inputs, 1..3
-inline constexpr int kMotions = 22;        // the panel's motions, 1..22
+inline constexpr int kInputs = motion::kInputCount;   // the unit's video inputs, 1..3
+inline constexpr int kMotions = motion::kMotionCount; // the panel's motions, 1..22
 inline constexpr double kLongestPrewait = 3600;  // seconds
 inline constexpr int kLongestNumber = 16;  // characters
 
@@ -65,7 +66,8 @@ QString motion_problem(int motion);
 QString prewait_problem(double seconds);
 
 // Whether a motion reads the scroll value when it runs: Random the size and
-// the hold, System the speed, Rotation the shape and the size.
+// the hold, System the speed, Rotation the shape and the size (by the
+// motion's family in the catalogue).
 bool uses_scroll(int motion, session::Scroll which);
 
 } // namespace show

@@ -22,17 +22,22 @@
 namespace show {
 namespace {
 
+// The scroll values by their names in the catalogue, in its order.
 struct ScrollField {
     const char *name;
     session::Scroll which;
     std::int16_t motion::ScrollValues::*member;
 };
+constexpr ScrollField scroll_field(session::Scroll which, std::int16_t motion::ScrollValues::*member)
+{
+    return {motion::scroll_parameter(which).key, which, member};
+}
 constexpr std::array<ScrollField, 5> kScrollFields {{
-    {"random_size", session::Scroll::random_size, &motion::ScrollValues::random_size},
-    {"system_duration", session::Scroll::system_duration, &motion::ScrollValues::system_duration},
-    {"random_hold", session::Scroll::random_hold, &motion::ScrollValues::random_hold},
-    {"rotation_size", session::Scroll::rotation_size, &motion::ScrollValues::rotation_size},
-    {"rotation_shape", session::Scroll::rotation_shape, &motion::ScrollValues::rotation_shape},
+    scroll_field(session::Scroll::random_size, &motion::ScrollValues::random_size),
+    scroll_field(session::Scroll::system_duration, &motion::ScrollValues::system_duration),
+    scroll_field(session::Scroll::random_hold, &motion::ScrollValues::random_hold),
+    scroll_field(session::Scroll::rotation_size, &motion::ScrollValues::rotation_size),
+    scroll_field(session::Scroll::rotation_shape, &motion::ScrollValues::rotation_shape),
 }};
 
 // The cue's own fields, in the order a file shows them.

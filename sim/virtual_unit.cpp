@@ -177,8 +177,8 @@ void VirtualUnit::watchOpeners()
                                IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE)
                < 0)
         close_fd(m_watch);
-    // Without a watch (inotify used up) the line is taken to be open always,
-    // as before: stale answers rather than none.
+    // Without a watch (inotify used up) the line is taken to be open always:
+    // stale answers rather than none.
     if (m_watch < 0)
         m_openers = 1;
 }
@@ -303,7 +303,7 @@ bool VirtualUnit::makeLink()
     if (present) {
         const auto current = read_link(link);
         // A link of ours, one the last holder of the lock recorded, or a
-        // dangling one to a pty (left before lock files were written).
+        // dangling one to a pty that no lock file names.
         const bool ours = current && (*current == m_linkTarget || (!m_recordedDevice.isEmpty() && *current == m_recordedDevice));
         const bool stale = current && current->startsWith(QLatin1StringView("/dev/pts/")) && !exists(link);
         if (!S_ISLNK(st.st_mode) || !current || !(ours || stale)) {

@@ -1,14 +1,12 @@
 #include "ui/control_texts.hpp"
 
+#include "motion/catalogue.hpp"
 #include "ui/accessibility.hpp"
 #include "ui/layout.hpp"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QWidget>
-
-#include <algorithm>
-#include <iterator>
 
 namespace ui {
 namespace {
@@ -70,78 +68,9 @@ constexpr ControlWords kForm2Words[] = {
     {"Label1", -1, nullptr, QT_TRANSLATE_NOOP("ui::Form2", "表示している章の題です。")},
 };
 
-
-enum class Family { system, random, rotation, special, pinp };
-
-struct MotionWords {
-    int motion;
-    Family family;
-    const char *shows;        // what the picture and the wipe show
-    const char *description;  // null: the family's
-};
-
-constexpr const char *kFamilyName[] = {
-    QT_TRANSLATE_NOOP("ui::Motions", "システム"), QT_TRANSLATE_NOOP("ui::Motions", "ランダム"), QT_TRANSLATE_NOOP("ui::Motions", "回転"), QT_TRANSLATE_NOOP("ui::Motions", "スペシャル"), QT_TRANSLATE_NOOP("ui::Motions", "P in P"),
-};
-
-constexpr const char *kFamilyDescription[] = {
-    QT_TRANSLATE_NOOP("ui::Motions", "このパターンで、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。"),
-    QT_TRANSLATE_NOOP("ui::Motions", "ワイプの中心が 40 ステップの間、ランダムな位置に跳びます。大きさは「サイズ」、一か所にとどまる長さは「速度」で設定します。最後に中心へ戻り、ユニットが LINE B までワイプを完了します。"),
-    QT_TRANSLATE_NOOP("ui::Motions", "ワイプの中心が、「パターン」で選んだ曲線（10 は円）に沿って外側から内側へ 65 か所を巡ります。大きさは「サイズ」で設定します。最後にユニットが LINE B までワイプを完了します。"),
-    nullptr,
-    nullptr,
-};
-
-constexpr char kReversedSystem[] = QT_TRANSLATE_NOOP("ui::Motions", 
-    "このパターンの反転形で、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。");
-
+// Words of every motion, beside those of the catalogue.
 constexpr char kChooseKeys[] = QT_TRANSLATE_NOOP("ui::Motions", "Page Down / Page Up で次 / 前の動きを選べます。");
-constexpr char kNameFormat[] = QT_TRANSLATE_NOOP("ui::Motions", "%1 %2: %3");
 constexpr char kPictureFormat[] = QT_TRANSLATE_NOOP("ui::Motions", "動き %1 の絵です。クリックするとこの動きを選びます。");
-
-constexpr MotionWords kMotions[] = {
-    {8, Family::system, QT_TRANSLATE_NOOP("ui::Motions", "正方形の格子"), nullptr},
-    {9, Family::system, QT_TRANSLATE_NOOP("ui::Motions", "正方形の格子（反転）"), kReversedSystem},
-    {6, Family::system, QT_TRANSLATE_NOOP("ui::Motions", "縦じま"), nullptr},
-    {7, Family::system, QT_TRANSLATE_NOOP("ui::Motions", "縦じま（反転）"), kReversedSystem},
-    {22, Family::pinp, QT_TRANSLATE_NOOP("ui::Motions", "ピクチャー・イン・ピクチャー"),
-     QT_TRANSLATE_NOOP("ui::Motions", "LINE A の画面の中央から外れた所に、LINE B の小さな子画面を固定して表示します。次のスタンバイかワイプまでそのままです。")},
-    {1, Family::random, QT_TRANSLATE_NOOP("ui::Motions", "星"), nullptr},
-    {2, Family::random, QT_TRANSLATE_NOOP("ui::Motions", "ハート"), nullptr},
-    {3, Family::random, QT_TRANSLATE_NOOP("ui::Motions", "ダイヤ"), nullptr},
-    {4, Family::random, QT_TRANSLATE_NOOP("ui::Motions", "円"), nullptr},
-    {5, Family::random, QT_TRANSLATE_NOOP("ui::Motions", "長方形"), nullptr},
-    {20, Family::random, QT_TRANSLATE_NOOP("ui::Motions", "傾いた正方形"), nullptr},
-    {10, Family::rotation, QT_TRANSLATE_NOOP("ui::Motions", "星"), nullptr},
-    {11, Family::rotation, QT_TRANSLATE_NOOP("ui::Motions", "ハート"), nullptr},
-    {12, Family::rotation, QT_TRANSLATE_NOOP("ui::Motions", "ダイヤ"), nullptr},
-    {13, Family::rotation, QT_TRANSLATE_NOOP("ui::Motions", "円"), nullptr},
-    {14, Family::rotation, QT_TRANSLATE_NOOP("ui::Motions", "長方形"), nullptr},
-    {21, Family::rotation, QT_TRANSLATE_NOOP("ui::Motions", "傾いた正方形"), nullptr},
-    {15, Family::special, QT_TRANSLATE_NOOP("ui::Motions", "跳び回る中心"),
-     QT_TRANSLATE_NOOP("ui::Motions", "ダイヤのワイプの中心が、画面の端の四点を 29 ステップで跳び回り、LINE B で終わります。")},
-    {16, Family::special, QT_TRANSLATE_NOOP("ui::Motions", "加速する切り替え"),
-     QT_TRANSLATE_NOOP("ui::Motions", "ダイヤと星のパターンを切り替えながら、加速して LINE B まで進みます。")},
-    {17, Family::special, QT_TRANSLATE_NOOP("ui::Motions", "パターンの巡回"),
-     QT_TRANSLATE_NOOP("ui::Motions", "六つのパターンを一定のレベルで順に出し、LINE B で終わります。")},
-    {18, Family::special, QT_TRANSLATE_NOOP("ui::Motions", "段階フリップ"),
-     QT_TRANSLATE_NOOP("ui::Motions", "二つのパターンを交互に出しながら、レベルを LINE A から LINE B へ段階的に進めます。")},
-    {19, Family::special, QT_TRANSLATE_NOOP("ui::Motions", "フラッシュ"),
-     QT_TRANSLATE_NOOP("ui::Motions", "パターンのちらつき、段階的な絞り込み、ユニット自身の格子のワイプの順に LINE B へ至ります。")},
-};
-
-
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("ui::Motions", text);
-}
-
-const MotionWords *find_motion(int motion)
-{
-    const auto at = std::find_if(std::begin(kMotions), std::end(kMotions),
-                                 [motion](const MotionWords &words) { return words.motion == motion; });
-    return at == std::end(kMotions) ? nullptr : &*at;
-}
 
 } // namespace
 
@@ -177,27 +106,20 @@ std::span<const ControlWords> form2_words()
     return kForm2Words;
 }
 
-QString motion_name(int motion)
-{
-    const MotionWords *words = find_motion(motion);
-    if (!words)
-        return {};
-    return translated(kNameFormat)
-        .arg(translated(kFamilyName[size_t(words->family)]), QString::number(motion), translated(words->shows));
-}
-
 QString motion_description(int motion)
 {
-    const MotionWords *words = find_motion(motion);
-    if (!words)
+    const motion::MotionRow *row = motion::motion_numbered(motion);
+    if (!row)
         return {};
-    const char *description = words->description ? words->description : kFamilyDescription[size_t(words->family)];
-    return translated(description) + u' ' + translated(kChooseKeys);
+    const char *description = row->description ? row->description
+                                               : motion::family_description(motion::family_of(row->routine));
+    return QCoreApplication::translate(motion::kCatalogueContext, description) + u' '
+           + QCoreApplication::translate("ui::Motions", kChooseKeys);
 }
 
 QString motion_picture_description(int motion)
 {
-    return find_motion(motion) ? translated(kPictureFormat).arg(motion) : QString();
+    return motion::motion_numbered(motion) ? QCoreApplication::translate("ui::Motions", kPictureFormat).arg(motion) : QString();
 }
 
 } // namespace ui

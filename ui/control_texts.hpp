@@ -33,12 +33,10 @@ void describe_listed_controls(QWidget *window, std::span<const ControlWords> wor
 inline constexpr char kForm1Context[] = "ui::Form1";
 inline constexpr char kForm2Context[] = "ui::Form2";
 
-// A motion's name: its family, its number and what it shows, e.g.
-// "Rotation 12: diamond"; empty for a number that is no motion.
-QString motion_name(int motion);
-// What the motion does, with the keys that choose motions.
+// A motion's words beside its name (motion::motion_name): what the motion
+// does, with the keys that choose motions,
 QString motion_description(int motion);
-// The description of a motion's picture.
+// and the description of its picture.
 QString motion_picture_description(int motion);
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #include "ui/cue_window.hpp"
 
 #include "platform/config.hpp"
+#include "motion/catalogue.hpp"
 #include "session/session.hpp"
 #include "ui/colours.hpp"
 #include "ui/control_texts.hpp"
@@ -89,7 +90,7 @@ public:
         switch (role) {
         case Qt::DisplayRole:
             if (index.column() == CueList::motion)
-                return motion_name(QIdentityProxyModel::data(index, Qt::EditRole).toInt());
+                return motion::motion_name(QIdentityProxyModel::data(index, Qt::EditRole).toInt());
             if (index.column() == CueList::number && running)
                 return QStringLiteral("▶ ") + QIdentityProxyModel::data(index, role).toString();
             break;
@@ -150,7 +151,7 @@ public:
         case CueList::motion: {
             auto *box = new QComboBox(parent);
             for (const int motion : kMotionReadingOrder)
-                box->addItem(motion_name(motion), motion);
+                box->addItem(motion::motion_name(motion), motion);
             return box;
         }
         case CueList::prewait: {

@@ -1,5 +1,6 @@
 #include "ui/form1.hpp"
 
+#include "motion/catalogue.hpp"
 #include "platform/screen.hpp"
 #include "ui/accessibility.hpp"
 #include "ui/colours.hpp"
@@ -10,7 +11,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -24,10 +24,6 @@ namespace {
 constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                                          | Qt::WindowCloseButtonHint;
-
-constexpr std::array kScrolls {session::Scroll::random_size, session::Scroll::system_duration,
-                               session::Scroll::random_hold, session::Scroll::rotation_size,
-                               session::Scroll::rotation_shape};
 
 } // namespace
 
@@ -95,7 +91,8 @@ void Form1::bindEvents()
     connect(HScroll5, &QScrollBar::sliderMoved, this, &Form1::HScroll5_Scroll);
     // The session holds the values a run reads; a bar that cannot change them
     // goes back to what the session has.
-    for (const session::Scroll which : kScrolls) {
+    for (const motion::ScrollParameter &parameter : motion::kScrollParameters) {
+        const session::Scroll which = parameter.which;
         connect(scrollBar(which), &QScrollBar::valueChanged, this, [this, which](int value) {
             if (!m_session->setScroll(which, value))
                 showScroll(which, session::scroll_value(m_session->state().scroll, which));
@@ -158,8 +155,8 @@ void Form1::followSession()
     showEnabled(session::Control::standby, now.standby_enabled);
     showEnabled(session::Control::start, now.start_enabled);
     showEnabled(session::Control::pattern, now.pattern_enabled);
-    for (const session::Scroll which : kScrolls)
-        showScroll(which, session::scroll_value(now.scroll, which));
+    for (const motion::ScrollParameter &parameter : motion::kScrollParameters)
+        showScroll(parameter.which, session::scroll_value(now.scroll, parameter.which));
     if (now.blinking)
         Timer1->start();
 }
@@ -190,13 +187,6 @@ void Form1::showScroll(session::Scroll which, int value)
     scrollBar(which)->setValue(value);
 }
 
-void Form1::Command2_Click(int index)
-{
-    if (index < 0 || index >= int(Command2.size()))
-        return;
-    m_session->chooseMotion(index);
-}
-
 void Form1::movePatternMarker(int n)
 {
     const QPushButton *button = Command2[size_t(n)];
@@ -204,62 +194,6 @@ void Form1::movePatternMarker(int n)
     move_twips(Shape4, twips_left(button) - 3 * platform::twips_per_pixel_x(),
                twips_top(button) - 3 * platform::twips_per_pixel_y());
     Shape4->show();
-}
-
-void Form1::Image2_Click(int index)
-{
-    if (index < 0 || index >= int(Image2.size()))
-        return;
-    Command2_Click(Image2[size_t(index)]->tag().toInt());
-}
-
-void Form1::HScroll5_Change()
-{
-    Label3->setText(QString::number(HScroll5->value()));
-}
-
-// While the thumb is dragged its position is the value the operator sees.
-void Form1::HScroll5_Scroll()
-{
-    Label3->setText(QString::number(HScroll5->sliderPosition()));
-}
-
-// A disabled button does not take the focus; the move is then skipped.
-void Form1::focus_next()
-{
-    (m_session->state().standby_next ? Command1 : cmd_start)->setFocus();
-}
-
-void Form1::HScroll1_GotFocus() { focus_next(); }
-void Form1::HScroll2_GotFocus() { focus_next(); }
-void Form1::HScroll3_GotFocus() { focus_next(); }
-void Form1::HScroll4_GotFocus() { focus_next(); }
-void Form1::HScroll5_GotFocus() { focus_next(); }
-void Form1::Picture1_GotFocus() { focus_next(); }
-void Form1::Picture2_GotFocus() { focus_next(); }
-void Form1::Picture5_GotFocus() { focus_next(); }
-
-// The marker and the frame of the next step show opposite colours; the frame
-// of the other main button is grey.
-void Form1::Timer1_Timer()
-{
-    if (m_blink_phase == 1) {
-        m_blink_phase = 0;
-        Shape4->setFillColour(colour::yellow);
-    } else {
-        m_blink_phase = 1;
-        Shape4->setFillColour(colour::red);
-    }
-    const bool standby_next = m_session->state().standby_next;
-    const QColor &next_step = m_blink_phase == 0 ? colour::red : colour::yellow;
-    if (standby_next)
-        Shape8->setFillColour(next_step);
-    if (!standby_next)
-        Shape7->setFillColour(next_step);
-    if (!standby_next)
-        Shape8->setFillColour(colour::light_grey);
-    else
-        Shape7->setFillColour(colour::light_grey);
 }
 
 } // namespace ui

@@ -74,7 +74,7 @@ public:
     Shape *Shape11 = nullptr;
 
     // The pattern panel (element 0 of Command2 lies on the window, behind it).
-    std::array<QPushButton *, 23> Command2{};
+    std::array<QPushButton *, motion::kMotionCount + 1> Command2{};
     std::array<Picture *, 21> Image2{};
     std::array<ClickLabel *, 21> Label1{};  // elements 0 and 17 are in Picture2
     ScrollBar *HScroll1 = nullptr;

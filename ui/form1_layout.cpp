@@ -3,6 +3,7 @@
 
 #include "ui/form1.hpp"
 
+#include "motion/catalogue.hpp"
 #include "ui/colours.hpp"
 #include "ui/control_texts.hpp"
 #include "ui/layout.hpp"
@@ -64,6 +65,14 @@ constexpr Row plate(int index, int left, int top)
     return element(shape(u"Shape5", {left, top, 1056, 300}, colour::grey, colour::navy), index);
 }
 
+// A parameter scroll bar, with the range and initial value of the catalogue.
+constexpr Row parameter_bar(std::u16string_view name, int left, int top, int width, motion::Scroll which,
+                            int small_step, int large_step)
+{
+    const motion::ScrollParameter &bar = motion::scroll_parameter(which);
+    return scroll_bar(name, left, top, width, {bar.lowest, bar.highest, small_step, large_step, bar.initial});
+}
+
 constexpr Row line1(int index, int x1, int y1, int x2, int y2)
 {
     return element(line(u"Line1", x1, y1, x2, y2, colour::grey), index);
@@ -121,7 +130,7 @@ const Row kPicture2[] = {
 };
 
 const Row kPicture1[] = {
-    scroll_bar(u"HScroll4", 1872, 3984, 2628, {5, 100, 5, 10, 20}).in(member<&Form1::HScroll4>),
+    parameter_bar(u"HScroll4", 1872, 3984, 2628, motion::Scroll::rotation_size, 5, 10).in(member<&Form1::HScroll4>),
     motion_button(22, 4128, 360),
     motion_button(21, 4152, 3552),
     motion_button(20, 4152, 1752),
@@ -130,24 +139,24 @@ const Row kPicture1[] = {
     motion_button(17, 2712, 5424),
     motion_button(16, 1992, 5424),
     motion_button(15, 1272, 5424),
-    scroll_bar(u"HScroll5", 1872, 4440, 2628, {1, 20, 1, 1, 10}).in(member<&Form1::HScroll5>),
+    parameter_bar(u"HScroll5", 1872, 4440, 2628, motion::Scroll::rotation_shape, 1, 1).in(member<&Form1::HScroll5>),
     motion_button(14, 3576, 3552),
     motion_button(13, 3000, 3552),
     motion_button(12, 2424, 3552),
     motion_button(11, 1848, 3552),
     motion_button(10, 1272, 3552),
-    scroll_bar(u"HScroll3", 1872, 2688, 2624, {1, 6, 1, 1, 2}).in(member<&Form1::HScroll3>),
+    parameter_bar(u"HScroll3", 1872, 2688, 2624, motion::Scroll::random_hold, 1, 1).in(member<&Form1::HScroll3>),
     motion_button(9, 1848, 480),
     motion_button(8, 1272, 480),
     motion_button(7, 3000, 480),
-    scroll_bar(u"HScroll2", 1848, 936, 2624, {1, 8, 1, 1, 1}).in(member<&Form1::HScroll2>),
+    parameter_bar(u"HScroll2", 1848, 936, 2624, motion::Scroll::system_duration, 1, 1).in(member<&Form1::HScroll2>),
     motion_button(6, 2424, 480),
     motion_button(1, 1272, 1752),
     motion_button(2, 1848, 1752),
     motion_button(3, 2424, 1752),
     motion_button(4, 3000, 1752),
     motion_button(5, 3576, 1752),
-    scroll_bar(u"HScroll1", 1872, 2208, 2624, {5, 100, 10, 10, 20}).in(member<&Form1::HScroll1>),
+    parameter_bar(u"HScroll1", 1872, 2208, 2624, motion::Scroll::random_size, 10, 10).in(member<&Form1::HScroll1>),
     // Drawn-only controls.
     scroll_title(20, {1416, 4056, 936, 432}, QT_TRANSLATE_NOOP("ui::Form1", "ｻｲｽﾞ")),
     end_label(19, 1944, 3840, QT_TRANSLATE_NOOP("ui::Form1", "小")),

@@ -5,6 +5,7 @@
 
 #include "ui/form1.hpp"
 
+#include "motion/catalogue.hpp"
 #include "ui/accessibility.hpp"
 #include "ui/control_texts.hpp"
 #include "ui/layout.hpp"
@@ -49,10 +50,10 @@ void Form1::describeControls()
 {
     describe_listed_controls(this, form1_words(), kForm1Context);
     for (int n = 1; n < int(Command2.size()); ++n)
-        accessibility::describe(Command2[size_t(n)], motion_name(n), motion_description(n));
+        accessibility::describe(Command2[size_t(n)], motion::motion_name(n), motion_description(n));
     for (Picture *picture : Image2) {
         const int motion = picture->tag().toInt();
-        accessibility::describe(picture, motion_name(motion), motion_picture_description(motion));
+        accessibility::describe(picture, motion::motion_name(motion), motion_picture_description(motion));
     }
 }
 

@@ -11,6 +11,8 @@
 //                     (Left, Down: towards its low end; Right, Up: towards its high end)
 //   G                 GO: the show's standing-by cue (nothing without a show)
 
+#include "motion/catalogue.hpp"
+
 #include <QString>
 
 #include <array>
@@ -37,7 +39,7 @@ std::optional<KeyStep> key_step(const QKeyEvent &event, const QString &platform)
 
 // The motions in the order the panel shows them, row by row, left to right:
 // System with "P in P", Random, Rotation, Special.
-inline constexpr std::array<int, 22> kMotionReadingOrder = {
+inline constexpr std::array<int, motion::kMotionCount> kMotionReadingOrder = {
     8, 9, 6, 7, 22,
     1, 2, 3, 4, 5, 20,
     10, 11, 12, 13, 14, 21,

@@ -193,6 +193,20 @@ void TestApp::commandLine_data()
     QTest::newRow("--demo out of range")
         << QStringList {QStringLiteral("--simulate"), QStringLiteral("--demo"), QStringLiteral("23")} << 2 << QString()
         << QStringLiteral("1 to 22");
+    QTest::newRow("--demo 0")
+        << QStringList {QStringLiteral("--simulate"), QStringLiteral("--demo"), QStringLiteral("0")} << 2 << QString()
+        << QStringLiteral("1 to 22");
+    // Motions 1 and 22 are in range: what is wrong then is the missing --simulate.
+    QTest::newRow("--demo 1 without --simulate")
+        << QStringList {QStringLiteral("--demo"), QStringLiteral("1")} << 2 << QString() << QStringLiteral("add --simulate");
+    QTest::newRow("--demo 22 without --simulate")
+        << QStringList {QStringLiteral("--demo"), QStringLiteral("22")} << 2 << QString() << QStringLiteral("add --simulate");
+    QTest::newRow("--out without --demo")
+        << QStringList {QStringLiteral("--out"), QStringLiteral("pics")} << 2 << QString()
+        << QStringLiteral("--out goes with --demo");
+    QTest::newRow("--simulate with --port")
+        << QStringList {QStringLiteral("--simulate"), QStringLiteral("--port"), QStringLiteral("/dev/ttyS0")} << 2 << QString()
+        << QStringLiteral("--simulate and --port cannot be used together");
     QTest::newRow("--lang without its language")
         << QStringList {QStringLiteral("--lang")} << 2 << QString()
         << QStringLiteral("option '--lang' requires an argument");
@@ -434,7 +448,7 @@ void TestApp::ownTerminalIsRefused_data()
 }
 
 // Started from a terminal and pointed at it, the program refuses it in one
-// line: no packet lands on the user's screen, and the terminal keeps its
+// line (in English here): no packet lands on the user's screen, and the terminal keeps its
 // settings after the program has gone.
 void TestApp::ownTerminalIsRefused()
 {
@@ -456,8 +470,8 @@ void TestApp::ownTerminalIsRefused()
     QVERIFY(child >= 0);
     if (child == 0) {
         // forkpty has put the terminal's name in `name` before it forked.
-        char *argv[] = {const_cast<char *>(binary.constData()), const_cast<char *>("--port"),
-                        byItsName ? name : port.data(), nullptr};
+        char *argv[] = {const_cast<char *>(binary.constData()), const_cast<char *>("--lang"), const_cast<char *>("en"),
+                        const_cast<char *>("--port"), byItsName ? name : port.data(), nullptr};
         ::execve(argv[0], argv, envp.data());
         ::_exit(127);
     }

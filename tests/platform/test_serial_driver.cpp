@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,8 +43,42 @@ static int read_within(int id, char *byte)
     return n;
 }
 
+// A kind of port added beside the built-in ones, as a dry run would add
+// one: what is sent is kept in memory, the answers come from the test.
+class MemoryPort final : public Port {
+public:
+    MemoryPort(const QString &name, const PortOptions &options) : Port(name, options) {}
+    QByteArray sent;
+    QByteArray answers;
+
+    int read(char *buffer, int size) override
+    {
+        const int n = std::min(size, int(answers.size()));
+        std::copy_n(answers.constData(), n, buffer);
+        answers.remove(0, n);
+        return n;
+    }
+    int receiveQueueLength() override { return int(answers.size()); }
+    LineSettings lineSettings() const override { return m_settings; }
+    bool setLineSettings(const LineSettings &settings) override
+    {
+        m_settings = settings;
+        return true;
+    }
+
+protected:
+    qint64 lineBuffered() const override { return 0; } // takes everything at once
+    void handToLine(const QByteArray &bytes) override { sent += bytes; }
+    void discardInput() override { answers.clear(); }
+
+private:
+    LineSettings m_settings;
+};
+
 class TestSerialDriver : public QObject {
     Q_OBJECT
+
+    MemoryPort *m_memoryPort = nullptr; // the last one the added backend made
 
 private Q_SLOTS:
     void modeText_data()
@@ -103,6 +138,38 @@ private Q_SLOTS:
         QFETCH(QString, device);
         QCOMPARE(system_location(name), device);
         QCOMPARE(default_port(), QStringLiteral("/dev/ttyS0"));
+    }
+
+    // The driver opens a port of an added kind by its name, in the same id
+    // table, with the same calls, and the built-in kinds keep their names.
+    void addedBackend()
+    {
+        add_backend({.takes = [](const QString &name) { return name.startsWith(QLatin1String("memory:")); },
+                     .open = [this](const QString &name, const PortOptions &options, PortFailure &) {
+                         auto port = std::make_unique<MemoryPort>(name, options);
+                         m_memoryPort = port.get();
+                         return std::unique_ptr<Port>(std::move(port));
+                     }});
+        MemoryPort *&made = m_memoryPort;
+        PortFailure failure;
+        const int id = open_comm(QStringLiteral("memory:dry-run"), {}, failure);
+        QVERIFY(id >= 0);
+        QVERIFY(made);
+        CommState state;
+        QCOMPARE(get_comm_state(id, state), 0);
+        QCOMPARE(build_comm_dcb("2400,E,7,2", state), 0);
+        QCOMPARE(set_comm_state(state), 0);
+        QCOMPARE(made->lineSettings().baud_rate, 2400);
+        QCOMPARE(write_comm(id, "\x81\x01\x00\x01\xff", 5), 5);
+        QCOMPARE(made->sent, QByteArray("\x81\x01\x00\x01\xff", 5));
+        made->answers = QByteArray("\x90\x50\xff", 3);
+        char reply[4] = {};
+        QCOMPARE(read_comm(id, reply, 4), 3);
+        QCOMPARE(QByteArray(reply, 3), QByteArray("\x90\x50\xff", 3));
+        QCOMPARE(close_comm(id), 0);
+        // Other names still go where they always went.
+        QCOMPARE(open_port(QStringLiteral("/dev/kinewipe-no-such-port"), &failure), IE_BADID);
+        QCOMPARE(failure.cause, PortCause::no_such_device);
     }
 
     void appliesSettingsAndMovesBytes()
@@ -362,22 +429,46 @@ private Q_SLOTS:
         QVERIFY(after.waitForFinished(5000));
     }
 
-    void hangUpClosesTheDeviceWithoutSpinning()
+    // The line goes: the device with it (the pty's far end closes, and its
+    // node goes, as an adapter's does when it is pulled), or hung up under
+    // us with the device still there.
+    void lossClosesTheDeviceWithoutSpinning_data()
     {
+        QTest::addColumn<bool>("hungUp");
+        QTest::addColumn<PortCause>("cause");
+        QTest::newRow("the device goes") << false << PortCause::unplugged;
+        QTest::newRow("the tty is hung up") << true << PortCause::closed_by_far_end;
+    }
+    void lossClosesTheDeviceWithoutSpinning()
+    {
+        QFETCH(bool, hungUp);
+        QFETCH(PortCause, cause);
         auto pty = std::make_unique<PtyPair>();
-        const int id = open_port(pty->slavePath());
+        const QString path = pty->slavePath();
+        const int id = open_port(path);
         QVERIFY(id >= 0);
         QList<PortFailure> told;
         set_failure_listener(id, [&told](const PortFailure &failure) { told << failure; });
-        pty.reset(); // master and spare slave closed: the far end is gone
+        if (hungUp) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            const bool done = fd >= 0 && ::ioctl(fd, TIOCVHANGUP) == 0;
+            if (fd >= 0)
+                ::close(fd);
+            if (!done) {
+                close_comm(id);
+                QSKIP("hanging up a tty needs CAP_SYS_ADMIN");
+            }
+        } else {
+            pty.reset(); // master and spare slave closed: the far end is gone
+        }
         char byte = 0;
         // The loss is noticed by a read or by the event loop, and the device is
         // then closed from a queued call: reads report a closed device.
         QCOMPARE(read_within(id, &byte), IE_NOPEN);
         QCOMPARE(write_comm(id, "x", 1), IE_NOPEN);
-        // Told once, as the far end of a pty: a program, not an adapter.
-        QCOMPARE(told.size(), 1);
-        QCOMPARE(told.first().cause, PortCause::closed_by_far_end);
+        QCOMPARE(told.size(), 1); // once
+        QCOMPARE(told.first().cause, cause);
+        QCOMPARE(told.first().device, path);
         QCOMPARE(close_comm(id), 0);
     }
 };

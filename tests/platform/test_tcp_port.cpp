@@ -4,6 +4,8 @@
 #include "platform/serial_driver.hpp"
 #include "platform/tcp_port.hpp"
 #include "tests/support/pty_pair.hpp"
+#include "tests/support/resident.hpp"
+#include "tests/support/scripted_server.hpp"
 #include "tests/support/ser2net.hpp"
 
 #include <QDeadlineTimer>
@@ -19,6 +21,8 @@
 using namespace platform;
 using test_support::add_accepter_rows;
 using test_support::PtyPair;
+using test_support::resident_bytes;
+using test_support::ScriptedServer;
 using test_support::Ser2net;
 using Accepter = Ser2net::Accepter;
 
@@ -254,6 +258,87 @@ private Q_SLOTS:
         QCOMPARE(open_port(url, nullptr, &failure), IE_BADID);
         QCOMPARE(failure.cause, PortCause::host_not_found);
         QCOMPARE(failure.device, url);
+    }
+
+    // A server that asks for the same options again and again: each is
+    // refused once, and nothing more is said of it; none of it is data.
+    void eachOptionRefusedOnce()
+    {
+        ScriptedServer server(ScriptedServer::Script {});
+        QVERIFY(server.listen());
+        QList<PortFailure> told;
+        const int id = open_port(server.url(), &told);
+        QVERIFY(id >= 0);
+        QVERIFY(server.waitForConnections(1));
+        QTest::qWait(100); // the opening negotiation is over
+        const QByteArray asks = QByteArray::fromHex("fffd63fffb62"); // IAC DO 99, IAC WILL 98
+        for (int i = 0; i < 30; ++i)
+            server.sendRaw(asks);
+        QTest::qWait(200);
+        char byte = 0;
+        QCOMPARE(read_comm(id, &byte, 1), 0);
+        QCOMPARE(server.commands().count(QStringLiteral("WONT 99")), 1);
+        QCOMPARE(server.commands().count(QStringLiteral("DONT 98")), 1);
+        QVERIFY(told.isEmpty());
+        QCOMPARE(close_comm(id), 0);
+    }
+
+    // One that negotiates without end and never reads: the port fails soon
+    // with a cause of its own, its answers never grow beyond the transmit
+    // queue, and neither memory nor a core goes on it.
+    void endlessNegotiationIsAProtocolFailure()
+    {
+        ScriptedServer server(ScriptedServer::Script {.flood = true});
+        QVERIFY(server.listen());
+        const qint64 resident_before = resident_bytes();
+        QList<PortFailure> told;
+        const int id = open_port(server.url(), &told);
+        QVERIFY(id >= 0);
+        int longest_queue = 0;
+        for (QDeadlineTimer deadline(5000); told.isEmpty() && !deadline.hasExpired();) {
+            longest_queue = std::max(longest_queue, transmit_queue_length(id));
+            QTest::qWait(1);
+        }
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().cause, PortCause::protocol_failure);
+        QCOMPARE(told.first().device, server.url());
+        QVERIFY2(longest_queue <= 1000, qPrintable(QString::number(longest_queue)));
+        char byte = 0;
+        QVERIFY(read_comm(id, &byte, 1) < 0);
+        const double cpu0 = cpu_seconds();
+        QTest::qWait(500);
+        QVERIFY2(cpu_seconds() - cpu0 < 0.05, "the failed port keeps a core busy");
+        QVERIFY2(resident_bytes() - resident_before < 8 * 1024 * 1024,
+                 qPrintable(QString::number(resident_bytes() - resident_before)));
+        QCOMPARE(close_comm(id), 0);
+    }
+
+    // Answers to the server go in the transmit queue beside the data: a
+    // server that does not read finds them dropped once it is full, as
+    // packets are, rather than piling up.
+    void answersCountAgainstTheTransmitQueue()
+    {
+        ScriptedServer server(ScriptedServer::Script {.read_limit = 0});
+        QVERIFY(server.listen());
+        const int id = open_port(server.url());
+        QVERIFY(server.waitForConnections(1));
+        QTest::qWait(1300); // the COM-PORT-OPTION never answered: the data goes after a second
+        const QByteArray packet = QByteArray::fromHex("8101031101010101 01ff");
+        for (int k = 0; k < 200000 && write_comm(id, packet.constData(), int(packet.size())) > 0; ++k) {
+        }
+        const int full = transmit_queue_length(id);
+        QVERIFY2(full > 1000 - 2 * 16 && full <= 1000, qPrintable(QString::number(full)));
+        QByteArray asks;
+        for (int option = 60; option < 100; ++option)
+            asks += QByteArray::fromHex("fffd") + char(option); // IAC DO option: each wants a WONT
+        server.sendRaw(asks);
+        int longest = 0;
+        for (QDeadlineTimer deadline(300); !deadline.hasExpired();) {
+            QTest::qWait(1); // the answers are made as the requests are read
+            longest = std::max(longest, transmit_queue_length(id));
+        }
+        QVERIFY2(longest <= 1000, qPrintable(QString::number(longest)));
+        QCOMPARE(close_comm(id), 0);
     }
 };
 

@@ -4,6 +4,7 @@
 // process's CPU time, and stderr caught for the lines the program prints.
 
 #include "sim/virtual_unit.hpp"
+#include "tests/support/stderr_capture.hpp"
 #include "ui/form1.hpp"
 
 #include <QColor>
@@ -76,23 +77,8 @@ RunReport run_motion(ui::Form1 &form, const sim::VirtualUnit *unit, const RunOpt
 // and a last piece without its terminator if a packet was split.
 QList<QByteArray> packets_in(const QByteArray &bytes);
 
-// Everything written to stderr (file descriptor 2) while it lives; passed on
-// to the real stderr at the end so that nothing is lost. Sanitizer reports
-// go straight to the real stderr meanwhile.
-class StderrCapture {
-public:
-    StderrCapture();
-    ~StderrCapture();
-    StderrCapture(const StderrCapture &) = delete;
-    StderrCapture &operator=(const StderrCapture &) = delete;
+// Kept here under its old name for the tests that use it.
+using StderrCapture = test_support::StderrCapture;
 
-    QString text() const;
-    // The lines that contain `needle`.
-    QStringList lines(const QString &needle) const;
-
-private:
-    int m_saved = -1;
-    int m_file = -1;
-};
 
 } // namespace reliability

@@ -14,9 +14,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <functional>
+
 using namespace std::chrono_literals;
+using test_support::spaced_hex;
 
 namespace {
 
@@ -37,12 +41,15 @@ double process_cpu_seconds(qint64 pid)
 // The kinewipe program, its stderr gathered as it comes.
 class Program {
 public:
-    explicit Program(const QStringList &arguments)
+    // `setup` may give the process other standard streams or a session of its own.
+    explicit Program(const QStringList &arguments, const std::function<void(QProcess &)> &setup = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_process.setProcessEnvironment(env);
         m_process.setReadChannel(QProcess::StandardError);
+        if (setup)
+            setup(m_process);
         m_process.start(QStringLiteral(KINEWIPE), arguments);
         m_process.waitForStarted(10000);
     }
@@ -109,15 +116,19 @@ private Q_SLOTS:
     void portThatCannotBeOpened_data()
     {
         QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("remedy");
-        QTest::newRow("missing device") << "missing" << "no such device" << "kinewipe --list-ports";
-        QTest::newRow("regular file") << "file" << "is a regular file, not a serial device" << "kinewipe --list-ports";
-        QTest::newRow("folder") << "folder" << "is a folder, not a serial device" << "kinewipe --list-ports";
+        QTest::newRow("missing device") << "missing" << "en" << "no such device" << "kinewipe --list-ports";
+        QTest::newRow("regular file") << "file" << "en" << "is a regular file, not a serial device" << "kinewipe --list-ports";
+        QTest::newRow("folder") << "folder" << "en" << "is a folder, not a serial device" << "kinewipe --list-ports";
+        // The panel's own language, on standard error too.
+        QTest::newRow("missing device, in Japanese") << "missing" << "ja" << "そのデバイスはありません" << "kinewipe --list-ports でシリアルポートの一覧";
     }
     void portThatCannotBeOpened()
     {
         QFETCH(QString, what);
+        QFETCH(QString, language);
         QFETCH(QString, reason);
         QFETCH(QString, remedy);
         const QString path = m_dir.filePath(what);
@@ -129,7 +140,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(path));
         }
 
-        Program kinewipe({QStringLiteral("--port"), path});
+        Program kinewipe({QStringLiteral("--lang"), language, QStringLiteral("--port"), path});
         QVERIFY2(kinewipe.waitForStderr(path, 30000), qPrintable(kinewipe.stderrText()));
         // Started up and waiting for the operator: no second line, no exit, no spin.
         const double share = kinewipe.cpuShareOver(1000);
@@ -146,6 +157,58 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), QByteArray("keep"));
         }
+    }
+
+    void ownTerminalIsNoPort_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("its standard input") << "stdin";
+        QTest::newRow("its standard error") << "stderr";
+        QTest::newRow("its controlling terminal") << "controlling";
+    }
+    // The terminal the program was started from is never taken for the
+    // unit's line, however the program holds it: the one line says why, and
+    // not a byte of a packet is written to it.
+    void ownTerminalIsNoPort()
+    {
+        QFETCH(QString, how);
+        test_support::PtyPair terminal;
+        const QString path = terminal.slavePath();
+        const QByteArray native = QFile::encodeName(path);
+        Program kinewipe({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--port"), path}, [&](QProcess &process) {
+            if (how == QLatin1String("stdin")) {
+                process.setStandardInputFile(path);
+            } else if (how == QLatin1String("stderr")) {
+                process.setStandardErrorFile(path);
+            } else {
+                process.setChildProcessModifier([native] {
+                    // A session of its own whose controlling terminal is the pty.
+                    ::setsid();
+                    const int fd = ::open(native.constData(), O_RDWR);
+                    if (fd >= 0)
+                        ::close(fd);
+                });
+            }
+        });
+        const QString reason = QStringLiteral("%1 is a terminal of this computer's own (the one this program runs in").arg(path);
+        // The line comes on stderr, which is the terminal itself in one case.
+        QByteArray on_terminal;
+        const auto told = [&] {
+            return how == QLatin1String("stderr") ? QString::fromLocal8Bit(on_terminal).contains(reason)
+                                                  : kinewipe.stderrText().contains(reason);
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (!told() && !on_terminal.contains('\xFF') && waited.elapsed() < 30000) {
+            on_terminal += terminal.receiveAll(20);
+            kinewipe.waitForStderr(reason, 50);
+        }
+        // Past the start-up, whose packets would have come by now.
+        QTest::qWait(300);
+        on_terminal += terminal.receiveAll(50);
+        QVERIFY2(!on_terminal.contains('\xFF'), qPrintable(spaced_hex(on_terminal)));
+        QVERIFY2(told(), qPrintable(kinewipe.stderrText() + QString::fromLocal8Bit(on_terminal)));
+        QVERIFY2(kinewipe.running(), qPrintable(kinewipe.stderrText()));
     }
 
     // A far end that sends without pause from before the program starts: the
@@ -179,7 +242,7 @@ private Q_SLOTS:
         sim::VirtualUnit unit({.timing = sim::Timing::Instant, .link = link});
         QVERIFY2(unit.start(), qPrintable(unit.errorString()));
 
-        Program kinewipe({QStringLiteral("--port"), link});
+        Program kinewipe({QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--port"), link});
         // Start-up: the standby's 17 packets and the input pair once more.
         QVERIFY(unit.waitForPackets(19, 30s));
         QVERIFY(unit.waitForQuiet(100ms, 10s));
@@ -191,7 +254,7 @@ private Q_SLOTS:
         const QStringList lines = kinewipe.stderrLines(QStringLiteral("lost the connection"));
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains(link), qPrintable(lines.first()));
-        QVERIFY2(lines.first().contains(QStringLiteral("press スタンバイ")), qPrintable(lines.first()));
+        QVERIFY2(lines.first().contains(QStringLiteral("press Standby")), qPrintable(lines.first()));
         QVERIFY2(!lines.first().contains(QStringLiteral("STOP!")), qPrintable(lines.first())); // no run waits
         QCOMPARE(kinewipe.stderrLines(QStringLiteral("kinewipe: ")).size(), 1);
     }

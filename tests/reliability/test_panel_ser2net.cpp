@@ -13,7 +13,9 @@
 #include "tests/support/ser2net.hpp"
 #include "tests/support/stop_watchdog.hpp"
 #include "tests/support/unit_fixture.hpp"
+#include "ui/port_notice.hpp"
 
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 
@@ -147,12 +149,18 @@ private Q_SLOTS:
         QCOMPARE(readable(m_fixture->settledPackets(60)), readable(m_rotation.first(3)));
         const QStringList lost = err.lines(QStringLiteral("lost the connection to %1").arg(m_server->url()));
         QCOMPARE(lost.size(), 1);
+        // The panel knows, not only the terminal: the state says so and the notice is up.
+        QCOMPARE(m_form->state().port_state, session::PortState::lost);
+        QCOMPARE(m_form->state().port_failure.cause, platform::PortCause::closed_by_far_end);
+        QCOMPARE(m_form->state().port_failure.device, m_server->url());
+        QVERIFY(m_form->portNotice().window() && m_form->portNotice().window()->isVisible());
 
         unit().clearFault();
         QVERIFY2(m_server->start(), qPrintable(m_server->output()));
         QCOMPARE(readable(standby()), readable(standby_packets(1, 2)));
         checkNormalRun();
         QCOMPARE(err.lines(QStringLiteral("lost the connection")).size(), 1);
+        QCOMPARE(m_form->state().port_state, session::PortState::open);
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace test_remote {
 
@@ -22,37 +23,64 @@ QByteArray HttpAnswer::header(const QByteArray &name) const
     return {};
 }
 
-HttpAnswer http_raw(quint16 port, const QByteArray &request, int timeout_ms)
+HttpConnection::HttpConnection(quint16 port) : m_port(port)
+{
+    QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_socket, [this] { m_data += m_socket.readAll(); });
+    QObject::connect(&m_socket, &QTcpSocket::disconnected, &m_socket, [this] { m_closed = true; });
+    m_socket.connectToHost(QHostAddress::LocalHost, port);
+}
+
+void HttpConnection::write(const QByteArray &bytes) { m_socket.write(bytes); }
+
+void HttpConnection::waitFor(const std::function<bool()> &done, int timeout_ms)
+{
+    const QDeadlineTimer deadline(timeout_ms);
+    while (!done() && !m_closed && !deadline.hasExpired())
+        QTest::qWait(2);
+    if (m_socket.isOpen())
+        m_data += m_socket.readAll();
+}
+
+HttpAnswer HttpConnection::answer(int timeout_ms)
 {
     HttpAnswer answer;
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    QByteArray data;
-    bool disconnected = false;
-    QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] { data += socket.readAll(); });
-    QObject::connect(&socket, &QTcpSocket::disconnected, &socket, [&] { disconnected = true; });
-    socket.write(request);
-    const QDeadlineTimer deadline(timeout_ms);
-    while (!deadline.hasExpired() && !disconnected) {
-        const qsizetype end = data.indexOf("\r\n\r\n");
-        if (end >= 0) {
-            answer.head = data.left(end);
-            const qsizetype length = answer.header("Content-Length").toLongLong();
-            if (data.size() >= end + 4 + length)
-                break;
-        }
-        QTest::qWait(2);
-    }
-    data += socket.readAll();
-    answer.closed = disconnected;
-    const qsizetype end = data.indexOf("\r\n\r\n");
+    const auto whole = [&] {
+        const qsizetype end = m_data.indexOf("\r\n\r\n");
+        if (end < 0)
+            return false;
+        answer.head = m_data.left(end);
+        return m_data.size() >= end + 4 + answer.header("Content-Length").toLongLong();
+    };
+    waitFor(whole, timeout_ms);
+    answer.closed = m_closed;
+    const qsizetype end = m_data.indexOf("\r\n\r\n");
     if (end < 0)
         return answer;
-    answer.head = data.left(end);
-    answer.body = data.mid(end + 4);
+    answer.head = m_data.left(end);
+    const qsizetype length = answer.header("Content-Length").toLongLong();
+    answer.body = m_data.mid(end + 4, length);
+    m_data.remove(0, std::min(m_data.size(), end + 4 + length));
     const QList<QByteArray> status_line = answer.head.left(answer.head.indexOf('\r')).split(' ');
     answer.status = status_line.value(1).toInt();
     return answer;
+}
+
+HttpAnswer HttpConnection::exchange(const QByteArray &request, int timeout_ms)
+{
+    write(request);
+    return answer(timeout_ms);
+}
+
+bool HttpConnection::closedWithin(int timeout_ms)
+{
+    waitFor([] { return false; }, timeout_ms);
+    return m_closed;
+}
+
+HttpAnswer http_raw(quint16 port, const QByteArray &request, int timeout_ms)
+{
+    HttpConnection connection(port);
+    return connection.exchange(request, timeout_ms);
 }
 
 HttpAnswer http(quint16 port, const QByteArray &method, const QByteArray &path, const QByteArray &body,
@@ -63,6 +91,86 @@ HttpAnswer http(quint16 port, const QByteArray &method, const QByteArray &path, 
         request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     request += extra_headers + "Connection: close\r\n\r\n" + body;
     return http_raw(port, request);
+}
+
+EventStream::EventStream(quint16 port, const QByteArray &target, const QByteArray &extra_headers)
+    : HttpConnection(port)
+{
+    m_handshake = exchange("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
+                           + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
+                           + extra_headers + "\r\n");
+    readFrames(); // a message sent with the answer
+}
+
+// A server's frames: FIN and opcode, then the length (7 bits, or 16 or 64
+// after 126 or 127), never masked.
+void EventStream::readFrames()
+{
+    while (m_data.size() >= 2) {
+        const auto byte = [this](qsizetype i) { return quint8(m_data[i]); };
+        qsizetype offset = 2;
+        quint64 length = byte(1) & 0x7F;
+        if (length >= 126) {
+            const int bytes = length == 126 ? 2 : 8;
+            if (m_data.size() < 2 + bytes)
+                return;
+            length = 0;
+            for (int i = 0; i < bytes; ++i)
+                length = (length << 8) | byte(2 + i);
+            offset += bytes;
+        }
+        if (quint64(m_data.size() - offset) < length)
+            return;
+        const bool fin = byte(0) & 0x80;
+        const quint8 opcode = byte(0) & 0x0F;
+        const QByteArray payload = m_data.mid(offset, qsizetype(length));
+        m_data.remove(0, offset + qsizetype(length));
+        if (opcode == 0x8) {
+            m_closed = true;
+        } else if (opcode == 0x1 || opcode == 0x0) {
+            m_fragments += payload;
+            if (fin)
+                m_messages.append(std::exchange(m_fragments, {}));
+        }
+    }
+}
+
+std::optional<QByteArray> EventStream::next(int timeout_ms)
+{
+    waitFor([this] { readFrames(); return !m_messages.isEmpty(); }, timeout_ms);
+    readFrames();
+    if (m_messages.isEmpty())
+        return std::nullopt;
+    return m_messages.takeFirst();
+}
+
+void EventStream::send(const QByteArray &text, qsizetype frame_bytes)
+{
+    const char mask[4] = {'\x5a', '\x1c', '\x77', '\x03'};
+    for (qsizetype at = 0; at < text.size() || at == 0; at += frame_bytes) {
+        const QByteArray payload = text.mid(at, frame_bytes);
+        const bool last = at + frame_bytes >= text.size();
+        QByteArray frame;
+        frame += char((last ? 0x80 : 0x00) | (at == 0 ? 0x1 : 0x0));
+        if (payload.size() < 126) {
+            frame += char(0x80 | payload.size());
+        } else if (payload.size() <= 0xFFFF) {
+            frame += char(0x80 | 126);
+            frame += char(payload.size() >> 8);
+            frame += char(payload.size() & 0xFF);
+        } else {
+            frame += char(0x80 | 127);
+            for (int shift = 56; shift >= 0; shift -= 8)
+                frame += char((quint64(payload.size()) >> shift) & 0xFF);
+        }
+        frame.append(mask, 4);
+        for (qsizetype i = 0; i < payload.size(); ++i)
+            frame += char(payload[i] ^ mask[i % 4]);
+        write(frame);
+        if (last)
+            break;
+    }
 }
 
 QByteArray osc_datagram(const QString &path, const QVariantList &args)

@@ -4,6 +4,7 @@
 // page, and stops it with the page's STOP while the unit is silent. The
 // browser may reach 127.0.0.1 only: everything else goes to a dead proxy.
 #include "remote/controls.hpp"
+#include "remote/http_api.hpp"
 #include "remote/http_remote.hpp"
 #include "tests/reliability/panel_run.hpp"
 #include "tests/support/packets.hpp"
@@ -22,7 +23,6 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -119,6 +119,12 @@ public:
         const QString id = find(css);
         return call("GET", here(QStringLiteral("/element/%1/attribute/%2").arg(id, name))).toString();
     }
+    // Runs `script` in the page (a function body) and returns what it returns.
+    QJsonValue execute(const QString &script)
+    {
+        return call("POST", here(QStringLiteral("/execute/sync")),
+                    {{QStringLiteral("script"), script}, {QStringLiteral("args"), QJsonArray()}});
+    }
     QByteArray screenshot() { return QByteArray::fromBase64(call("GET", here(QStringLiteral("/screenshot"))).toString().toLatin1()); }
 
 private:
@@ -156,6 +162,50 @@ QStringList browser_arguments(const QString &profile)
     return arguments;
 }
 
+// chromedriver with a headless chromium on a fresh profile; both end with it,
+// also when a check fails.
+class Chromium {
+public:
+    Chromium() : m_port(free_port()), m_browser(m_port) { m_driver.setProcessChannelMode(QProcess::MergedChannels); }
+    ~Chromium()
+    {
+        m_browser.quit();
+        m_driver.terminate();
+        m_driver.waitForFinished(5000);
+    }
+
+    // False with problem() saying why.
+    bool start()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("chromedriver")).isEmpty() || !QFile::exists(QStringLiteral("/usr/bin/chromium"))) {
+            m_problem = QStringLiteral("chromium and chromium-driver are not installed (tools/install-deps installs them)");
+            return false;
+        }
+        m_driver.start(QStringLiteral("chromedriver"), {QStringLiteral("--port=%1").arg(m_port)});
+        if (!m_driver.waitForStarted()) {
+            m_problem = QStringLiteral("chromedriver did not start");
+            return false;
+        }
+        const QDeadlineTimer ready(10000);
+        while (!(m_browser.call("GET", QStringLiteral("/status"), {}, 1000)[QLatin1String("ready")].toBool()) && !ready.hasExpired())
+            QTest::qWait(50);
+        if (!m_browser.start(browser_arguments(m_profile.path()))) {
+            m_problem = QString::fromLocal8Bit(m_driver.readAll());
+            return false;
+        }
+        return true;
+    }
+    QString problem() const { return m_problem; }
+    WebDriver &browser() { return m_browser; }
+
+private:
+    QTemporaryDir m_profile;
+    QProcess m_driver;
+    quint16 m_port;
+    WebDriver m_browser;
+    QString m_problem;
+};
+
 } // namespace
 
 class TestRemoteBrowser : public QObject {
@@ -164,9 +214,6 @@ class TestRemoteBrowser : public QObject {
 private Q_SLOTS:
     void chooseStartWatchStop()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("chromedriver")).isEmpty() || !QFile::exists(QStringLiteral("/usr/bin/chromium")))
-            QFAIL("chromium and chromium-driver are not installed (tools/install-deps installs them)");
-
         UnitOnPty fixture(sim::Timing::Instant);
         std::unique_ptr<ui::Form1> form = load_panel(fixture.port());
         QVERIFY(fixture.unit().waitForQuiet(30ms, 10s));
@@ -175,23 +222,9 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(server.listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
 
-        QTemporaryDir profile;
-        QProcess driver;
-        const quint16 driver_port = free_port();
-        driver.setProcessChannelMode(QProcess::MergedChannels);
-        driver.start(QStringLiteral("chromedriver"), {QStringLiteral("--port=%1").arg(driver_port)});
-        QVERIFY(driver.waitForStarted());
-        WebDriver browser(driver_port);
-        // The browser goes with its session, also when a check fails.
-        const auto ending = qScopeGuard([&] {
-            browser.quit();
-            driver.terminate();
-            driver.waitForFinished(5000);
-        });
-        const QDeadlineTimer ready(10000);
-        while (!(browser.call("GET", QStringLiteral("/status"), {}, 1000)[QLatin1String("ready")].toBool()) && !ready.hasExpired())
-            QTest::qWait(50);
-        QVERIFY2(browser.start(browser_arguments(profile.path())), driver.readAll().constData());
+        Chromium chromium;
+        QVERIFY2(chromium.start(), qPrintable(chromium.problem()));
+        WebDriver &browser = chromium.browser();
 
         browser.open(QStringLiteral("http://127.0.0.1:%1/").arg(server.port()));
         QVERIFY(!browser.waitFor(QStringLiteral("[data-motion=\"22\"]")).isEmpty());
@@ -248,6 +281,51 @@ private Q_SLOTS:
         QTRY_VERIFY(browser.attribute(QStringLiteral("[data-action=\"standby\"]"), QStringLiteral("class")).contains(QStringLiteral("next")));
 
         form->close();
+    }
+
+    // The page's motion sections are the catalogue's: a section per family in
+    // the order they first come, under the family's name, each motion with its
+    // name and picture.
+    void pageShowsTheCatalogue()
+    {
+        session::Session session {QString()};
+        session.stop(); // no unit here: no reply wait may block
+        remote::Controls controls(session);
+        remote::HttpRemote server(controls, QByteArray());
+        QString error;
+        QVERIFY2(server.listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
+
+        const QJsonObject catalogue = remote::catalogue_json();
+        QStringList families; // in the order they first come
+        QHash<QString, QJsonArray> sections;
+        for (const QJsonValue value : catalogue[QLatin1String("motions")].toArray()) {
+            const QJsonObject motion = value.toObject();
+            const QString family = motion[QLatin1String("family")].toString();
+            if (!families.contains(family))
+                families << family;
+            sections[family].append(QJsonArray {motion[QLatin1String("number")], motion[QLatin1String("name")], motion[QLatin1String("picture")]});
+        }
+        QJsonArray expected; // [[heading, [[number, name, picture], ...]], ...]
+        for (const QString &family : families)
+            expected.append(QJsonArray {catalogue[QLatin1String("families")][family], sections[family]});
+        QCOMPARE(expected.size(), 5);
+
+        Chromium chromium;
+        QVERIFY2(chromium.start(), qPrintable(chromium.problem()));
+        WebDriver &browser = chromium.browser();
+        browser.open(QStringLiteral("http://127.0.0.1:%1/").arg(server.port()));
+        QVERIFY(!browser.waitFor(QStringLiteral("[data-motion=\"22\"]")).isEmpty());
+        const QJsonValue shown = browser.execute(QStringLiteral(
+            "return [...document.querySelectorAll('#families section')].map(s => ["
+            "  s.querySelector('h2').textContent,"
+            "  [...s.querySelectorAll('[data-motion]')].map(b => ["
+            "    Number(b.dataset.motion), b.title, b.querySelector('img') ? b.querySelector('img').getAttribute('src') : null])]);"));
+        QCOMPARE(QJsonDocument(shown.toArray()).toJson(QJsonDocument::Compact),
+                 QJsonDocument(expected).toJson(QJsonDocument::Compact));
+        // Every picture the page shows has loaded.
+        QTRY_COMPARE(browser.execute(QStringLiteral(
+                         "return [...document.images].filter(i => !i.complete || i.naturalWidth === 0).length;")).toInt(-1),
+                     0);
     }
 };
 

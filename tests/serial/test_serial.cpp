@@ -305,6 +305,26 @@ private Q_SLOTS:
         QCOMPARE(m_unit->receive(5), hex("810100 01FF"));
     }
 
+    // Two links open at once, each on its own port: the packets and the
+    // reply waits go through the one in use, which its owner chooses, and
+    // the other line hears nothing of them.
+    void packetsGoThroughTheLinkInUse()
+    {
+        PtyPair other_unit;
+        Link other(other_unit.slavePath());
+        QCOMPARE(other.open_port(), std::int16_t(0));
+        send_hex("81 01 00 01 FF");
+        use_link(&other);
+        send_hex("88 30 01 FF");
+        m_unit->send(hex("9041FF"));
+        other_unit.send(hex("9051FF"));
+        QCOMPARE(read_reply(3), std::string("90 51 FF "));
+        use_link(m_link.get());
+        QCOMPARE(read_reply(3), std::string("90 41 FF "));
+        QCOMPARE(m_unit->receiveAll(), hex("8101000 1FF"));
+        QCOMPARE(other_unit.receiveAll(), hex("883001FF"));
+    }
+
     void waitDrainSettlesThenDrainsWithoutRunningHandlers()
     {
         bool handler_ran = false;

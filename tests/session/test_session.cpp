@@ -7,6 +7,7 @@
 #include "serial/command_text.hpp"
 #include "serial/link.hpp"
 #include "session/session.hpp"
+#include "tests/support/forbidden_device.hpp"
 #include "tests/support/packets.hpp"
 #include "tests/support/pty_pair.hpp"
 #include "tests/support/stop_watchdog.hpp"
@@ -19,6 +20,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -389,7 +391,11 @@ private Q_SLOTS:
         int accepted = 0;
         QByteArray sent_meanwhile;
         QStringList signals_meanwhile;
+        int told_line_a = 0; // what the views were last told, while the unit is awaited
+        connect(s.get(), &session::Session::changed, this, [&] { told_line_a = s->state().line_a_no; });
+        int told_before_clicks = 0;
         m_probe.arm([&] {
+            told_before_clicks = told_line_a;
             for (int k = 0; k < 1000; ++k)
                 accepted += s->chooseLine(k % 2 == 0 ? Row::a : Row::b, 1 + k % 3) ? 1 : 0;
             sent_meanwhile = pty.receiveAll();
@@ -399,6 +405,7 @@ private Q_SLOTS:
         QVERIFY(s->chooseLine(Row::a, 3));
 
         QCOMPARE(m_probe.runs(), 1);
+        QCOMPARE(told_before_clicks, 3);
         QCOMPARE(accepted, 1000);
         QCOMPARE(readable(split_packets(sent_meanwhile)), readable({pk::input(1, 3)}));
         QCOMPARE(signals_meanwhile, QStringList());
@@ -412,6 +419,41 @@ private Q_SLOTS:
         QCOMPARE(s->state().line_b_no, std::int16_t(1));
     }
 
+    // A run started while a LINE choice waits for a silent unit, and a LINE
+    // choice inside that run: it goes out between the run's packets, as any
+    // LINE choice during a run does, not after the run.
+    void lineChoiceInARunInsideALineWait()
+    {
+        PtyPair pty;
+        SignalLog *log = nullptr;
+        auto s = started(pty.slavePath(), log);
+        pty.receiveAll();
+        serial::stop_flag = 0;
+
+        WaitProbe in_run;
+        bool ran = false, chosen = false;
+        m_probe.arm([&] {
+            in_run.arm([&] {
+                serial::stop_flag = 1; // so that nothing more waits
+                chosen = s->chooseLine(Row::b, 3);
+            });
+            ran = s->start();
+        });
+        QVERIFY(s->chooseLine(Row::a, 2));
+
+        QCOMPARE(m_probe.runs(), 1);
+        QCOMPARE(in_run.runs(), 1);
+        QVERIFY(ran);
+        QVERIFY(chosen);
+        // The outer choice's LINE A packet, the run with the inner choice after
+        // its first packet, then the outer choice's LINE B packet, which by then
+        // carries the inner choice.
+        QCOMPARE(readable(split_packets(pty.receiveAll())),
+                 readable(Packets {pk::input(1, 2), pk::pattern(28), pk::input(1, 2), pk::input(2, 3)}
+                          + motion_8_packets().mid(1) + Packets {pk::input(2, 3)}));
+        QCOMPARE(s->state().line_b_no, std::int16_t(3));
+    }
+
     void portThatCannotBeOpened_data()
     {
         QTest::addColumn<QString>("cause");
@@ -420,6 +462,8 @@ private Q_SLOTS:
         QTest::newRow("missing") << "missing" << PortState::missing << PortCause::no_such_device;
         QTest::newRow("held by another program") << "held" << PortState::busy << PortCause::busy;
         QTest::newRow("permission denied") << "denied" << PortState::denied << PortCause::permission_denied;
+        // Readable but not writable is no busy device: the rights are what is missing.
+        QTest::newRow("read only") << "read only" << PortState::denied << PortCause::permission_denied;
     }
     // The standby still runs to its end; the state says why the port is shut,
     // and the next standby once it can be opened clears that.
@@ -433,6 +477,7 @@ private Q_SLOTS:
         PtyPair pty;
         QString path = pty.slavePath();
         QProcess holder;
+        std::optional<ForbiddenDevice> forbidden;
         if (cause == QLatin1String("missing")) {
             path = dir.filePath(QStringLiteral("ttyNone"));
         } else if (cause == QLatin1String("held")) {
@@ -440,9 +485,8 @@ private Q_SLOTS:
             QVERIFY(holder.waitForReadyRead(10000));
             QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
         } else {
-            if (::geteuid() == 0)
-                QSKIP("root may open any device");
-            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+            forbidden.emplace(path, cause == QLatin1String("read only"));
+            QVERIFY(forbidden->ok());
         }
         QList<PortCause> told;
         auto s = std::make_unique<session::Session>(path);
@@ -457,6 +501,7 @@ private Q_SLOTS:
         QCOMPARE(told, QList<PortCause> {reason}); // once: start-up runs one standby
         QVERIFY(s->state().standby_enabled && s->state().start_enabled);
 
+        forbidden.reset();
         PtyPair other;
         s->choosePort(other.slavePath()); // and the standby on it
         QCOMPARE(s->state().port_state, PortState::open);
@@ -517,11 +562,11 @@ private Q_SLOTS:
 
         QCOMPARE(when_lost.port_state, PortState::lost);
         QVERIFY(changes >= 1);
-        // A pty's far end closed: nothing was unplugged.
-        QCOMPARE(when_lost.port_failure.cause, PortCause::closed_by_far_end);
+        // The pty goes with its far end, as an adapter does when it is pulled.
+        QCOMPARE(when_lost.port_failure.cause, PortCause::unplugged);
         QCOMPARE(when_lost.port_failure.device, path);
         QCOMPARE(told.size(), 1);
-        QCOMPARE(told.first().cause, PortCause::closed_by_far_end);
+        QCOMPARE(told.first().cause, PortCause::unplugged);
         // Nobody knows where the unit is since: not even a run's end claims LINE B.
         QCOMPARE(when_lost.output, session::Output::unknown);
         QVERIFY(!s->state().running);
@@ -545,6 +590,7 @@ private Q_SLOTS:
         auto s = started(first.slavePath(), log);
         first.receiveAll();
         PtyPair second;
+        QString told_port_during_run;
 
         s->choosePort(second.slavePath());
 
@@ -554,13 +600,17 @@ private Q_SLOTS:
         QCOMPARE(first.receiveAll(), QByteArray());
 
         PtyPair third;
+        QString told_port; // what the views were last told
+        connect(s.get(), &session::Session::changed, this, [&] { told_port = s->state().port; });
         m_probe.arm([&] {
             s->choosePort(third.slavePath());
+            told_port_during_run = told_port;
             s->stop();
         });
         QVERIFY(s->start());
         QCOMPARE(m_probe.runs(), 1);
         QCOMPARE(s->state().port, third.slavePath());
+        QCOMPARE(told_port_during_run, third.slavePath()); // told at once, not at the next standby
         QCOMPARE(readable(split_packets(second.receiveAll())), readable(motion_8_packets()));
         QCOMPARE(third.receiveAll(), QByteArray());
         QVERIFY(s->standby());

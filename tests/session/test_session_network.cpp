@@ -11,7 +11,9 @@
 #include "serial/link.hpp"
 #include "session/session.hpp"
 #include "tests/support/packets.hpp"
+#include "tests/support/resident.hpp"
 #include "tests/support/scripted_server.hpp"
+#include "tests/support/stderr_capture.hpp"
 #include "tests/support/stop_watchdog.hpp"
 
 #include <QElapsedTimer>
@@ -110,6 +112,7 @@ private Q_SLOTS:
         auto server = listening(script);
         session::Session s(server->url());
         LossCounter losses(s);
+        StderrCapture err;
         QElapsedTimer clock;
         clock.start();
         s.startUp();
@@ -125,6 +128,8 @@ private Q_SLOTS:
         QCOMPARE(s.state().output, session::Output::unknown);
         QTest::qWait(100);
         QCOMPARE(losses.count(), 1);
+        // The session says nothing on standard error: its views word the failure.
+        QCOMPARE(err.lines(QStringLiteral("kinewipe:")).size(), 0);
 
         ScriptedServer good(Script {.telnet = script.telnet});
         QVERIFY(good.listen());
@@ -135,6 +140,42 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(readable(split_packets(good.received())), readable(standby_packets(1, 2)));
         QCOMPARE(losses.count(), 1);
+    }
+
+    void address_data()
+    {
+        QTest::addColumn<QString>("form"); // %1: the listening server's port
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("tcp in capitals") << "TCP://127.0.0.1:%1" << true;
+        QTest::newRow("rfc2217 in capitals") << "RFC2217://127.0.0.1:%1" << true;
+        QTest::newRow("a user name") << "tcp://kinewipe@127.0.0.1:%1" << false;
+        QTest::newRow("a query") << "tcp://127.0.0.1:%1?baud=9600" << false;
+        QTest::newRow("a path") << "rfc2217://127.0.0.1:%1/dev/ttyS0" << false;
+        QTest::newRow("no port") << "tcp://127.0.0.1" << false;
+        QTest::newRow("port 0") << "tcp://127.0.0.1:0" << false;
+    }
+    // A scheme is a scheme in either case; an address with more in it than
+    // host and port is refused with a line that says how to write one,
+    // rather than half of it used.
+    void address()
+    {
+        QFETCH(QString, form);
+        QFETCH(bool, usable);
+        const bool telnet = form.startsWith(QLatin1String("rfc2217"), Qt::CaseInsensitive);
+        ScriptedServer server(Script {.telnet = telnet});
+        QVERIFY(server.listen());
+        const QString url = form.contains(QLatin1String("%1")) ? form.arg(server.port()) : form;
+        session::Session s(url);
+        s.startUp();
+        if (usable) {
+            QCOMPARE(s.state().port_state, PortState::open);
+            QVERIFY(server.waitForReceived(start_up_packets().join().size()));
+            return;
+        }
+        QCOMPARE(s.state().port_state, PortState::missing);
+        QCOMPARE(s.state().port_failure.cause, PortCause::host_not_found); // no usable address
+        QTest::qWait(50);
+        QCOMPARE(server.connections(), 0);
     }
 
     void negotiation_data()
@@ -184,28 +225,43 @@ private Q_SLOTS:
     void nothingTheServerSaysIsAReply_data()
     {
         QTest::addColumn<Script>("script");
-        QTest::newRow("ECHO offered") << Script {.offer_echo = true};
-        QTest::newRow("line settings answered") << Script {.com_port = ComPort::agree};
-        QTest::newRow("raw stream") << Script {.telnet = false};
-        QTest::newRow("option storm") << Script {.flood = true};
+        QTest::addColumn<QByteArray>("said"); // what the server says once the run waits
+        QTest::addColumn<PortCause>("cause"); // what becomes of the port meanwhile
+        const PortCause none = PortCause::none;
+        QTest::newRow("ECHO offered") << Script {.offer_echo = true} << QByteArray() << none;
+        QTest::newRow("line settings answered") << Script {.com_port = ComPort::agree} << QByteArray() << none;
+        QTest::newRow("raw stream") << Script {.telnet = false} << QByteArray() << none;
+        // Negotiating without end is no Telnet: the port fails with that cause.
+        QTest::newRow("option storm") << Script {.flood = true} << QByteArray() << PortCause::protocol_failure;
+        // Notices of the line's and the modem's state, an escaped 0xFF inside
+        // them, with what would read as a whole answer after it.
+        QTest::newRow("notices holding 0xFF")
+            << Script {} << QByteArray::fromHex("FFFA2C6BFFFFFFF0" "FFFA2C6AFFFF9041FFFF9051FFFFFFF0") << none;
+        QTest::newRow("commands between the data")
+            << Script {} << QByteArray::fromHex("FFF1" "FFF9" "FFF6" "FFFB03" "FFFC03" "FFFD18" "FFFE18") << none;
     }
     // A unit that never answers, behind a server that talks: a run of motion
     // 8 waits at its first packet until STOP!, and the panel's events go on.
     void nothingTheServerSaysIsAReply()
     {
         QFETCH(Script, script);
+        QFETCH(QByteArray, said);
+        QFETCH(PortCause, cause);
         auto server = listening(script);
         session::Session s(server->url());
         s.startUp();
         QTest::qWait(100); // connected, negotiated, the storm under way
         constexpr int kStopAfterMs = 300;
         bool stopped = false;
+        QByteArray got_before_stop;
         int ticks = 0;
         QTimer tick;
         connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
         tick.start(20);
+        QTimer::singleShot(50, this, [&] { server->sendRaw(said); });
         QTimer::singleShot(kStopAfterMs, this, [&] {
             stopped = true;
+            got_before_stop = server->received();
             s.stop();
         });
         QElapsedTimer clock;
@@ -213,7 +269,65 @@ private Q_SLOTS:
         QVERIFY(s.start());
         QVERIFY2(stopped, qPrintable(QStringLiteral("the run ended by itself after %1 ms").arg(clock.elapsed())));
         QVERIFY2(ticks >= kStopAfterMs / 20 / 3, qPrintable(QString::number(ticks)));
-        QCOMPARE(s.state().port_state, PortState::open);
+        if (!script.flood) // a storming server reads nothing
+            QCOMPARE(readable(split_packets(got_before_stop)), readable(start_up_packets() << pk::pattern(28)));
+        QCOMPARE(s.state().port_failure.cause, cause);
+        QCOMPARE(s.state().port_state, cause == PortCause::none ? PortState::open : PortState::lost);
+    }
+
+    void answersToOptions_data()
+    {
+        QTest::addColumn<QByteArray>("asked");
+        QTest::addColumn<QStringList>("answers");
+        QTest::newRow("do terminal type") << QByteArray::fromHex("FFFD18") << QStringList {QStringLiteral("WONT 24")};
+        QTest::newRow("do echo") << QByteArray::fromHex("FFFD01") << QStringList {QStringLiteral("WONT ECHO")};
+        QTest::newRow("will terminal type") << QByteArray::fromHex("FFFB18") << QStringList {QStringLiteral("DONT 24")};
+        QTest::newRow("will suppress go-ahead") << QByteArray::fromHex("FFFB03") << QStringList {QStringLiteral("DO SGA")};
+        QTest::newRow("do suppress go-ahead") << QByteArray::fromHex("FFFD03") << QStringList {QStringLiteral("WILL SGA")};
+        QTest::newRow("dont binary") << QByteArray::fromHex("FFFE00") << QStringList {QStringLiteral("WONT BINARY")};
+        QTest::newRow("wont binary") << QByteArray::fromHex("FFFC00") << QStringList {QStringLiteral("DONT BINARY")};
+        QTest::newRow("do binary, already on") << QByteArray::fromHex("FFFD00") << QStringList();
+    }
+    // Each offer or request is answered as Telnet says: what is not done is
+    // refused, what is already so is not answered again (no option loop).
+    void answersToOptions()
+    {
+        QFETCH(QByteArray, asked);
+        QFETCH(QStringList, answers);
+        auto server = listening(Script {});
+        session::Session s(server->url());
+        s.startUp();
+        QVERIFY(server->waitForReceived(start_up_packets().join().size()));
+        const qsizetype before = server->commands().size();
+        server->sendRaw(asked);
+        QTest::qWait(100);
+        QCOMPARE(server->commands().mid(before), answers);
+    }
+
+    void floodsKeepMemoryBounded_data()
+    {
+        QTest::addColumn<Script>("script");
+        QTest::newRow("data nobody reads") << Script {.telnet = false, .flood = true, .flood_with = QByteArray(1, '\x55')};
+        // A subnegotiation that never ends: IAC SB COM-PORT, then its body for ever.
+        QTest::newRow("a subnegotiation without end")
+            << Script {.greeting = QByteArray::fromHex("FFFA2C"), .flood = true, .flood_with = QByteArray(1, '\x55')};
+    }
+    // A server that sends without end while the panel waits for the operator:
+    // what it sends is held up to the receive queue, not gathered in memory.
+    void floodsKeepMemoryBounded()
+    {
+        QFETCH(Script, script);
+        auto server = listening(script);
+        session::Session s(server->url());
+        s.startUp();
+        QVERIFY(server->waitForConnections(1));
+        QTest::qWait(200);
+        const qint64 start_rss = resident_bytes() / 1024;
+        const qint64 start_sent = server->sent();
+        QTest::qWait(1500);
+        const qint64 flooded = server->sent() - start_sent;
+        const qint64 grown = resident_bytes() / 1024 - start_rss;
+        QVERIFY2(grown < 8 * 1024, qPrintable(QStringLiteral("%1 KiB more after %2 KiB flooded").arg(grown).arg(flooded / 1024)));
     }
 
     // A Telnet server that reads nothing yet: the packets wait in the

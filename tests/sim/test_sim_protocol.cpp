@@ -583,15 +583,35 @@ private Q_SLOTS:
         QTest::addColumn<int>("size");
         QTest::addColumn<bool>("parity");
         QTest::addColumn<bool>("twoStops");
-        QTest::addColumn<bool>("raw");
+        QTest::addColumn<int>("localFlags");  // turned on beside raw's
+        QTest::addColumn<int>("inputFlags");
+        QTest::addColumn<int>("outputFlags");
         QTest::addColumn<QString>("why");
-        QTest::newRow("38400 8N1") << int(B38400) << int(CS8) << false << false << true << "line set to 38400 8N1, not 9600 8N1 raw";
+        // A pty keeps one speed for both ways, so split speeds cannot be tried here.
+        const auto row = [](const char *name, int speed, bool two_stops, int local, int input, int output, const char *why) {
+            QTest::newRow(name) << speed << int(CS8) << false << two_stops << local << input << output
+                                << QString::fromUtf8(why);
+        };
+        row("38400 8N1", B38400, false, 0, 0, 0, "line set to 38400 8N1, not 9600 8N1 raw");
         // Linux ptys keep 8 bits and no parity whatever is asked (7E1 cannot be set on one).
-        QTest::newRow("1200 8N1") << int(B1200) << int(CS8) << false << false << true << "line set to 1200 8N1, not 9600 8N1 raw";
-        QTest::newRow("9600 8N2") << int(B9600) << int(CS8) << false << true << true << "line set to 9600 8N2, not 9600 8N1 raw";
-        QTest::newRow("9600 8N1 cooked") << int(B9600) << int(CS8) << false << false << false
-                                         << "line set to 9600 8N1, not raw (line editing, echo, control characters, "
-                                            "input translation, output processing), not 9600 8N1 raw";
+        row("1200 8N1", B1200, false, 0, 0, 0, "line set to 1200 8N1, not 9600 8N1 raw");
+        row("9600 8N2", B9600, true, 0, 0, 0, "line set to 9600 8N2, not 9600 8N1 raw");
+        row("9600 8N1 cooked", B9600, false, ICANON | ECHO | ISIG | IEXTEN, ICRNL | IXON, OPOST,
+            "line set to 9600 8N1, not raw (line editing, echo, control characters, input translation, output "
+            "processing), not 9600 8N1 raw");
+        // Each setting that changes bytes on the way or holds them back, alone.
+        row("line editing", B9600, false, ICANON, 0, 0, "line set to 9600 8N1, not raw (line editing)");
+        row("echo", B9600, false, ECHO, 0, 0, "line set to 9600 8N1, not raw (echo)");
+        row("echo of new lines", B9600, false, ECHONL, 0, 0, "line set to 9600 8N1, not raw (echo)");
+        row("signals", B9600, false, ISIG, 0, 0, "line set to 9600 8N1, not raw (control characters)");
+        row("extended control characters", B9600, false, IEXTEN, 0, 0, "line set to 9600 8N1, not raw (control characters)");
+        row("stripped to 7 bits", B9600, false, 0, ISTRIP, 0, "line set to 9600 8N1, not raw (input translation)");
+        row("new line to return", B9600, false, 0, INLCR, 0, "line set to 9600 8N1, not raw (input translation)");
+        row("returns ignored", B9600, false, 0, IGNCR, 0, "line set to 9600 8N1, not raw (input translation)");
+        row("return to new line", B9600, false, 0, ICRNL, 0, "line set to 9600 8N1, not raw (input translation)");
+        row("XON/XOFF", B9600, false, 0, IXON, 0, "line set to 9600 8N1, not raw (input translation)");
+        row("parity errors marked", B9600, false, 0, PARMRK, 0, "line set to 9600 8N1, not raw (input translation)");
+        row("output processing", B9600, false, 0, 0, OPOST, "line set to 9600 8N1, not raw (output processing)");
     }
 
     void lineSettings()
@@ -600,16 +620,16 @@ private Q_SLOTS:
         QFETCH(int, size);
         QFETCH(bool, parity);
         QFETCH(bool, twoStops);
-        QFETCH(bool, raw);
+        QFETCH(int, localFlags);
+        QFETCH(int, inputFlags);
+        QFETCH(int, outputFlags);
         QFETCH(QString, why);
         termios tio {};
         QCOMPARE(::tcgetattr(m_client->fd(), &tio), 0);
         const termios good = tio;
-        if (!raw) {
-            tio.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
-            tio.c_iflag |= ICRNL | IXON;
-            tio.c_oflag |= OPOST;
-        }
+        tio.c_lflag |= tcflag_t(localFlags);
+        tio.c_iflag |= tcflag_t(inputFlags);
+        tio.c_oflag |= tcflag_t(outputFlags);
         tio.c_cflag = (tio.c_cflag & ~(CSIZE | PARENB | CSTOPB)) | tcflag_t(size) | (parity ? PARENB : 0) | (twoStops ? CSTOPB : 0);
         ::cfsetspeed(&tio, speed_t(speed));
         QCOMPARE(::tcsetattr(m_client->fd(), TCSANOW, &tio), 0);

@@ -14,7 +14,7 @@ constexpr uid_t kNobody = 65534;
 
 } // namespace
 
-ForbiddenDevice::ForbiddenDevice(const QString &path) : m_path(path)
+ForbiddenDevice::ForbiddenDevice(const QString &path, bool readable) : m_path(path)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat info {};
@@ -25,7 +25,7 @@ ForbiddenDevice::ForbiddenDevice(const QString &path) : m_path(path)
     m_gid = info.st_gid;
     m_asRoot = ::geteuid() == 0;
     if (m_asRoot) {
-        if (::chown(native.constData(), 0, 0) != 0 || ::chmod(native.constData(), 0600) != 0)
+        if (::chown(native.constData(), 0, 0) != 0 || ::chmod(native.constData(), readable ? 0644 : 0600) != 0)
             return;
         // Leaving uid 0 for the file-system identity also drops the rights that
         // let root past permission bits; they come back with it.
@@ -35,7 +35,7 @@ ForbiddenDevice::ForbiddenDevice(const QString &path) : m_path(path)
     } else {
         const struct passwd *root = ::getpwuid(0);
         m_rootsGroup = m_gid == (root ? root->pw_gid : 0);
-        m_ok = ::chmod(native.constData(), 0) == 0;
+        m_ok = ::chmod(native.constData(), readable ? 0444 : 0) == 0;
     }
 }
 

@@ -2,7 +2,8 @@
 // A device the test process may not open, as an ordinary user meets a serial
 // port of another group. Run as root, the device goes to root:root 0600 and
 // the process's file-system identity becomes nobody's (root would open
-// anything); otherwise the device loses every permission bit. Undone on
+// anything); otherwise the device loses every permission bit. With
+// `readable`, it may still be read (0644, 0444), but not written. Undone on
 // destruction.
 
 #include <QString>
@@ -13,7 +14,7 @@ namespace test_support {
 
 class ForbiddenDevice {
 public:
-    explicit ForbiddenDevice(const QString &path);
+    explicit ForbiddenDevice(const QString &path, bool readable = false);
     ~ForbiddenDevice();
     ForbiddenDevice(const ForbiddenDevice &) = delete;
     ForbiddenDevice &operator=(const ForbiddenDevice &) = delete;

@@ -1,6 +1,9 @@
 #include "tests/support/panel_fixture.hpp"
 
+#include "serial/command_text.hpp"
 #include "ui/fonts.hpp"
+#include "ui/manual/form2.hpp"
+#include "ui/translations/language.hpp"
 
 #include <QKeyEvent>
 #include <QTest>
@@ -49,6 +52,40 @@ int press_key(QWidget *widget, int key, Qt::KeyboardModifiers modifiers)
     KeyCounter counter(widget, key);
     QTest::keyClick(widget, Qt::Key(key), modifiers);
     return counter.presses;
+}
+
+void PanelSuite::loadPanel()
+{
+    closePanel();
+    m_unit = std::make_unique<UnitOnPty>();
+    m_form = load_panel(m_unit->port());
+    QVERIFY(m_form->isActiveWindow());
+    m_unit->settledPackets();
+    m_unit->clear();
+}
+
+void PanelSuite::init()
+{
+    serial::stop_flag = 0;
+    m_watchdog.arm();
+}
+
+void PanelSuite::cleanup()
+{
+    m_watchdog.disarm();
+    m_probe.reset();
+    ui::close_form2();
+    closePanel();
+    m_unit.reset();
+    QVERIFY(ui::use_language(ui::Language::ja));
+}
+
+// The port closes with the panel, before its unit goes.
+void PanelSuite::closePanel()
+{
+    if (m_form)
+        m_form->close();
+    m_form.reset();
 }
 
 } // namespace test_support

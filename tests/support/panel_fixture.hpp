@@ -4,8 +4,12 @@
 // at program start.
 
 #include "session/session.hpp"
+#include "tests/support/stop_watchdog.hpp"
+#include "tests/support/unit_fixture.hpp"
+#include "tests/support/wait_probe.hpp"
 #include "ui/form1.hpp"
 
+#include <QObject>
 #include <QWidget>
 
 #include <memory>
@@ -34,5 +38,34 @@ void click(QWidget *widget);
 // A key pressed on `widget` as the operator gives it; returns how many of the
 // presses reached the widget itself rather than being taken on the way.
 int press_key(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// What the suites that drive the whole panel on the virtual unit share. A
+// suite derives from it: each test starts with the stop flag down and a
+// watchdog armed that ends (and fails) a reply wait that should not have
+// blocked; each ends with the manual and the panel closed before their unit
+// goes, and the panel back in Japanese.
+class PanelSuite : public QObject
+{
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<UnitOnPty> m_unit;
+    std::unique_ptr<ui::Form1> m_form;
+    StopWatchdog m_watchdog {std::chrono::seconds(10), [this] { return sent_so_far(m_unit.get()); }};
+    WaitProbe m_probe;
+
+    sim::VirtualUnit &unit() { return m_unit->unit(); }
+
+    // The panel loaded on a fresh unit that answers, active, with the
+    // start-up traffic over; a panel loaded before is closed first.
+    void loadPanel();
+
+protected Q_SLOTS:
+    void init();
+    void cleanup();
+
+private:
+    void closePanel();
+};
 
 } // namespace test_support

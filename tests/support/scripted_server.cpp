@@ -4,6 +4,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <algorithm>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -140,6 +142,8 @@ void ScriptedServer::accept()
         if (m_script.read_limit >= 0 || m_script.flood)
             socket->setReadBufferSize(1); // Qt takes no more from the kernel than it is asked for
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        if (!m_script.greeting.isEmpty())
+            write(socket, m_script.greeting);
         if (m_script.offer_echo)
             write(socket, command(WILL, ECHO));
         if (m_script.flood) {
@@ -236,8 +240,8 @@ void ScriptedServer::onCommand(QTcpSocket *socket, unsigned char verb, unsigned 
                 write(socket, command(DO, COM_PORT));
             else if (m_script.com_port == ComPort::refuse)
                 write(socket, command(DONT, COM_PORT));
-        } else if (option == BINARY) {
-            write(socket, command(DO, BINARY));
+        } else if (option == BINARY || option == SUPPRESS_GO_AHEAD) {
+            write(socket, command(DO, option));
         } else {
             write(socket, command(DONT, option));
         }
@@ -245,8 +249,8 @@ void ScriptedServer::onCommand(QTcpSocket *socket, unsigned char verb, unsigned 
     case DO:
         if (option == ECHO && m_script.offer_echo)
             m_echoing = true;
-        else if (option == BINARY)
-            write(socket, command(WILL, BINARY));
+        else if (option == BINARY || option == SUPPRESS_GO_AHEAD)
+            write(socket, command(WILL, option));
         else
             write(socket, command(WONT, option));
         break;
@@ -277,7 +281,9 @@ void ScriptedServer::write(QTcpSocket *socket, const QByteArray &bytes)
 
 void ScriptedServer::floodMore(QTcpSocket *socket)
 {
-    static const QByteArray chunk = flood_chunk();
+    static const QByteArray offers = flood_chunk();
+    const QByteArray &with = m_script.flood_with;
+    const QByteArray chunk = with.isEmpty() ? offers : with.repeated(std::max<qsizetype>(1, 4096 / with.size()));
     while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < kFloodBacklog)
         write(socket, chunk);
 }

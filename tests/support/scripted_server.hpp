@@ -28,7 +28,9 @@ public:
         bool telnet = true;             // Telnet: commands taken out of the data, IAC doubled in it
         ComPort com_port = ComPort::agree;
         bool offer_echo = false;        // IAC WILL ECHO at once; echoes the data once the client says DO ECHO
+        QByteArray greeting {};         // sent as it stands the moment a client connects, before anything else
         bool flood = false;             // option offers without end, as fast as the socket takes them; reads nothing
+        QByteArray flood_with {};       // what the flood repeats instead, as it stands (data, a subnegotiation's body)
         qint64 read_limit = -1;         // reads no more than this many bytes, the rest stays in the kernel (-1: all)
         qint64 close_after = -1;        // hangs up once this many data bytes have come (-1: never)
         QByteArray answer {};           // sent as data for every 0xFF-terminated packet that comes

@@ -51,8 +51,9 @@ bool Ser2net::start()
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QString accepter = m_accepter == Accepter::raw ? QStringLiteral("tcp,127.0.0.1,%1")
-                                                         : QStringLiteral("telnet(rfc2217),tcp,127.0.0.1,%1");
+    const QString tcp = m_tcpOptions.isEmpty() ? QStringLiteral("tcp") : QStringLiteral("tcp(%1)").arg(m_tcpOptions);
+    const QString accepter = (m_accepter == Accepter::raw ? QString() : QStringLiteral("telnet(rfc2217),"))
+                             + tcp + QStringLiteral(",127.0.0.1,%1");
     file.write(QStringLiteral("%YAML 1.1\n---\n"
                               "connection: &unit\n"
                               "  accepter: %1\n"

@@ -25,6 +25,10 @@ public:
 
     static bool available();
 
+    // Options of the accepter's TCP, such as "nodelay" (tcp(nodelay),...);
+    // before start().
+    void setTcpOptions(const QString &options) { m_tcpOptions = options; }
+
     // Starts it and returns once it listens (false after five seconds).
     bool start();
     // Ends it at once (SIGKILL): every connection drops, as when a device
@@ -44,6 +48,7 @@ private:
     Accepter m_accepter;
     QString m_line;
     QStringList m_options;
+    QString m_tcpOptions;
     quint16 m_port = 0;
     QTemporaryDir m_dir;
     QProcess m_process;

@@ -13,6 +13,11 @@
 #include "ui/translations/language.hpp"
 #include "ui/widgets.hpp"
 
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QPushButton>
@@ -22,6 +27,7 @@
 #include <memory>
 
 using namespace test_support;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(ui::Language)
 
@@ -73,6 +79,44 @@ QStringList checked_among(const QList<QPushButton *> &buttons)
     return names;
 }
 
+// The objects whose checked state assistive technology was told had
+// changed, in order, while a recorder is alive.
+class CheckedEvents
+{
+public:
+    CheckedEvents()
+    {
+        s_current = this;
+        m_previous = QAccessible::installUpdateHandler(&CheckedEvents::handle);
+        // As a screen reader switches it on; the platform's own switch, as Qt's tests use it.
+        if (QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+            platform->setActive(true);
+    }
+    ~CheckedEvents()
+    {
+        if (QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+            platform->setActive(false);
+        QAccessible::installUpdateHandler(m_previous);
+        s_current = nullptr;
+    }
+    CheckedEvents(const CheckedEvents &) = delete;
+    CheckedEvents &operator=(const CheckedEvents &) = delete;
+
+    QStringList take() { return std::exchange(m_names, {}); }
+
+private:
+    static void handle(QAccessibleEvent *event)
+    {
+        if (s_current && event->type() == QAccessible::StateChanged
+            && static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().checked)
+            s_current->m_names << event->accessibleInterface()->text(QAccessible::Name);
+    }
+
+    static inline CheckedEvents *s_current = nullptr;
+    QAccessible::UpdateHandler m_previous = nullptr;
+    QStringList m_names;
+};
+
 QList<QPushButton *> motion_buttons(const ui::Form1 &form)
 {
     return QList<QPushButton *>(form.Command2.begin() + 1, form.Command2.end());
@@ -87,38 +131,23 @@ QList<QPushButton *> line_buttons(const ui::Form1 &form, bool line_b)
 
 } // namespace
 
-class TestUiAccessibility : public QObject
+class TestUiAccessibility : public PanelSuite
 {
     Q_OBJECT
-
-    std::unique_ptr<UnitOnPty> m_unit;
-    std::unique_ptr<ui::Form1> m_form;
 
     void load(ui::Language language)
     {
         QVERIFY(ui::use_language(language));
-        m_unit = std::make_unique<UnitOnPty>();
-        m_form = load_panel(m_unit->port());
-        m_unit->settledPackets();
-        m_unit->clear();
+        loadPanel();
     }
 
 private Q_SLOTS:
-    void cleanup()
-    {
-        if (m_form)
-            m_form->close();
-        m_form.reset();
-        m_unit.reset();
-        ui::close_form2();
-        QVERIFY(ui::use_language(ui::Language::ja));
-    }
-
     void everyVisibleControlHasAName_data();
     void everyVisibleControlHasAName();
     void choicesAreCheckedButtons_data();
     void choicesAreCheckedButtons();
     void pressOnAMotionChoosesIt();
+    void lockedControlsOfferNoPress();
     void manualWindowHasNames();
 };
 
@@ -154,11 +183,28 @@ void TestUiAccessibility::everyVisibleControlHasAName()
             faults << QStringLiteral("%1 is hidden but exposed").arg(node.widget->objectName());
         if (left_out_on_purpose(*m_form, node.widget))
             faults << QStringLiteral("%1 is exposed").arg(node.widget->objectName());
-        // The tooltip has the same words as the name and the description.
+        // The tooltip has the same words: the name given, then the description
+        // on a line of its own (a label's caption is its name, and not repeated).
         const QString description = node.iface->text(QAccessible::Description);
         const QString tip = node.widget->toolTip();
-        if (node.widget != m_form.get() && (!tip.contains(description) || description.isEmpty()))
+        const QString given = node.widget->accessibleName();
+        if (node.widget != m_form.get()
+            && (tip != (given.isEmpty() ? description : given + u'\n' + description) || description.isEmpty()))
             faults << QStringLiteral("%1: tooltip \"%2\" against \"%3\"").arg(node.widget->objectName(), tip, description);
+        // Children in reading order: top to bottom, then left to right.
+        for (int i = 1; i < node.iface->childCount(); ++i) {
+            const QRect before = node.iface->child(i - 1)->rect(), here = node.iface->child(i)->rect();
+            if (here.top() < before.top() || (here.top() == before.top() && here.left() < before.left()))
+                faults << QStringLiteral("%1 is read before %2").arg(node.iface->child(i - 1)->text(QAccessible::Name),
+                                                                     node.iface->child(i)->text(QAccessible::Name));
+        }
+        // What a pointer over the middle of a button finds is that button.
+        if (QAccessibleInterface *parent = node.iface->parent(); parent && qobject_cast<QAbstractButton *>(node.widget)) {
+            QAccessibleInterface *found = parent->childAt(node.iface->rect().center().x(), node.iface->rect().center().y());
+            if (!found || found->object() != node.iface->object())
+                faults << QStringLiteral("the middle of %1 finds %2").arg(node.widget->objectName(),
+                                                                         found ? found->object()->objectName() : u"nothing"_s);
+        }
     }
     for (const QWidget *widget : m_form->findChildren<QWidget *>()) {
         if (widget->isVisible() && !left_out_on_purpose(*m_form, widget) && !exposed.contains(widget)
@@ -199,7 +245,8 @@ void TestUiAccessibility::choicesAreCheckedButtons_data()
                                         QStringLiteral("LINE B input 2")};
 }
 
-// One checked button a group, the start-up choice; a click moves the check.
+// One checked button a group, the start-up choice; a click moves the check,
+// and assistive technology is told of both buttons whose state changed.
 void TestUiAccessibility::choicesAreCheckedButtons()
 {
     QFETCH(ui::Language, language);
@@ -215,9 +262,15 @@ void TestUiAccessibility::choicesAreCheckedButtons()
     QAccessibleInterface *motion8 = QAccessible::queryAccessibleInterface(m_form->Command2[8]);
     QCOMPARE(motion8->role(), QAccessible::RadioButton);
 
+    CheckedEvents events;
     click(m_form->Image2[8]); // the picture of motion 12
+    QCOMPARE(events.take(), (QStringList {startUp[0], afterClicks[0]}));
     click(m_form->cmd_lin_a_3);
+    QCOMPARE(events.take(), (QStringList {startUp[1], afterClicks[1]}));
     QCOMPARE(chosen(), afterClicks);
+    // The chosen button again: nothing changed, nothing is told.
+    click(m_form->cmd_lin_a_3);
+    QCOMPARE(events.take(), QStringList());
 }
 
 // A screen reader's press on a motion does what the click does.
@@ -233,6 +286,30 @@ void TestUiAccessibility::pressOnAMotionChoosesIt()
     QVERIFY(iface->state().checked);
     QCOMPARE(readable(m_unit->settledPackets()), QStringList()); // a choice sends nothing
     QTRY_VERIFY(m_form->Command1->hasFocus());
+}
+
+// During a run the locked controls offer no press, as their clicks are refused;
+// STOP! and the LINE buttons still do.
+void TestUiAccessibility::lockedControlsOfferNoPress()
+{
+    load(ui::Language::en);
+    m_unit->unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 1, .packets = 0, .bytes = {}});
+    const auto offers_press = [](QWidget *widget) {
+        return QAccessible::queryAccessibleInterface(widget)->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction());
+    };
+    QStringList during;
+    QTimer::singleShot(100, m_form.get(), [&] {
+        for (QWidget *widget : std::initializer_list<QWidget *> {m_form->cmd_start, m_form->Command1, m_form->Command2[5],
+                                                                 m_form->cmd_inf, m_form->cmd_lin_b_3})
+            during << QStringLiteral("%1 %2").arg(widget->objectName(), offers_press(widget) ? u"press"_s : u"-"_s);
+        m_form->cmd_inf->click();
+    });
+    click(m_form->cmd_start); // returns once STOP! has ended the run
+    QCOMPARE(during, (QStringList {QStringLiteral("cmd_start -"), QStringLiteral("Command1 -"),
+                                   QStringLiteral("Command2(5) -"), QStringLiteral("cmd_inf press"),
+                                   QStringLiteral("cmd_lin_b_3 press")}));
+    QVERIFY(offers_press(m_form->cmd_start));
 }
 
 void TestUiAccessibility::manualWindowHasNames()

@@ -1,8 +1,8 @@
 // Both windows in each language: every caption fits its control at the
 // control's own font (and stays clear of the controls in front of it), the
 // English set leaves no Japanese behind, and Japanese draws both windows
-// pixel for pixel as they were drawn before there was any other language,
-// also after a switch to English and back.
+// pixel for pixel as the pictures in reference/ show them, also after a
+// switch to English and back.
 
 #include "session/session.hpp"
 #include "ui/fonts.hpp"

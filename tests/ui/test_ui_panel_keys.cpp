@@ -62,29 +62,15 @@ QString describe(const Selection &s)
 
 } // namespace
 
-class TestUiPanelKeys : public QObject
+class TestUiPanelKeys : public PanelSuite
 {
     Q_OBJECT
 
-    std::unique_ptr<UnitOnPty> m_unit;
-    std::unique_ptr<ui::Form1> m_form;
-    StopWatchdog m_watchdog {std::chrono::seconds(10)};
-    WaitProbe m_probe;
-
-    sim::VirtualUnit &unit() { return m_unit->unit(); }
-
-    // The panel loaded on a unit that answers, with the start-up traffic over.
+    // The panel loaded, the focus on スタンバイ.
     void load()
     {
-        if (m_form)
-            m_form->close(); // the port closes with it, before its unit goes
-        m_form.reset();
-        m_unit = std::make_unique<UnitOnPty>();
-        m_form = load_panel(m_unit->port());
-        QVERIFY(m_form->isActiveWindow());
+        loadPanel();
         QTRY_VERIFY(m_form->Command1->hasFocus());
-        m_unit->settledPackets();
-        m_unit->clear();
     }
 
     void silenceUnit()
@@ -117,22 +103,6 @@ class TestUiPanelKeys : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        serial::stop_flag = 0;
-        m_watchdog.arm();
-    }
-    void cleanup()
-    {
-        m_watchdog.disarm();
-        m_probe.reset();
-        if (m_form)
-            m_form->close();
-        m_form.reset();
-        m_unit.reset();
-        QVERIFY2(!m_watchdog.fired(), "a wait blocked until the watchdog ended it");
-    }
-
     void escapeEndsAStuckRunAsStopDoes_data();
     void escapeEndsAStuckRunAsStopDoes();
     void lineKeysSendWhatTheButtonsSend_data();

@@ -161,26 +161,9 @@ void verify_during_run(const DuringRun &d)
 
 Q_DECLARE_METATYPE(Packets)
 
-class TestUiSessionRun : public QObject
+class TestUiSessionRun : public PanelSuite
 {
     Q_OBJECT
-
-    std::unique_ptr<UnitOnPty> m_unit;
-    std::unique_ptr<ui::Form1> m_form;
-    StopWatchdog m_watchdog {std::chrono::seconds(10), [this] { return sent_so_far(m_unit.get()); }};
-    WaitProbe m_probe;
-
-    sim::VirtualUnit &unit() { return m_unit->unit(); }
-
-    // The panel loaded on a unit that answers, with the start-up traffic over.
-    void load()
-    {
-        m_unit = std::make_unique<UnitOnPty>();
-        m_form = load_panel(m_unit->port());
-        QVERIFY(m_form->isActiveWindow());
-        m_unit->settledPackets();
-        m_unit->clear();
-    }
 
     void silenceUnit()
     {
@@ -196,22 +179,6 @@ class TestUiSessionRun : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        serial::stop_flag = 0;
-        m_watchdog.arm();
-    }
-    void cleanup()
-    {
-        m_watchdog.disarm();
-        m_probe.reset();
-        ui::close_form2();
-        if (m_form)
-            m_form->close();
-        m_form.reset();
-        m_unit.reset();
-    }
-
     void lineClick_data();
     void lineClick();
     void run_data();
@@ -256,7 +223,7 @@ void TestUiSessionRun::lineClick()
     QFETCH(int, stopFlag);
     QFETCH(Packets, sent);
     QFETCH(bool, rowA);
-    load();
+    loadPanel();
     silenceUnit();
     auto *clicked = m_form->findChild<QPushButton *>(button);
     QVERIFY(clicked);
@@ -303,7 +270,7 @@ void TestUiSessionRun::run_data()
 void TestUiSessionRun::run()
 {
     QFETCH(bool, silent);
-    load();
+    loadPanel();
     if (silent)
         silenceUnit();
     DuringRun during;
@@ -346,7 +313,7 @@ void TestUiSessionRun::lineClickFlood()
 {
     QFETCH(bool, duringRun);
     constexpr int kClicks = 3000;
-    load();
+    loadPanel();
     silenceUnit();
     const std::array<QPushButton *, 6> buttons {m_form->cmd_lin_a_2, m_form->cmd_lin_b_3, m_form->cmd_lin_a_3,
                                                 m_form->cmd_lin_b_1, m_form->cmd_lin_A_1, m_form->cmd_lin_b_2};
@@ -410,7 +377,7 @@ void TestUiSessionRun::lineLabelDuringRunRunsStandby_data()
 void TestUiSessionRun::lineLabelDuringRunRunsStandby()
 {
     QFETCH(int, label);
-    load();
+    loadPanel();
     silenceUnit();
     bool standby_next_after_standby = true;
     m_probe.arm([&] {
@@ -433,7 +400,7 @@ void TestUiSessionRun::lineLabelDuringRunRunsStandby()
 
 void TestUiSessionRun::stopWhileIdle()
 {
-    load();
+    loadPanel();
     serial::stop_flag = 0; // as a run that ended by itself leaves it
     const QStringList before = describe(*m_form);
 
@@ -496,7 +463,7 @@ void TestUiSessionRun::sessionCallLooksLikeAClick()
     QStringList after[2];
     QStringList packets[2];
     for (const bool by_click : {true, false}) {
-        load();
+        loadPanel();
         act(by_click);
         QTRY_VERIFY(m_form->focusWidget() == m_form->Command1 || m_form->focusWidget() == m_form->cmd_start);
         after[by_click] = seen();
@@ -544,7 +511,7 @@ void TestUiSessionRun::f1OpensManual()
     QFETCH(bool, duringRun);
     QFETCH(bool, focusLinePanel);
     QFETCH(bool, opens);
-    load();
+    loadPanel();
     QVERIFY(!ui::form2());
 
     QWidget *target = nullptr;
@@ -593,7 +560,7 @@ void TestUiSessionRun::manualButton_data()
 void TestUiSessionRun::manualButton()
 {
     QFETCH(QString, when);
-    load();
+    loadPanel();
     QWidget *focus_after = nullptr;
     bool opened = false;
     const auto press = [&] {

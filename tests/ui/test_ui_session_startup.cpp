@@ -73,29 +73,11 @@ bool device_is_free(const QString &path)
 
 Q_DECLARE_METATYPE(Packets)
 
-class TestUiSessionStartup : public QObject
+class TestUiSessionStartup : public PanelSuite
 {
     Q_OBJECT
 
-    std::unique_ptr<UnitOnPty> m_unit;
-    std::unique_ptr<ui::Form1> m_form;
-    StopWatchdog m_watchdog {std::chrono::seconds(10), [this] { return sent_so_far(m_unit.get()); }};
-
 private Q_SLOTS:
-    void init()
-    {
-        serial::stop_flag = 0;
-        m_watchdog.arm();
-    }
-    void cleanup()
-    {
-        m_watchdog.disarm();
-        if (m_form)
-            m_form->close(); // closes the port
-        m_form.reset();
-        m_unit.reset();
-    }
-
     void startUpSendsStandbyThenTheInputsTwice();
     void secondStandby_data();
     void secondStandby();

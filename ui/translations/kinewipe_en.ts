@@ -2,6 +2,137 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>motion::Catalogue</name>
+    <message>
+        <source>システム</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>ランダム</source>
+        <translation>Random</translation>
+    </message>
+    <message>
+        <source>回転</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>スペシャル</source>
+        <translation>Special</translation>
+    </message>
+    <message>
+        <source>P in P</source>
+        <translation>P in P</translation>
+    </message>
+    <message>
+        <source>このパターンで、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</source>
+        <translation>The unit wipes from LINE A to LINE B by itself with this pattern, at the pace set on Speed (1 fast to 8 slow).</translation>
+    </message>
+    <message>
+        <source>ワイプの中心が 40 ステップの間、ランダムな位置に跳びます。大きさは「サイズ」、一か所にとどまる長さは「速度」で設定します。最後に中心へ戻り、ユニットが LINE B までワイプを完了します。</source>
+        <translation>The centre of the wipe jumps to random places for 40 steps, at the size set on Size, holding each place as long as Speed says; then it returns to the centre and the unit completes the wipe to LINE B.</translation>
+    </message>
+    <message>
+        <source>ワイプの中心が、「パターン」で選んだ曲線（10 は円）に沿って外側から内側へ 65 か所を巡ります。大きさは「サイズ」で設定します。最後にユニットが LINE B までワイプを完了します。</source>
+        <translation>The centre of the wipe winds inwards from the edge through 65 places along the curve set on Path (10: a circle), at the size set on Size; then the unit completes the wipe to LINE B.</translation>
+    </message>
+    <message>
+        <source>このパターンの反転形で、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</source>
+        <translation>The unit wipes from LINE A to LINE B by itself with the reversed form of this pattern, at the pace set on Speed (1 fast to 8 slow).</translation>
+    </message>
+    <message>
+        <source>%1 %2: %3</source>
+        <translation>%1 %2: %3</translation>
+    </message>
+    <message>
+        <source>正方形の格子</source>
+        <translation>grid of squares</translation>
+    </message>
+    <message>
+        <source>正方形の格子（反転）</source>
+        <translation>grid of squares, reversed</translation>
+    </message>
+    <message>
+        <source>縦じま</source>
+        <translation>stripes</translation>
+    </message>
+    <message>
+        <source>縦じま（反転）</source>
+        <translation>stripes, reversed</translation>
+    </message>
+    <message>
+        <source>ピクチャー・イン・ピクチャー</source>
+        <translation>picture in picture</translation>
+    </message>
+    <message>
+        <source>LINE A の画面の中央から外れた所に、LINE B の小さな子画面を固定して表示します。次のスタンバイかワイプまでそのままです。</source>
+        <translation>Sets the unit up to show a small fixed inset of LINE B in the LINE A picture, off the centre; it stays until the next standby or motion.</translation>
+    </message>
+    <message>
+        <source>星</source>
+        <translation>star</translation>
+    </message>
+    <message>
+        <source>ハート</source>
+        <translation>heart</translation>
+    </message>
+    <message>
+        <source>ダイヤ</source>
+        <translation>diamond</translation>
+    </message>
+    <message>
+        <source>円</source>
+        <translation>circle</translation>
+    </message>
+    <message>
+        <source>長方形</source>
+        <translation>rectangle</translation>
+    </message>
+    <message>
+        <source>傾いた正方形</source>
+        <translation>turned square</translation>
+    </message>
+    <message>
+        <source>跳び回る中心</source>
+        <translation>hopping centre</translation>
+    </message>
+    <message>
+        <source>ダイヤのワイプの中心が、画面の端の四点を 29 ステップで跳び回り、LINE B で終わります。</source>
+        <translation>The centre of a diamond wipe hops round four points at the edges of the picture for 29 steps; the wipe ends on LINE B.</translation>
+    </message>
+    <message>
+        <source>加速する切り替え</source>
+        <translation>accelerating switch</translation>
+    </message>
+    <message>
+        <source>ダイヤと星のパターンを切り替えながら、加速して LINE B まで進みます。</source>
+        <translation>A wipe that speeds up on its way to LINE B while it keeps switching between the diamond and the star pattern.</translation>
+    </message>
+    <message>
+        <source>パターンの巡回</source>
+        <translation>pattern cycle</translation>
+    </message>
+    <message>
+        <source>六つのパターンを一定のレベルで順に出し、LINE B で終わります。</source>
+        <translation>Six patterns shown in turn at one level; the wipe ends on LINE B.</translation>
+    </message>
+    <message>
+        <source>段階フリップ</source>
+        <translation>stepped flip</translation>
+    </message>
+    <message>
+        <source>二つのパターンを交互に出しながら、レベルを LINE A から LINE B へ段階的に進めます。</source>
+        <translation>Two patterns alternate while the wipe steps from LINE A towards LINE B; it ends on LINE B.</translation>
+    </message>
+    <message>
+        <source>フラッシュ</source>
+        <translation>flash</translation>
+    </message>
+    <message>
+        <source>パターンのちらつき、段階的な絞り込み、ユニット自身の格子のワイプの順に LINE B へ至ります。</source>
+        <translation>A flickering pattern, a stepped close-in, then the unit&apos;s own grid-of-squares wipe to LINE B.</translation>
+    </message>
+</context>
+<context>
     <name>ui::Form1</name>
     <message>
         <source>クリックするとスタンバイを行います。</source>
@@ -547,140 +678,12 @@ F1: this manual.</translation>
 <context>
     <name>ui::Motions</name>
     <message>
-        <source>システム</source>
-        <translation>System</translation>
-    </message>
-    <message>
-        <source>ランダム</source>
-        <translation>Random</translation>
-    </message>
-    <message>
-        <source>回転</source>
-        <translation>Rotation</translation>
-    </message>
-    <message>
-        <source>スペシャル</source>
-        <translation>Special</translation>
-    </message>
-    <message>
-        <source>P in P</source>
-        <translation>P in P</translation>
-    </message>
-    <message>
-        <source>このパターンで、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</source>
-        <translation>The unit wipes from LINE A to LINE B by itself with this pattern, at the pace set on Speed (1 fast to 8 slow).</translation>
-    </message>
-    <message>
-        <source>ワイプの中心が 40 ステップの間、ランダムな位置に跳びます。大きさは「サイズ」、一か所にとどまる長さは「速度」で設定します。最後に中心へ戻り、ユニットが LINE B までワイプを完了します。</source>
-        <translation>The centre of the wipe jumps to random places for 40 steps, at the size set on Size, holding each place as long as Speed says; then it returns to the centre and the unit completes the wipe to LINE B.</translation>
-    </message>
-    <message>
-        <source>ワイプの中心が、「パターン」で選んだ曲線（10 は円）に沿って外側から内側へ 65 か所を巡ります。大きさは「サイズ」で設定します。最後にユニットが LINE B までワイプを完了します。</source>
-        <translation>The centre of the wipe winds inwards from the edge through 65 places along the curve set on Path (10: a circle), at the size set on Size; then the unit completes the wipe to LINE B.</translation>
-    </message>
-    <message>
-        <source>このパターンの反転形で、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</source>
-        <translation>The unit wipes from LINE A to LINE B by itself with the reversed form of this pattern, at the pace set on Speed (1 fast to 8 slow).</translation>
-    </message>
-    <message>
         <source>Page Down / Page Up で次 / 前の動きを選べます。</source>
         <translation>Page Down / Page Up: the next / previous motion.</translation>
     </message>
     <message>
-        <source>%1 %2: %3</source>
-        <translation>%1 %2: %3</translation>
-    </message>
-    <message>
         <source>動き %1 の絵です。クリックするとこの動きを選びます。</source>
         <translation>Picture of motion %1; a click chooses it.</translation>
-    </message>
-    <message>
-        <source>正方形の格子</source>
-        <translation>grid of squares</translation>
-    </message>
-    <message>
-        <source>正方形の格子（反転）</source>
-        <translation>grid of squares, reversed</translation>
-    </message>
-    <message>
-        <source>縦じま</source>
-        <translation>stripes</translation>
-    </message>
-    <message>
-        <source>縦じま（反転）</source>
-        <translation>stripes, reversed</translation>
-    </message>
-    <message>
-        <source>ピクチャー・イン・ピクチャー</source>
-        <translation>picture in picture</translation>
-    </message>
-    <message>
-        <source>LINE A の画面の中央から外れた所に、LINE B の小さな子画面を固定して表示します。次のスタンバイかワイプまでそのままです。</source>
-        <translation>Sets the unit up to show a small fixed inset of LINE B in the LINE A picture, off the centre; it stays until the next standby or motion.</translation>
-    </message>
-    <message>
-        <source>星</source>
-        <translation>star</translation>
-    </message>
-    <message>
-        <source>ハート</source>
-        <translation>heart</translation>
-    </message>
-    <message>
-        <source>ダイヤ</source>
-        <translation>diamond</translation>
-    </message>
-    <message>
-        <source>円</source>
-        <translation>circle</translation>
-    </message>
-    <message>
-        <source>長方形</source>
-        <translation>rectangle</translation>
-    </message>
-    <message>
-        <source>傾いた正方形</source>
-        <translation>turned square</translation>
-    </message>
-    <message>
-        <source>跳び回る中心</source>
-        <translation>hopping centre</translation>
-    </message>
-    <message>
-        <source>ダイヤのワイプの中心が、画面の端の四点を 29 ステップで跳び回り、LINE B で終わります。</source>
-        <translation>The centre of a diamond wipe hops round four points at the edges of the picture for 29 steps; the wipe ends on LINE B.</translation>
-    </message>
-    <message>
-        <source>加速する切り替え</source>
-        <translation>accelerating switch</translation>
-    </message>
-    <message>
-        <source>ダイヤと星のパターンを切り替えながら、加速して LINE B まで進みます。</source>
-        <translation>A wipe that speeds up on its way to LINE B while it keeps switching between the diamond and the star pattern.</translation>
-    </message>
-    <message>
-        <source>パターンの巡回</source>
-        <translation>pattern cycle</translation>
-    </message>
-    <message>
-        <source>六つのパターンを一定のレベルで順に出し、LINE B で終わります。</source>
-        <translation>Six patterns shown in turn at one level; the wipe ends on LINE B.</translation>
-    </message>
-    <message>
-        <source>段階フリップ</source>
-        <translation>stepped flip</translation>
-    </message>
-    <message>
-        <source>二つのパターンを交互に出しながら、レベルを LINE A から LINE B へ段階的に進めます。</source>
-        <translation>Two patterns alternate while the wipe steps from LINE A towards LINE B; it ends on LINE B.</translation>
-    </message>
-    <message>
-        <source>フラッシュ</source>
-        <translation>flash</translation>
-    </message>
-    <message>
-        <source>パターンのちらつき、段階的な絞り込み、ユニット自身の格子のワイプの順に LINE B へ至ります。</source>
-        <translation>A flickering pattern, a stepped close-in, then the unit&apos;s own grid-of-squares wipe to LINE B.</translation>
     </message>
 </context>
 <context>
@@ -745,14 +748,6 @@ F1: this manual.</translation>
         <translation>Choose the serial port the unit is on.</translation>
     </message>
     <message>
-        <source>The device could not be opened as a serial port.</source>
-        <translation>The device could not be opened as a serial port.</translation>
-    </message>
-    <message>
-        <source>Check the adapter, then press スタンバイ, or choose another port.</source>
-        <translation>Check the adapter, then press Standby, or choose another port.</translation>
-    </message>
-    <message>
         <source>Permission denied: this user may not open the device.</source>
         <translation>Permission denied: this user may not open the device.</translation>
     </message>
@@ -763,10 +758,6 @@ F1: this manual.</translation>
     <message>
         <source>Close that program, then press スタンバイ.</source>
         <translation>Close that program, then press Standby.</translation>
-    </message>
-    <message>
-        <source>The connection was lost: the adapter was unplugged, or the far end hung up.</source>
-        <translation>The connection was lost: the adapter was unplugged, or the far end hung up.</translation>
     </message>
     <message>
         <source>Plug the adapter back in, press STOP! to end the waiting run, then スタンバイ; or choose another port.</source>
@@ -803,6 +794,166 @@ F1: this manual.</translation>
     <message>
         <source>Kinewipe cannot reach the unit: the serial port did not open.</source>
         <translation>Kinewipe cannot reach the unit: the serial port did not open.</translation>
+    </message>
+    <message>
+        <source>Kinewipe: the connection to the serial server was lost</source>
+        <translation>Kinewipe: the connection to the serial server was lost</translation>
+    </message>
+    <message>
+        <source>Kinewipe: cannot connect to the serial server</source>
+        <translation>Kinewipe: cannot connect to the serial server</translation>
+    </message>
+    <message>
+        <source>Kinewipe cannot reach the unit: the connection to the serial server could not be made.</source>
+        <translation>Kinewipe cannot reach the unit: the connection to the serial server could not be made.</translation>
+    </message>
+    <message>
+        <source>It is a device, but not a serial port.</source>
+        <translation>It is a device, but not a serial port.</translation>
+    </message>
+    <message>
+        <source>It is a terminal of this computer&apos;s own (the one this program runs in, the console), not a serial port.</source>
+        <translation>It is a terminal of this computer&apos;s own (the one this program runs in, the console), not a serial port.</translation>
+    </message>
+    <message>
+        <source>Only root can open it, as it belongs to root&apos;s group. A udev rule such as `%1` in /etc/udev/rules.d/60-kinewipe.rules gives it to the serial ports&apos; usual group &apos;%2&apos;; then replug the adapter, run `sudo usermod -aG %2 $USER` and log in again.</source>
+        <translation>Only root can open it, as it belongs to root&apos;s group. A udev rule such as `%1` in /etc/udev/rules.d/60-kinewipe.rules gives it to the serial ports&apos; usual group &apos;%2&apos;; then replug the adapter, run `sudo usermod -aG %2 $USER` and log in again.</translation>
+    </message>
+    <message>
+        <source>Add your user to the group &apos;%1&apos; with `sudo usermod -aG %1 $USER`, then log in again.</source>
+        <translation>Add your user to the group &apos;%1&apos; with `sudo usermod -aG %1 $USER`, then log in again.</translation>
+    </message>
+    <message>
+        <source>There is no such host, or the address is not written as tcp://HOST:PORT or rfc2217://HOST:PORT.</source>
+        <translation>There is no such host, or the address is not written as tcp://HOST:PORT or rfc2217://HOST:PORT.</translation>
+    </message>
+    <message>
+        <source>Check the address and press スタンバイ, or choose another port.</source>
+        <translation>Check the address and press Standby, or choose another port.</translation>
+    </message>
+    <message>
+        <source>The server refused the connection: nothing listens on that port.</source>
+        <translation>The server refused the connection: nothing listens on that port.</translation>
+    </message>
+    <message>
+        <source>Start the serial server or check the port number, then press スタンバイ.</source>
+        <translation>Start the serial server or check the port number, then press Standby.</translation>
+    </message>
+    <message>
+        <source>The server did not answer: the connection could not be made in time.</source>
+        <translation>The server did not answer: the connection could not be made in time.</translation>
+    </message>
+    <message>
+        <source>Check that the server is on and the network reaches it, then press スタンバイ.</source>
+        <translation>Check that the server is on and the network reaches it, then press Standby.</translation>
+    </message>
+    <message>
+        <source>The connection was lost: the adapter was unplugged, or the device hung up.</source>
+        <translation>The connection was lost: the adapter was unplugged, or the device hung up.</translation>
+    </message>
+    <message>
+        <source>The connection was lost: the server closed it, or the network broke.</source>
+        <translation>The connection was lost: the server closed it, or the network broke.</translation>
+    </message>
+    <message>
+        <source>The connection was lost: the far end closed the line.</source>
+        <translation>The connection was lost: the far end closed the line.</translation>
+    </message>
+    <message>
+        <source>Press STOP! to end the waiting run, then スタンバイ to connect again; or choose another port.</source>
+        <translation>Press STOP! to end the waiting run, then Standby to connect again; or choose another port.</translation>
+    </message>
+    <message>
+        <source>Press スタンバイ to connect again, or choose another port.</source>
+        <translation>Press Standby to connect again, or choose another port.</translation>
+    </message>
+    <message>
+        <source>The server does not speak Telnet as RFC 2217 asks: it keeps negotiating instead of passing data.</source>
+        <translation>The server does not speak Telnet as RFC 2217 asks: it keeps negotiating instead of passing data.</translation>
+    </message>
+    <message>
+        <source>Press STOP! to end the waiting run. Check that the server&apos;s port is an RFC 2217 (Telnet) one, or use tcp:// for a raw one; then press スタンバイ.</source>
+        <translation>Press STOP! to end the waiting run. Check that the server&apos;s port is an RFC 2217 (Telnet) one, or use tcp:// for a raw one; then press Standby.</translation>
+    </message>
+    <message>
+        <source>Check that the server&apos;s port is an RFC 2217 (Telnet) one, or use tcp:// for a raw one; then press スタンバイ.</source>
+        <translation>Check that the server&apos;s port is an RFC 2217 (Telnet) one, or use tcp:// for a raw one; then press Standby.</translation>
+    </message>
+    <message>
+        <source>kinewipe --list-ports shows the serial ports</source>
+        <translation>kinewipe --list-ports shows the serial ports</translation>
+    </message>
+    <message>
+        <source>press STOP!, then スタンバイ to connect again</source>
+        <translation>press STOP!, then Standby to connect again</translation>
+    </message>
+    <message>
+        <source>press STOP!, then スタンバイ to open it again</source>
+        <translation>press STOP!, then Standby to open it again</translation>
+    </message>
+    <message>
+        <source>press スタンバイ to connect again</source>
+        <translation>press Standby to connect again</translation>
+    </message>
+    <message>
+        <source>press スタンバイ to open it again</source>
+        <translation>press Standby to open it again</translation>
+    </message>
+    <message>
+        <source>cannot open %1: no such device (%2; choose one with --port)</source>
+        <translation>cannot open %1: no such device (%2; choose one with --port)</translation>
+    </message>
+    <message>
+        <source>%1 is a device but not a serial port; not opening it (%2)</source>
+        <translation>%1 is a device but not a serial port; not opening it (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a serial device; not opening it (%2)</source>
+        <translation>%1 is a folder, not a serial device; not opening it (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is a regular file, not a serial device; not opening it (%2)</source>
+        <translation>%1 is a regular file, not a serial device; not opening it (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is a terminal of this computer&apos;s own (the one this program runs in, the console), not a serial port; not opening it (%2)</source>
+        <translation>%1 is a terminal of this computer&apos;s own (the one this program runs in, the console), not a serial port; not opening it (%2)</translation>
+    </message>
+    <message>
+        <source>cannot open %1: the device is busy (another program holds it; close that program, then press スタンバイ)</source>
+        <translation>cannot open %1: the device is busy (another program holds it; close that program, then press Standby)</translation>
+    </message>
+    <message>
+        <source>cannot open %1: permission denied. %2</source>
+        <translation>cannot open %1: permission denied. %2</translation>
+    </message>
+    <message>
+        <source>cannot connect to %1: no such host, or no address of the form tcp://HOST:PORT or rfc2217://HOST:PORT; %2</source>
+        <translation>cannot connect to %1: no such host, or no address of the form tcp://HOST:PORT or rfc2217://HOST:PORT; %2</translation>
+    </message>
+    <message>
+        <source>cannot connect to %1: the connection was refused (does a serial server listen on that port?); %2</source>
+        <translation>cannot connect to %1: the connection was refused (does a serial server listen on that port?); %2</translation>
+    </message>
+    <message>
+        <source>cannot connect to %1: no answer (is the server on, and does the network reach it?); %2</source>
+        <translation>cannot connect to %1: no answer (is the server on, and does the network reach it?); %2</translation>
+    </message>
+    <message>
+        <source>lost the connection to %1 (unplugged, or the device hung up); %2</source>
+        <translation>lost the connection to %1 (unplugged, or the device hung up); %2</translation>
+    </message>
+    <message>
+        <source>lost the connection to %1 (the server closed it, or the network broke); %2</source>
+        <translation>lost the connection to %1 (the server closed it, or the network broke); %2</translation>
+    </message>
+    <message>
+        <source>lost the connection to %1 (the far end closed the line); %2</source>
+        <translation>lost the connection to %1 (the far end closed the line); %2</translation>
+    </message>
+    <message>
+        <source>lost the connection to %1 (the server keeps negotiating Telnet options instead of passing data: is it an RFC 2217 port?); %2</source>
+        <translation>lost the connection to %1 (the server keeps negotiating Telnet options instead of passing data: is it an RFC 2217 port?); %2</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,137 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>motion::Catalogue</name>
+    <message>
+        <source>システム</source>
+        <translation>システム</translation>
+    </message>
+    <message>
+        <source>ランダム</source>
+        <translation>ランダム</translation>
+    </message>
+    <message>
+        <source>回転</source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source>スペシャル</source>
+        <translation>スペシャル</translation>
+    </message>
+    <message>
+        <source>P in P</source>
+        <translation>P in P</translation>
+    </message>
+    <message>
+        <source>このパターンで、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</source>
+        <translation>このパターンで、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</translation>
+    </message>
+    <message>
+        <source>ワイプの中心が 40 ステップの間、ランダムな位置に跳びます。大きさは「サイズ」、一か所にとどまる長さは「速度」で設定します。最後に中心へ戻り、ユニットが LINE B までワイプを完了します。</source>
+        <translation>ワイプの中心が 40 ステップの間、ランダムな位置に跳びます。大きさは「サイズ」、一か所にとどまる長さは「速度」で設定します。最後に中心へ戻り、ユニットが LINE B までワイプを完了します。</translation>
+    </message>
+    <message>
+        <source>ワイプの中心が、「パターン」で選んだ曲線（10 は円）に沿って外側から内側へ 65 か所を巡ります。大きさは「サイズ」で設定します。最後にユニットが LINE B までワイプを完了します。</source>
+        <translation>ワイプの中心が、「パターン」で選んだ曲線（10 は円）に沿って外側から内側へ 65 か所を巡ります。大きさは「サイズ」で設定します。最後にユニットが LINE B までワイプを完了します。</translation>
+    </message>
+    <message>
+        <source>このパターンの反転形で、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</source>
+        <translation>このパターンの反転形で、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</translation>
+    </message>
+    <message>
+        <source>%1 %2: %3</source>
+        <translation>%1 %2: %3</translation>
+    </message>
+    <message>
+        <source>正方形の格子</source>
+        <translation>正方形の格子</translation>
+    </message>
+    <message>
+        <source>正方形の格子（反転）</source>
+        <translation>正方形の格子（反転）</translation>
+    </message>
+    <message>
+        <source>縦じま</source>
+        <translation>縦じま</translation>
+    </message>
+    <message>
+        <source>縦じま（反転）</source>
+        <translation>縦じま（反転）</translation>
+    </message>
+    <message>
+        <source>ピクチャー・イン・ピクチャー</source>
+        <translation>ピクチャー・イン・ピクチャー</translation>
+    </message>
+    <message>
+        <source>LINE A の画面の中央から外れた所に、LINE B の小さな子画面を固定して表示します。次のスタンバイかワイプまでそのままです。</source>
+        <translation>LINE A の画面の中央から外れた所に、LINE B の小さな子画面を固定して表示します。次のスタンバイかワイプまでそのままです。</translation>
+    </message>
+    <message>
+        <source>星</source>
+        <translation>星</translation>
+    </message>
+    <message>
+        <source>ハート</source>
+        <translation>ハート</translation>
+    </message>
+    <message>
+        <source>ダイヤ</source>
+        <translation>ダイヤ</translation>
+    </message>
+    <message>
+        <source>円</source>
+        <translation>円</translation>
+    </message>
+    <message>
+        <source>長方形</source>
+        <translation>長方形</translation>
+    </message>
+    <message>
+        <source>傾いた正方形</source>
+        <translation>傾いた正方形</translation>
+    </message>
+    <message>
+        <source>跳び回る中心</source>
+        <translation>跳び回る中心</translation>
+    </message>
+    <message>
+        <source>ダイヤのワイプの中心が、画面の端の四点を 29 ステップで跳び回り、LINE B で終わります。</source>
+        <translation>ダイヤのワイプの中心が、画面の端の四点を 29 ステップで跳び回り、LINE B で終わります。</translation>
+    </message>
+    <message>
+        <source>加速する切り替え</source>
+        <translation>加速する切り替え</translation>
+    </message>
+    <message>
+        <source>ダイヤと星のパターンを切り替えながら、加速して LINE B まで進みます。</source>
+        <translation>ダイヤと星のパターンを切り替えながら、加速して LINE B まで進みます。</translation>
+    </message>
+    <message>
+        <source>パターンの巡回</source>
+        <translation>パターンの巡回</translation>
+    </message>
+    <message>
+        <source>六つのパターンを一定のレベルで順に出し、LINE B で終わります。</source>
+        <translation>六つのパターンを一定のレベルで順に出し、LINE B で終わります。</translation>
+    </message>
+    <message>
+        <source>段階フリップ</source>
+        <translation>段階フリップ</translation>
+    </message>
+    <message>
+        <source>二つのパターンを交互に出しながら、レベルを LINE A から LINE B へ段階的に進めます。</source>
+        <translation>二つのパターンを交互に出しながら、レベルを LINE A から LINE B へ段階的に進めます。</translation>
+    </message>
+    <message>
+        <source>フラッシュ</source>
+        <translation>フラッシュ</translation>
+    </message>
+    <message>
+        <source>パターンのちらつき、段階的な絞り込み、ユニット自身の格子のワイプの順に LINE B へ至ります。</source>
+        <translation>パターンのちらつき、段階的な絞り込み、ユニット自身の格子のワイプの順に LINE B へ至ります。</translation>
+    </message>
+</context>
+<context>
     <name>ui::Form1</name>
     <message>
         <source>クリックするとスタンバイを行います。</source>
@@ -533,140 +664,12 @@
 <context>
     <name>ui::Motions</name>
     <message>
-        <source>システム</source>
-        <translation>システム</translation>
-    </message>
-    <message>
-        <source>ランダム</source>
-        <translation>ランダム</translation>
-    </message>
-    <message>
-        <source>回転</source>
-        <translation>回転</translation>
-    </message>
-    <message>
-        <source>スペシャル</source>
-        <translation>スペシャル</translation>
-    </message>
-    <message>
-        <source>P in P</source>
-        <translation>P in P</translation>
-    </message>
-    <message>
-        <source>このパターンで、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</source>
-        <translation>このパターンで、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</translation>
-    </message>
-    <message>
-        <source>ワイプの中心が 40 ステップの間、ランダムな位置に跳びます。大きさは「サイズ」、一か所にとどまる長さは「速度」で設定します。最後に中心へ戻り、ユニットが LINE B までワイプを完了します。</source>
-        <translation>ワイプの中心が 40 ステップの間、ランダムな位置に跳びます。大きさは「サイズ」、一か所にとどまる長さは「速度」で設定します。最後に中心へ戻り、ユニットが LINE B までワイプを完了します。</translation>
-    </message>
-    <message>
-        <source>ワイプの中心が、「パターン」で選んだ曲線（10 は円）に沿って外側から内側へ 65 か所を巡ります。大きさは「サイズ」で設定します。最後にユニットが LINE B までワイプを完了します。</source>
-        <translation>ワイプの中心が、「パターン」で選んだ曲線（10 は円）に沿って外側から内側へ 65 か所を巡ります。大きさは「サイズ」で設定します。最後にユニットが LINE B までワイプを完了します。</translation>
-    </message>
-    <message>
-        <source>このパターンの反転形で、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</source>
-        <translation>このパターンの反転形で、LINE A から LINE B へのワイプをユニット自身が行います。速さは「速度」で設定します（1 速い ～ 8 遅い）。</translation>
-    </message>
-    <message>
         <source>Page Down / Page Up で次 / 前の動きを選べます。</source>
         <translation>Page Down / Page Up で次 / 前の動きを選べます。</translation>
     </message>
     <message>
-        <source>%1 %2: %3</source>
-        <translation>%1 %2: %3</translation>
-    </message>
-    <message>
         <source>動き %1 の絵です。クリックするとこの動きを選びます。</source>
         <translation>動き %1 の絵です。クリックするとこの動きを選びます。</translation>
-    </message>
-    <message>
-        <source>正方形の格子</source>
-        <translation>正方形の格子</translation>
-    </message>
-    <message>
-        <source>正方形の格子（反転）</source>
-        <translation>正方形の格子（反転）</translation>
-    </message>
-    <message>
-        <source>縦じま</source>
-        <translation>縦じま</translation>
-    </message>
-    <message>
-        <source>縦じま（反転）</source>
-        <translation>縦じま（反転）</translation>
-    </message>
-    <message>
-        <source>ピクチャー・イン・ピクチャー</source>
-        <translation>ピクチャー・イン・ピクチャー</translation>
-    </message>
-    <message>
-        <source>LINE A の画面の中央から外れた所に、LINE B の小さな子画面を固定して表示します。次のスタンバイかワイプまでそのままです。</source>
-        <translation>LINE A の画面の中央から外れた所に、LINE B の小さな子画面を固定して表示します。次のスタンバイかワイプまでそのままです。</translation>
-    </message>
-    <message>
-        <source>星</source>
-        <translation>星</translation>
-    </message>
-    <message>
-        <source>ハート</source>
-        <translation>ハート</translation>
-    </message>
-    <message>
-        <source>ダイヤ</source>
-        <translation>ダイヤ</translation>
-    </message>
-    <message>
-        <source>円</source>
-        <translation>円</translation>
-    </message>
-    <message>
-        <source>長方形</source>
-        <translation>長方形</translation>
-    </message>
-    <message>
-        <source>傾いた正方形</source>
-        <translation>傾いた正方形</translation>
-    </message>
-    <message>
-        <source>跳び回る中心</source>
-        <translation>跳び回る中心</translation>
-    </message>
-    <message>
-        <source>ダイヤのワイプの中心が、画面の端の四点を 29 ステップで跳び回り、LINE B で終わります。</source>
-        <translation>ダイヤのワイプの中心が、画面の端の四点を 29 ステップで跳び回り、LINE B で終わります。</translation>
-    </message>
-    <message>
-        <source>加速する切り替え</source>
-        <translation>加速する切り替え</translation>
-    </message>
-    <message>
-        <source>ダイヤと星のパターンを切り替えながら、加速して LINE B まで進みます。</source>
-        <translation>ダイヤと星のパターンを切り替えながら、加速して LINE B まで進みます。</translation>
-    </message>
-    <message>
-        <source>パターンの巡回</source>
-        <translation>パターンの巡回</translation>
-    </message>
-    <message>
-        <source>六つのパターンを一定のレベルで順に出し、LINE B で終わります。</source>
-        <translation>六つのパターンを一定のレベルで順に出し、LINE B で終わります。</translation>
-    </message>
-    <message>
-        <source>段階フリップ</source>
-        <translation>段階フリップ</translation>
-    </message>
-    <message>
-        <source>二つのパターンを交互に出しながら、レベルを LINE A から LINE B へ段階的に進めます。</source>
-        <translation>二つのパターンを交互に出しながら、レベルを LINE A から LINE B へ段階的に進めます。</translation>
-    </message>
-    <message>
-        <source>フラッシュ</source>
-        <translation>フラッシュ</translation>
-    </message>
-    <message>
-        <source>パターンのちらつき、段階的な絞り込み、ユニット自身の格子のワイプの順に LINE B へ至ります。</source>
-        <translation>パターンのちらつき、段階的な絞り込み、ユニット自身の格子のワイプの順に LINE B へ至ります。</translation>
     </message>
 </context>
 <context>
@@ -731,14 +734,6 @@
         <translation>ユニットのつながっているシリアルポートを選んで下さい。</translation>
     </message>
     <message>
-        <source>The device could not be opened as a serial port.</source>
-        <translation>このデバイスはシリアルポートとして開けませんでした。</translation>
-    </message>
-    <message>
-        <source>Check the adapter, then press スタンバイ, or choose another port.</source>
-        <translation>アダプターを確かめて「スタンバイ」を押すか、別のポートを選んで下さい。</translation>
-    </message>
-    <message>
         <source>Permission denied: this user may not open the device.</source>
         <translation>許可がありません。このユーザーはこのデバイスを開けません。</translation>
     </message>
@@ -749,10 +744,6 @@
     <message>
         <source>Close that program, then press スタンバイ.</source>
         <translation>そのプログラムを終了してから「スタンバイ」を押して下さい。</translation>
-    </message>
-    <message>
-        <source>The connection was lost: the adapter was unplugged, or the far end hung up.</source>
-        <translation>接続が切れました。アダプターが抜かれたか、相手側が切断しました。</translation>
     </message>
     <message>
         <source>Plug the adapter back in, press STOP! to end the waiting run, then スタンバイ; or choose another port.</source>
@@ -789,6 +780,166 @@
     <message>
         <source>Kinewipe cannot reach the unit: the serial port did not open.</source>
         <translation>Kinewipe はユニットに届きません。シリアルポートが開きませんでした。</translation>
+    </message>
+    <message>
+        <source>Kinewipe: the connection to the serial server was lost</source>
+        <translation>Kinewipe: シリアルサーバーとの接続が切れました</translation>
+    </message>
+    <message>
+        <source>Kinewipe: cannot connect to the serial server</source>
+        <translation>Kinewipe: シリアルサーバーに接続できません</translation>
+    </message>
+    <message>
+        <source>Kinewipe cannot reach the unit: the connection to the serial server could not be made.</source>
+        <translation>Kinewipe はユニットに届きません。シリアルサーバーに接続できませんでした。</translation>
+    </message>
+    <message>
+        <source>It is a device, but not a serial port.</source>
+        <translation>デバイスですが、シリアルポートではありません。</translation>
+    </message>
+    <message>
+        <source>It is a terminal of this computer&apos;s own (the one this program runs in, the console), not a serial port.</source>
+        <translation>このコンピューター自身の端末（このプログラムが動いている端末、コンソール）です。シリアルポートではありません。</translation>
+    </message>
+    <message>
+        <source>Only root can open it, as it belongs to root&apos;s group. A udev rule such as `%1` in /etc/udev/rules.d/60-kinewipe.rules gives it to the serial ports&apos; usual group &apos;%2&apos;; then replug the adapter, run `sudo usermod -aG %2 $USER` and log in again.</source>
+        <translation>root のグループのデバイスなので、root しか開けません。/etc/udev/rules.d/60-kinewipe.rules に `%1` のような udev ルールを書くと、シリアルポートのいつものグループ「%2」のものになります。それからアダプターをつなぎ直し、`sudo usermod -aG %2 $USER` を実行して、ログインし直して下さい。</translation>
+    </message>
+    <message>
+        <source>Add your user to the group &apos;%1&apos; with `sudo usermod -aG %1 $USER`, then log in again.</source>
+        <translation>`sudo usermod -aG %1 $USER` でユーザーをグループ「%1」に加えてから、ログインし直して下さい。</translation>
+    </message>
+    <message>
+        <source>There is no such host, or the address is not written as tcp://HOST:PORT or rfc2217://HOST:PORT.</source>
+        <translation>そのホストはありません。またはアドレスが tcp://HOST:PORT か rfc2217://HOST:PORT の形で書かれていません。</translation>
+    </message>
+    <message>
+        <source>Check the address and press スタンバイ, or choose another port.</source>
+        <translation>アドレスを確かめて「スタンバイ」を押すか、別のポートを選んで下さい。</translation>
+    </message>
+    <message>
+        <source>The server refused the connection: nothing listens on that port.</source>
+        <translation>サーバーが接続を断りました。そのポート番号で待っているものがありません。</translation>
+    </message>
+    <message>
+        <source>Start the serial server or check the port number, then press スタンバイ.</source>
+        <translation>シリアルサーバーを起動するか、ポート番号を確かめてから「スタンバイ」を押して下さい。</translation>
+    </message>
+    <message>
+        <source>The server did not answer: the connection could not be made in time.</source>
+        <translation>サーバーが応答しません。時間内に接続できませんでした。</translation>
+    </message>
+    <message>
+        <source>Check that the server is on and the network reaches it, then press スタンバイ.</source>
+        <translation>サーバーの電源が入っていて、ネットワークから届くことを確かめてから「スタンバイ」を押して下さい。</translation>
+    </message>
+    <message>
+        <source>The connection was lost: the adapter was unplugged, or the device hung up.</source>
+        <translation>接続が切れました。アダプターが抜かれたか、デバイスが回線を切りました。</translation>
+    </message>
+    <message>
+        <source>The connection was lost: the server closed it, or the network broke.</source>
+        <translation>接続が切れました。サーバーが接続を閉じたか、ネットワークが途切れました。</translation>
+    </message>
+    <message>
+        <source>The connection was lost: the far end closed the line.</source>
+        <translation>接続が切れました。相手側が回線を閉じました。</translation>
+    </message>
+    <message>
+        <source>Press STOP! to end the waiting run, then スタンバイ to connect again; or choose another port.</source>
+        <translation>「STOP!」で待っているワイプを終わらせてから「スタンバイ」を押してつなぎ直すか、別のポートを選んで下さい。</translation>
+    </message>
+    <message>
+        <source>Press スタンバイ to connect again, or choose another port.</source>
+        <translation>「スタンバイ」を押してつなぎ直すか、別のポートを選んで下さい。</translation>
+    </message>
+    <message>
+        <source>The server does not speak Telnet as RFC 2217 asks: it keeps negotiating instead of passing data.</source>
+        <translation>サーバーは RFC 2217 の決まりどおりに Telnet を話しません。データを通さず、オプションの交渉を続けています。</translation>
+    </message>
+    <message>
+        <source>Press STOP! to end the waiting run. Check that the server&apos;s port is an RFC 2217 (Telnet) one, or use tcp:// for a raw one; then press スタンバイ.</source>
+        <translation>「STOP!」で待っているワイプを終わらせて下さい。サーバーのポートが RFC 2217（Telnet）のものか確かめるか、生のストリームなら tcp:// を使ってから「スタンバイ」を押して下さい。</translation>
+    </message>
+    <message>
+        <source>Check that the server&apos;s port is an RFC 2217 (Telnet) one, or use tcp:// for a raw one; then press スタンバイ.</source>
+        <translation>サーバーのポートが RFC 2217（Telnet）のものか確かめるか、生のストリームなら tcp:// を使ってから「スタンバイ」を押して下さい。</translation>
+    </message>
+    <message>
+        <source>kinewipe --list-ports shows the serial ports</source>
+        <translation>kinewipe --list-ports でシリアルポートの一覧が出ます</translation>
+    </message>
+    <message>
+        <source>press STOP!, then スタンバイ to connect again</source>
+        <translation>「STOP!」のあと「スタンバイ」を押すとつなぎ直します</translation>
+    </message>
+    <message>
+        <source>press STOP!, then スタンバイ to open it again</source>
+        <translation>「STOP!」のあと「スタンバイ」を押すと開き直します</translation>
+    </message>
+    <message>
+        <source>press スタンバイ to connect again</source>
+        <translation>「スタンバイ」を押すとつなぎ直します</translation>
+    </message>
+    <message>
+        <source>press スタンバイ to open it again</source>
+        <translation>「スタンバイ」を押すと開き直します</translation>
+    </message>
+    <message>
+        <source>cannot open %1: no such device (%2; choose one with --port)</source>
+        <translation>%1 を開けません: そのデバイスはありません（%2。--port で選んで下さい）</translation>
+    </message>
+    <message>
+        <source>%1 is a device but not a serial port; not opening it (%2)</source>
+        <translation>%1 はデバイスですが、シリアルポートではないので開きません（%2）</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a serial device; not opening it (%2)</source>
+        <translation>%1 はフォルダーで、シリアルデバイスではないので開きません（%2）</translation>
+    </message>
+    <message>
+        <source>%1 is a regular file, not a serial device; not opening it (%2)</source>
+        <translation>%1 は普通のファイルで、シリアルデバイスではないので開きません（%2）</translation>
+    </message>
+    <message>
+        <source>%1 is a terminal of this computer&apos;s own (the one this program runs in, the console), not a serial port; not opening it (%2)</source>
+        <translation>%1 はこのコンピューター自身の端末（このプログラムが動いている端末、コンソール）で、シリアルポートではないので開きません（%2）</translation>
+    </message>
+    <message>
+        <source>cannot open %1: the device is busy (another program holds it; close that program, then press スタンバイ)</source>
+        <translation>%1 を開けません: デバイスは使用中です（別のプログラムが使っています。そのプログラムを終了してから「スタンバイ」を押して下さい）</translation>
+    </message>
+    <message>
+        <source>cannot open %1: permission denied. %2</source>
+        <translation>%1 を開けません: 許可がありません。%2</translation>
+    </message>
+    <message>
+        <source>cannot connect to %1: no such host, or no address of the form tcp://HOST:PORT or rfc2217://HOST:PORT; %2</source>
+        <translation>%1 に接続できません: そのホストはないか、tcp://HOST:PORT か rfc2217://HOST:PORT の形のアドレスではありません。%2</translation>
+    </message>
+    <message>
+        <source>cannot connect to %1: the connection was refused (does a serial server listen on that port?); %2</source>
+        <translation>%1 に接続できません: 接続を断られました（そのポートでシリアルサーバーが待っていますか）。%2</translation>
+    </message>
+    <message>
+        <source>cannot connect to %1: no answer (is the server on, and does the network reach it?); %2</source>
+        <translation>%1 に接続できません: 応答がありません（サーバーの電源は入っていますか、ネットワークから届きますか）。%2</translation>
+    </message>
+    <message>
+        <source>lost the connection to %1 (unplugged, or the device hung up); %2</source>
+        <translation>%1 との接続が切れました（抜かれたか、デバイスが回線を切りました）。%2</translation>
+    </message>
+    <message>
+        <source>lost the connection to %1 (the server closed it, or the network broke); %2</source>
+        <translation>%1 との接続が切れました（サーバーが閉じたか、ネットワークが途切れました）。%2</translation>
+    </message>
+    <message>
+        <source>lost the connection to %1 (the far end closed the line); %2</source>
+        <translation>%1 との接続が切れました（相手側が回線を閉じました）。%2</translation>
+    </message>
+    <message>
+        <source>lost the connection to %1 (the server keeps negotiating Telnet options instead of passing data: is it an RFC 2217 port?); %2</source>
+        <translation>%1 との接続を切りました（サーバーがデータを通さず Telnet のオプションの交渉を続けます。RFC 2217 のポートですか）。%2</translation>
     </message>
 </context>
 </TS>

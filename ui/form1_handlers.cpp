@@ -1,5 +1,7 @@
-// The main window at work: start-up, the standby sequence, the window's fixed
-// size and its closing, the LINE buttons, start and STOP, and the manual. The
+// The main window's handlers, one for each control event: start-up, the
+// standby sequence, the window's fixed size and its closing, the LINE
+// buttons, start and STOP, the manual, the motion buttons and pictures, the
+// pattern scroll bar's display, the focus handlers and the blink timer. The
 // session does the work; the window shows it.
 //
 // Everything runs on the one user-interface thread. A motion's reply waits
@@ -11,6 +13,7 @@
 
 #include "platform/events.hpp"
 #include "platform/screen.hpp"
+#include "ui/colours.hpp"
 #include "ui/geometry.hpp"
 #include "ui/layout.hpp"
 #include "ui/manual/form2.hpp"
@@ -19,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -183,6 +187,69 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Form1::Command2_Click(int index)
+{
+    if (index < 0 || index >= int(Command2.size()))
+        return;
+    m_session->chooseMotion(index);
+}
+
+void Form1::Image2_Click(int index)
+{
+    if (index < 0 || index >= int(Image2.size()))
+        return;
+    Command2_Click(Image2[size_t(index)]->tag().toInt());
+}
+
+void Form1::HScroll5_Change()
+{
+    Label3->setText(QString::number(HScroll5->value()));
+}
+
+// While the thumb is dragged its position is the value the operator sees.
+void Form1::HScroll5_Scroll()
+{
+    Label3->setText(QString::number(HScroll5->sliderPosition()));
+}
+
+// A disabled button does not take the focus; the move is then skipped.
+void Form1::focus_next()
+{
+    (m_session->state().standby_next ? Command1 : cmd_start)->setFocus();
+}
+
+void Form1::HScroll1_GotFocus() { focus_next(); }
+void Form1::HScroll2_GotFocus() { focus_next(); }
+void Form1::HScroll3_GotFocus() { focus_next(); }
+void Form1::HScroll4_GotFocus() { focus_next(); }
+void Form1::HScroll5_GotFocus() { focus_next(); }
+void Form1::Picture1_GotFocus() { focus_next(); }
+void Form1::Picture2_GotFocus() { focus_next(); }
+void Form1::Picture5_GotFocus() { focus_next(); }
+
+// The marker and the frame of the next step show opposite colours; the frame
+// of the other main button is grey.
+void Form1::Timer1_Timer()
+{
+    if (m_blink_phase == 1) {
+        m_blink_phase = 0;
+        Shape4->setFillColour(colour::yellow);
+    } else {
+        m_blink_phase = 1;
+        Shape4->setFillColour(colour::red);
+    }
+    const bool standby_next = m_session->state().standby_next;
+    const QColor &next_step = m_blink_phase == 0 ? colour::red : colour::yellow;
+    if (standby_next)
+        Shape8->setFillColour(next_step);
+    if (!standby_next)
+        Shape7->setFillColour(next_step);
+    if (!standby_next)
+        Shape8->setFillColour(colour::light_grey);
+    else
+        Shape7->setFillColour(colour::light_grey);
 }
 
 } // namespace ui

@@ -1,0 +1,180 @@
+#include "remote/http_api.hpp"
+
+#include "assets/pictures.hpp"
+#include "motion/catalogue.hpp"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QStringList>
+
+#include <optional>
+
+namespace remote {
+namespace {
+
+const QByteArray kJson = QByteArrayLiteral("application/json");
+
+// A decimal number of at most three digits, nothing else.
+std::optional<int> small_number(const QString &text)
+{
+    if (text.isEmpty() || text.size() > 3)
+        return std::nullopt;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    return text.toInt();
+}
+
+// Where the page finds a motion's picture: "/pictures/motion-08.svg"; empty
+// for a motion without one.
+QString picture_path(const motion::MotionRow &row)
+{
+    return assets::motion_picture(row.number).mid(1); // the resource ":/pictures/..." without its colon
+}
+
+// The files of the web remote: the page and the motion pictures, nothing else.
+QString resource_for(const QString &path)
+{
+    if (path == QLatin1String("/"))
+        return QStringLiteral(":/remote/index.html");
+    for (const motion::MotionRow &row : motion::motions()) {
+        const QString picture = picture_path(row);
+        if (!picture.isEmpty() && path == picture)
+            return QLatin1Char(':') + picture;
+    }
+    return {};
+}
+
+Reply file_reply(const QString &resource)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        return error_reply(404, QStringLiteral("not found"));
+    const QByteArray type = resource.endsWith(QLatin1String(".svg")) ? "image/svg+xml" : "text/html; charset=utf-8";
+    return {200, file.readAll(), type, {}};
+}
+
+Reply outcome_reply(const Outcome &outcome, const session::State &state)
+{
+    if (!outcome.error.isEmpty())
+        return error_reply(outcome.status, outcome.error);
+    return json_reply(outcome.status, state_json(state));
+}
+
+Reply wrong_method(const char *allow)
+{
+    Reply reply = error_reply(405, QStringLiteral("use %1 here").arg(QLatin1String(allow)));
+    reply.allow = allow;
+    return reply;
+}
+
+// The API: which request does what. `parts` is the path after "/api/", split at '/'.
+Reply api_reply(Controls &controls, const QString &method, const QStringList &parts, const QByteArray &body)
+{
+    const QString first = parts.value(0);
+    if (first == QLatin1String("state") && parts.size() == 1)
+        return method == QLatin1String("GET") ? json_reply(200, state_json(controls.session().state())) : wrong_method("GET");
+    if (first == QLatin1String("catalogue") && parts.size() == 1)
+        return method == QLatin1String("GET") ? json_reply(200, catalogue_json()) : wrong_method("GET");
+    if (first == QLatin1String("events") && parts.size() == 1)
+        return method == QLatin1String("GET") ? error_reply(426, QStringLiteral("/api/events is a WebSocket; send an upgrade"))
+                                              : wrong_method("GET");
+
+    std::optional<Command> command;
+    bool bad_value = false;
+    if (parts.size() == 1 && first == QLatin1String("standby"))
+        command = Command {.action = Action::standby};
+    else if (parts.size() == 1 && first == QLatin1String("start"))
+        command = Command {.action = Action::start};
+    else if (parts.size() == 1 && first == QLatin1String("stop"))
+        command = Command {.action = Action::stop};
+    else if (parts.size() == 2 && first == QLatin1String("motion")) {
+        const auto n = small_number(parts[1]);
+        bad_value = !n;
+        command = Command {.action = Action::motion, .number = n.value_or(0)};
+    } else if (parts.size() == 3 && first == QLatin1String("line")
+               && (parts[1] == QLatin1String("a") || parts[1] == QLatin1String("b"))) {
+        const auto n = small_number(parts[2]);
+        bad_value = !n;
+        command = Command {.action = Action::line,
+                           .row = parts[1] == QLatin1String("a") ? session::Row::a : session::Row::b,
+                           .number = n.value_or(0)};
+    } else if (parts.size() == 3 && first == QLatin1String("scroll") && scroll_named(parts[1])) {
+        const auto n = small_number(parts[2]);
+        bad_value = !n;
+        command = Command {.action = Action::scroll, .number = n.value_or(0), .scroll = *scroll_named(parts[1])};
+    }
+    if (!command)
+        return error_reply(404, QStringLiteral("no such request; see GET /api/state and the README"));
+    if (method != QLatin1String("POST"))
+        return wrong_method("POST");
+    if (bad_value)
+        return error_reply(400, QStringLiteral("'%1' is not a number").arg(parts.last()));
+    if (!body.trimmed().isEmpty()) {
+        QJsonParseError error {};
+        QJsonDocument::fromJson(body, &error);
+        if (error.error != QJsonParseError::NoError)
+            return error_reply(400, QStringLiteral("the body is not JSON: %1").arg(error.errorString()));
+    }
+    return outcome_reply(controls.perform(*command), controls.session().state());
+}
+
+} // namespace
+
+Reply json_reply(int status, const QJsonObject &object)
+{
+    return {status, QJsonDocument(object).toJson(QJsonDocument::Compact), kJson, {}};
+}
+
+Reply error_reply(int status, const QString &message)
+{
+    return json_reply(status, {{QStringLiteral("error"), message}});
+}
+
+Reply answer(Controls &controls, const Request &request, const QByteArray &token, const HttpLimits &limits)
+{
+    if (request.body.size() > limits.max_body_bytes)
+        return error_reply(413, QStringLiteral("the body is over %1 bytes").arg(limits.max_body_bytes));
+    if (request.path.startsWith(QLatin1String("/api/"))) {
+        if (!authorized(token, request.authorization, {}))
+            return error_reply(401, QStringLiteral("a token is needed: Authorization: Bearer TOKEN"));
+        return api_reply(controls, request.method, request.path.mid(5).split(QLatin1Char('/')), request.body);
+    }
+    if (const QString resource = resource_for(request.path); !resource.isEmpty())
+        return request.method == QLatin1String("GET") ? file_reply(resource) : wrong_method("GET");
+    return error_reply(404, QStringLiteral("not found"));
+}
+
+QJsonObject catalogue_json()
+{
+    const auto words = [](const char *text) { return QCoreApplication::translate(motion::kCatalogueContext, text); };
+    QJsonArray motions;
+    QJsonObject families; // the families' names, as the motions name them
+    for (const motion::MotionRow &row : motion::motions()) {
+        const motion::Family family = motion::family_of(row.routine);
+        families.insert(QLatin1String(motion::family_key(family)), words(motion::family_name(family)));
+        const QString picture = picture_path(row);
+        motions.append(QJsonObject {
+            {QStringLiteral("number"), row.number},
+            {QStringLiteral("family"), QLatin1String(motion::family_key(family))},
+            {QStringLiteral("name"), motion::motion_name(row.number)},
+            {QStringLiteral("picture"), picture.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(picture)},
+        });
+    }
+    QJsonObject scroll;
+    for (const motion::ScrollParameter &bar : motion::kScrollParameters)
+        scroll.insert(QLatin1String(bar.key), QJsonObject {{QStringLiteral("min"), bar.lowest},
+                                                           {QStringLiteral("max"), bar.highest},
+                                                           {QStringLiteral("default"), bar.initial}});
+    return {
+        {QStringLiteral("motions"), motions},
+        {QStringLiteral("families"), families},
+        {QStringLiteral("scroll"), scroll},
+        {QStringLiteral("inputs"), motion::kInputCount},
+    };
+}
+
+} // namespace remote

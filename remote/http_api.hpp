@@ -1,0 +1,40 @@
+#pragma once
+// The HTTP API's routes: which request does what, and the files of the web
+// remote. A request reaches these only once the guard has let its head
+// through; the server writes the answer.
+
+#include "remote/controls.hpp"
+#include "remote/request_guard.hpp"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+namespace remote {
+
+struct Request {
+    QString method;          // "GET", "POST", ...
+    QString path;            // without the query
+    QByteArray authorization;
+    QByteArray body;
+};
+
+struct Reply {
+    int status = 200;
+    QByteArray body;
+    QByteArray type = QByteArrayLiteral("application/json");
+    QByteArray allow; // for 405
+};
+
+Reply json_reply(int status, const QJsonObject &object);
+Reply error_reply(int status, const QString &message);
+
+// The answer to a request: an API route under /api/, the page or a picture.
+Reply answer(Controls &controls, const Request &request, const QByteArray &token, const HttpLimits &limits);
+
+// GET /api/catalogue: the motions with their family, name (in the panel's
+// language) and picture, the scroll bars' ranges and initial values, and
+// the number of inputs.
+QJsonObject catalogue_json();
+
+} // namespace remote
