@@ -104,8 +104,8 @@ private Q_SLOTS:
     void portThatCannotOpen()
     {
         const QString path = writeShow({make_cue("1", 8, 1, 2)});
-        const Run r = run({QStringLiteral("--headless"), QStringLiteral("--port"), m_dir.filePath(QStringLiteral("no-such-tty")),
-                           QStringLiteral("--show"), path, QStringLiteral("--go-all")});
+        const Run r = run({QStringLiteral("--headless"), QStringLiteral("--lang"), QStringLiteral("en"), QStringLiteral("--port"),
+                           m_dir.filePath(QStringLiteral("no-such-tty")), QStringLiteral("--show"), path, QStringLiteral("--go-all")});
         QCOMPARE(r.exit_code, 1);
         QCOMPARE(r.out, QString());
         QVERIFY2(r.err.contains(QStringLiteral("kinewipe: cue 1 cannot run: cannot open")), qPrintable(r.err));
