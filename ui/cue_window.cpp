@@ -298,6 +298,8 @@ CueWindow::~CueWindow()
     // undo stack that is going.
     delete m_table;
     m_cues.setEditHandler({});
+    // The undo stack tells of its cleanness as it goes: to a window that is no more.
+    delete m_undo;
 }
 
 void CueWindow::buildMenus(QVBoxLayout *layout)
