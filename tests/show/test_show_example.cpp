@@ -87,11 +87,13 @@ private Q_SLOTS:
         for (int row = 0; row < cues.size(); ++row) {
             const Played &p = played[row];
             const show::CueTiming &timing = cues.checkOf(row).timing;
-            const QString what = QStringLiteral("cue %1 (motion %2): expected %3 s, measured %4 s")
+            const QString what = QStringLiteral("cue %1 (motion %2): expected %3 s, measured %4 s (set-up %5 s, run %6 s)")
                                      .arg(p.number)
                                      .arg(cues.cue(row).motion)
                                      .arg(p.expected, 0, 'f', 4)
-                                     .arg(p.measured, 0, 'f', 4);
+                                     .arg(p.measured, 0, 'f', 4)
+                                     .arg(double(p.start_ns - p.set_up_ns) / 1e9, 0, 'f', 4)
+                                     .arg(double(p.end_ns - p.start_ns) / 1e9, 0, 'f', 4);
             QVERIFY2(p.measured >= p.expected - show::kFieldSeconds, qPrintable(what));
             const double allowed = timing.tight ? timing.late_s + show::kFieldSeconds
                                                 : std::min(show::kFieldSeconds, 0.02 * p.expected);
