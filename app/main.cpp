@@ -2,6 +2,7 @@
 #include "app/command_line.hpp"
 #include "app/demo.hpp"
 #include "app/quit_on_signals.hpp"
+#include "app/show_parts.hpp"
 #include "assets/pictures.hpp"
 #include "platform/serial_driver.hpp"
 #include "remote/remote.hpp"
@@ -95,6 +96,8 @@ int main(int argc, char **argv)
     }
     const app::Options &options = *parsed.options;
 
+    if (options.headless)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (options.demo_motion != 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen"); // the demo only writes pictures
         // Where they go is checked before the run, not after it.
@@ -154,12 +157,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "kinewipe: %s\n", qPrintable(remote_problem));
         return 2;
     }
+    app::ShowParts show(form, !options.show_file.isEmpty() && !options.headless);
+    if (!options.show_file.isEmpty() && !show.open(options.show_file))
+        return 2;
     bool unloaded = false;
     QObject::connect(&form, &ui::Form1::unloaded, &application, [&unloaded] {
         unloaded = true;
         QCoreApplication::quit();
     });
-    if (unit && options.demo_motion == 0) {
+    if (unit && options.demo_motion == 0 && !options.headless) {
         preview = std::make_unique<sim::PreviewWindow>(*unit);
         preview->setWindowTitle(QStringLiteral("XV-D1000 (virtual unit)"));
         preview->show();
@@ -167,8 +173,11 @@ int main(int argc, char **argv)
     form.Form_Load();
     if (preview)
         place_side_by_side(form, *preview);
+    show.placeBesidePanel(preview.get());
     // Ended by a signal: the conventional 128 + its number, once the port is closed.
     const auto exit_code = [](int code) { return app::quit_signal() != 0 ? 128 + app::quit_signal() : code; };
+    if (options.go_all)
+        return exit_code(unloaded ? 1 : show.goAll());
     if (options.demo_motion != 0)
         return exit_code(app::run_demo(form, *unit, options.demo_motion, options.out_dir));
     if (unloaded) // closed while it was starting up

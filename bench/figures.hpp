@@ -40,6 +40,7 @@ Row stop_latency();
 Row remote_stop_latency();
 Row ser2net_step_overhead();
 Row ser2net_unit_timing();
+Row go_latency();
 
 struct Programs {
     QString kinewipe; // the panel

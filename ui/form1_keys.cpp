@@ -46,6 +46,7 @@ bool Form1::pressKeyStep(const QKeyEvent &event)
     case KeyStep::previous_motion: Command2[size_t(neighbour_motion(state().motion_no, -1))]->click(); break;
     case KeyStep::scroll_down: step_scroll_bar(QAbstractSlider::SliderSingleStepSub); break;
     case KeyStep::scroll_up: step_scroll_bar(QAbstractSlider::SliderSingleStepAdd); break;
+    case KeyStep::go: Q_EMIT goRequested(); break;
     }
     return true;
 }

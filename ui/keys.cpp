@@ -81,6 +81,8 @@ std::optional<KeyStep> key_step(const QKeyEvent &event, const QString &platform)
         return std::nullopt;
     if (event.key() == Qt::Key_Escape)
         return KeyStep::stop;
+    if (event.key() == Qt::Key_G && !(event.modifiers() & Qt::ShiftModifier))
+        return KeyStep::go;
 
     constexpr KeyStep line_a[] = {KeyStep::line_a_1, KeyStep::line_a_2, KeyStep::line_a_3};
     constexpr KeyStep line_b[] = {KeyStep::line_b_1, KeyStep::line_b_2, KeyStep::line_b_3};

@@ -9,6 +9,7 @@
 //   Page Down / Up    the next / previous motion, in the panel's reading order
 //   arrows            one small step on the scroll bar clicked last
 //                     (Left, Down: towards its low end; Right, Up: towards its high end)
+//   G                 GO: the show's standing-by cue (nothing without a show)
 
 #include "motion/catalogue.hpp"
 
@@ -27,6 +28,7 @@ enum class KeyStep {
     line_b_1, line_b_2, line_b_3,
     next_motion, previous_motion,
     scroll_down, scroll_up,
+    go,
 };
 
 // The step a key press stands for, if any. `platform` is the Qt platform's

@@ -1,7 +1,7 @@
 #pragma once
 // The panel's context menu: the serial ports the system knows (by-id names
 // first), the one in use ticked, "Other…" for a path, the panel's language,
-// then "About Kinewipe…".
+// "Cue list…" for the show, then "About Kinewipe…".
 // Choosing a port remembers it and runs the standby sequence on it. Nothing
 // here waits in a loop of its own: the menu, the path dialog and the About
 // window are all non-modal, so a run on the stack goes on underneath.
@@ -48,6 +48,9 @@ public:
     void showAbout();
 
     QInputDialog *otherPortDialog() const;
+Q_SIGNALS:
+    void cueListRequested(); // "Cue list…": the show's window, for whoever keeps it
+public:
     QDialog *aboutBox() const;
 
     // Where the list of ports comes from (the system's, unless a test says).
