@@ -19,6 +19,7 @@ std::int16_t port_id = platform::IE_NOPEN;
 char read_buf[1];
 bool at_packet_start = true;
 bool dropping_packet = false;
+std::uint64_t written_packets = 0;
 
 } // namespace
 
@@ -62,8 +63,13 @@ std::int16_t write_byte(std::int16_t value)
     if (dropping_packet)
         return 0;
     const char buffer[1] = {static_cast<char>(value)};
-    return std::int16_t(platform::write_comm(port_id, buffer, 1));
+    const auto queued = std::int16_t(platform::write_comm(port_id, buffer, 1));
+    if (queued > 0 && value == kTerminator)
+        ++written_packets;
+    return queued;
 }
+
+std::uint64_t packets_written() { return written_packets; }
 
 int waiting_bytes()
 {

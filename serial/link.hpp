@@ -27,6 +27,10 @@ std::int16_t read_byte();
 // its first byte to its 0xFF terminator, and 0 is returned for each of them.
 std::int16_t write_byte(std::int16_t value);
 
+// How many whole packets have been queued for the unit since the program
+// started (the remote paces its requests by them).
+std::uint64_t packets_written();
+
 // How many received bytes are waiting, as the driver counts them (0 when the
 // port is not open).
 int waiting_bytes();
