@@ -287,8 +287,10 @@ private:
                         + websocket_accept(m_head.websocket_key) + "\r\n\r\n");
         m_mode = Mode::stream;
         m_deadline.stop();
+        // The state now first (telling it may tell the streams open already).
+        const QJsonObject state = m_server.m_controls.state();
         m_server.becameStream(this);
-        sendFrame(server_frame(Opcode::text, QJsonDocument(m_server.m_controls.state()).toJson(QJsonDocument::Compact)));
+        sendFrame(server_frame(Opcode::text, QJsonDocument(state).toJson(QJsonDocument::Compact)));
         readFrames();
     }
 

@@ -1,6 +1,8 @@
 #include "tests/remote/remote_client.hpp"
 
 #include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkDatagram>
 #include <QTcpSocket>
 #include <QTest>
@@ -190,6 +192,13 @@ QByteArray osc_datagram(const QString &path, const QVariantList &args)
     std::free(data);
     lo_message_free(message);
     return bytes;
+}
+
+QByteArray without_rev(const QByteArray &state)
+{
+    QJsonObject object = QJsonDocument::fromJson(state).object();
+    object.remove(QStringLiteral("rev"));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 OscClient::OscClient()

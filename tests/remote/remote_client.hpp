@@ -100,4 +100,8 @@ private:
 
 QByteArray osc_datagram(const QString &path, const QVariantList &args);
 
+// A state as JSON text without its "rev", for comparing states that
+// different revisions carry.
+QByteArray without_rev(const QByteArray &state);
+
 } // namespace test_remote
