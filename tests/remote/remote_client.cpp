@@ -205,9 +205,9 @@ QByteArray without_rev(const QByteArray &state)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-OscClient::OscClient()
+OscClient::OscClient(const QHostAddress &from)
 {
-    m_socket.bind(QHostAddress::LocalHost, 0);
+    m_socket.bind(from, 0);
     QObject::connect(&m_socket, &QUdpSocket::readyRead, &m_socket, [this] {
         while (m_socket.hasPendingDatagrams()) {
             QByteArray data = m_socket.receiveDatagram().data();

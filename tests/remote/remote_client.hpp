@@ -95,7 +95,8 @@ struct OscMessage {
 
 class OscClient {
 public:
-    OscClient();
+    // Sends from `from` (127.0.0.2 stands for another host).
+    explicit OscClient(const QHostAddress &from = QHostAddress(QHostAddress::LocalHost));
     quint16 port() const { return m_socket.localPort(); }
     // Sends path with arguments: int → i, double → f, QString → s.
     void send(quint16 to, const QString &path, const QVariantList &args = {});
