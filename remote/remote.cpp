@@ -118,6 +118,9 @@ QString Remote::start(const Settings &settings)
         const auto endpoint = parse_endpoint(settings.http, error);
         if (!endpoint)
             return QStringLiteral("--remote: %1").arg(error);
+        if (settings.token != settings.token.trimmed())
+            return QStringLiteral("the remote token begins or ends with a space, which HTTP drops from the header "
+                                  "that carries it; leave the spaces out");
         if (!endpoint->address.isLoopback() && settings.token.isEmpty())
             return QStringLiteral("--remote on %1 is reachable from other machines and needs a token "
                                   "(--remote-token, or token= in the [remote] group of the config file)")
