@@ -31,7 +31,7 @@ int main(int argc, char **argv)
                                       QStringLiteral("path"), QStringLiteral(KINEWIPE_BENCH_APP));
     const QCommandLineOption bare(QStringLiteral("bare"), QStringLiteral("The bare Qt Widgets program to start."),
                                   QStringLiteral("path"), QStringLiteral(KINEWIPE_BENCH_BARE));
-    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Measure only figure <n> (1 to 8)."),
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Measure only figure <n> (1 to 9)."),
                                   QStringLiteral("n"));
     parser.addOptions({output, kinewipe, bare, only});
     parser.process(application);
@@ -86,6 +86,11 @@ int main(int argc, char **argv)
         progress("8. per-step time through ser2net, and motion 10 at `unit` timing (about 40 s)");
         rows.push_back(bench::ser2net_step_overhead());
         rows.push_back(bench::ser2net_unit_timing());
+    }
+    if (wanted(9)) {
+        progress("9. a hundred event streams watching runs (about 20 s)");
+        const auto watched = bench::watched_runs();
+        rows.insert(rows.end(), watched.begin(), watched.end());
     }
     serial::stop_flag = 1;
 

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace remote {
@@ -82,8 +84,199 @@ AllowedHosts hosts_for(const QHostAddress &address, quint16 port, const QStringL
 
 } // namespace
 
-// One client's connection: its requests, read and answered one after the
-// other, or its event stream.
+// One client's event stream, on the streams' thread: the state on every
+// change, pings answered, pongs noted, a close returned; what it sends as
+// data is bounded and skipped; what it leaves unread is bounded too.
+class StreamConnection : public QObject {
+public:
+    StreamConnection(StreamHub &hub, QTcpSocket *socket, const QByteArray &leftover)
+        : QObject(&hub), m_hub(hub), m_limits(hub.m_limits), m_socket(socket), m_in(leftover)
+    {
+        socket->setParent(this);
+        m_socket->setReadBufferSize(capacity());
+        m_closing.setSingleShot(true);
+        connect(&m_closing, &QTimer::timeout, m_socket, &QTcpSocket::abort);
+        connect(m_socket, &QTcpSocket::readyRead, this, &StreamConnection::readFrames);
+        connect(m_socket, &QTcpSocket::disconnected, this, &StreamConnection::gone);
+    }
+
+    void sendFrame(const QByteArray &frame)
+    {
+        if (m_closed)
+            return;
+        if (m_socket->bytesToWrite() > m_limits.max_output_bytes) {
+            // A client that leaves this much unread is not waited for.
+            m_closed = true;
+            m_socket->abort();
+            return;
+        }
+        m_socket->write(frame);
+    }
+
+    // A ping each time; a stream that has not answered the last one is closed.
+    void ping()
+    {
+        if (m_closed)
+            return;
+        if (m_awaitingPong)
+            return closeStream(kCloseGoingAway);
+        m_awaitingPong = true;
+        sendFrame(server_frame(Opcode::ping, {}));
+    }
+
+    void readFrames()
+    {
+        for (;;) {
+            if (m_closed)
+                return;
+            take();
+            if (m_skip > 0) {
+                const qsizetype n = qsizetype(std::min<quint64>(m_skip, quint64(m_in.size())));
+                m_in.remove(0, n);
+                m_skip -= quint64(n);
+                if (m_skip > 0) {
+                    if (m_socket->bytesAvailable() > 0)
+                        continue;
+                    return;
+                }
+            }
+            const std::optional<FrameHead> head = read_frame_head(m_in);
+            if (!head) {
+                if (m_socket->bytesAvailable() > 0 && m_in.size() < capacity())
+                    continue;
+                return;
+            }
+            if (const quint16 fault = frame_fault(*head); fault != 0)
+                return closeStream(fault);
+            if (head->opcode < 0x8) {
+                // Text, binary or their continuation: counted, then skipped.
+                const bool continuation = head->opcode == quint8(Opcode::continuation);
+                if (continuation != m_inMessage)
+                    return closeStream(kCloseProtocolError);
+                m_messageBytes += head->length;
+                if (m_messageBytes > quint64(m_limits.max_body_bytes))
+                    return closeStream(kCloseTooBig);
+                m_inMessage = !head->fin;
+                if (head->fin)
+                    m_messageBytes = 0;
+                m_in.remove(0, head->size);
+                m_skip = head->length;
+                continue;
+            }
+            if (quint64(m_in.size()) < quint64(head->size) + head->length) {
+                if (m_socket->bytesAvailable() > 0)
+                    continue;
+                return;
+            }
+            QByteArray payload = m_in.mid(head->size, qsizetype(head->length));
+            m_in.remove(0, head->size + qsizetype(head->length));
+            unmask(payload, head->mask);
+            if (head->opcode == quint8(Opcode::ping)) {
+                sendFrame(server_frame(Opcode::pong, payload));
+            } else if (head->opcode == quint8(Opcode::pong)) {
+                m_awaitingPong = false;
+            } else { // close: answered with its code, then closed
+                sendFrame(payload.size() >= 2 ? server_frame(Opcode::close, payload.first(2)) : close_frame(kCloseNormal));
+                return closeAfterWrite();
+            }
+        }
+    }
+
+private:
+    qsizetype capacity() const { return qsizetype(m_limits.max_head_bytes) + m_limits.max_body_bytes + 4; }
+
+    void take()
+    {
+        const qsizetype room = capacity() - m_in.size();
+        if (room > 0 && m_socket->bytesAvailable() > 0)
+            m_in += m_socket->read(room);
+    }
+
+    void closeStream(quint16 code)
+    {
+        sendFrame(close_frame(code));
+        closeAfterWrite();
+    }
+
+    void closeAfterWrite()
+    {
+        if (std::exchange(m_closed, true))
+            return;
+        m_socket->disconnectFromHost();
+        // A peer that does not read its close is not waited for.
+        if (!m_gone && m_socket->state() != QAbstractSocket::UnconnectedState)
+            m_closing.start(m_limits.request_ms);
+    }
+
+    void gone()
+    {
+        if (std::exchange(m_gone, true))
+            return;
+        m_closed = true;
+        m_hub.forget(this);
+        deleteLater();
+    }
+
+    StreamHub &m_hub;
+    const HttpLimits &m_limits;
+    QTcpSocket *m_socket;
+    QByteArray m_in;
+    QTimer m_closing;
+    bool m_closed = false;
+    bool m_gone = false;
+    quint64 m_skip = 0;
+    quint64 m_messageBytes = 0;
+    bool m_inMessage = false;
+    bool m_awaitingPong = false;
+};
+
+StreamHub::StreamHub(const HttpLimits &limits, std::atomic<int> &count)
+    : m_limits(limits), m_count(count), m_pings(new QTimer(this))
+{
+    m_pings->setInterval(m_limits.ping_ms);
+    connect(m_pings, &QTimer::timeout, this, [this] {
+        const QList<StreamConnection *> streams = m_streams;
+        for (StreamConnection *stream : streams)
+            stream->ping();
+    });
+}
+
+StreamHub::~StreamHub() = default;
+
+void StreamHub::adopt(qintptr descriptor, const QByteArray &leftover, const QByteArray &opening)
+{
+    auto *socket = new QTcpSocket;
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(int(descriptor));
+        delete socket;
+        --m_count;
+        return;
+    }
+    auto *stream = new StreamConnection(*this, socket, leftover);
+    m_streams.append(stream);
+    if (!m_pings->isActive())
+        m_pings->start();
+    stream->sendFrame(opening);
+    stream->readFrames();
+}
+
+void StreamHub::send(const QByteArray &frame)
+{
+    const QList<StreamConnection *> streams = m_streams;
+    for (StreamConnection *stream : streams)
+        stream->sendFrame(frame);
+}
+
+void StreamHub::forget(StreamConnection *stream)
+{
+    if (m_streams.removeOne(stream))
+        --m_count;
+    if (m_streams.isEmpty())
+        m_pings->stop();
+}
+
+// One client's connection until it becomes an event stream: its requests,
+// read and answered one after the other, on the main thread.
 class ClientConnection : public QObject {
 public:
     ClientConnection(HttpRemote &server, QTcpSocket *socket, bool overflow)
@@ -104,32 +297,6 @@ public:
 
     QHostAddress peer() const { return m_socket->peerAddress(); }
 
-    // The state to an event stream; a client that leaves too much unread is closed.
-    void sendFrame(const QByteArray &frame)
-    {
-        if (m_mode == Mode::closing)
-            return;
-        if (m_socket->bytesToWrite() > m_limits.max_output_bytes) {
-            m_mode = Mode::closing;
-            m_socket->abort();
-            return;
-        }
-        m_socket->write(frame);
-    }
-
-    // A ping each time; a stream that has not answered the last one is closed.
-    void ping()
-    {
-        if (m_mode != Mode::stream)
-            return;
-        if (m_awaitingPong) {
-            closeStream(kCloseGoingAway);
-            return;
-        }
-        m_awaitingPong = true;
-        sendFrame(server_frame(Opcode::ping, {}));
-    }
-
     // Closed to make room for another.
     void drop()
     {
@@ -148,7 +315,7 @@ public:
     }
 
 private:
-    enum class Mode { request, answering, stream, closing };
+    enum class Mode { request, answering, closing };
 
     qsizetype capacity() const { return qsizetype(m_limits.max_head_bytes) + m_limits.max_body_bytes + 4; }
 
@@ -162,13 +329,10 @@ private:
 
     void readable()
     {
-        if (m_gone || m_reading)
+        if (m_gone || m_reading || m_mode != Mode::request)
             return;
         m_reading = true;
-        if (m_mode == Mode::request)
-            readRequests();
-        else if (m_mode == Mode::stream)
-            readFrames();
+        readRequests();
         m_reading = false;
     }
 
@@ -188,9 +352,8 @@ private:
                     return refuse(end.status, end.error);
                 if (end.kind == HeadEnd::Kind::incomplete)
                     return;
-                const HeadVerdict verdict =
-                    judge_head(QByteArrayView(m_in).first(end.length), m_limits, m_server.m_token, m_server.m_hosts,
-                               int(m_server.m_streams.size()));
+                const HeadVerdict verdict = judge_head(QByteArrayView(m_in).first(end.length), m_limits, m_server.m_token,
+                                                       m_server.m_hosts, m_server.streams());
                 m_in.remove(0, end.length);
                 if (verdict.status != 0)
                     return refuse(verdict.status, verdict.error);
@@ -273,91 +436,25 @@ private:
             m_socket->abort();
             return;
         case Mode::answering:
-        case Mode::stream:
             return;
         }
     }
 
+    // The connection goes to the streams' thread, with the answer to its
+    // upgrade, the state now and whatever the client sent after its head.
     void upgrade()
     {
-        if (m_overflow)
-            return refuse(503, QStringLiteral("too many connections; only POST /api/stop is served now"));
-        m_socket->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                        "Sec-WebSocket-Accept: "
-                        + websocket_accept(m_head.websocket_key) + "\r\n\r\n");
-        m_mode = Mode::stream;
-        m_deadline.stop();
-        // The state now first (telling it may tell the streams open already).
-        const QJsonObject state = m_server.m_controls.state();
-        m_server.becameStream(this);
-        sendFrame(server_frame(Opcode::text, QJsonDocument(state).toJson(QJsonDocument::Compact)));
-        readFrames();
-    }
-
-    // A client's frames: pings answered, pongs noted, a close returned; what
-    // it sends as data is bounded and skipped.
-    void readFrames()
-    {
-        for (;;) {
-            if (m_mode != Mode::stream)
-                return;
-            take();
-            if (m_skip > 0) {
-                const qsizetype n = qsizetype(std::min<quint64>(m_skip, quint64(m_in.size())));
-                m_in.remove(0, n);
-                m_skip -= quint64(n);
-                if (m_skip > 0) {
-                    if (m_socket->bytesAvailable() > 0)
-                        continue;
-                    return;
-                }
-            }
-            const std::optional<FrameHead> head = read_frame_head(m_in);
-            if (!head) {
-                if (m_socket->bytesAvailable() > 0 && m_in.size() < capacity())
-                    continue;
-                return;
-            }
-            if (const quint16 fault = frame_fault(*head); fault != 0)
-                return closeStream(fault);
-            if (head->opcode < 0x8) {
-                // Text, binary or their continuation: counted, then skipped.
-                const bool continuation = head->opcode == quint8(Opcode::continuation);
-                if (continuation != m_inMessage)
-                    return closeStream(kCloseProtocolError);
-                m_messageBytes += head->length;
-                if (m_messageBytes > quint64(m_limits.max_body_bytes))
-                    return closeStream(kCloseTooBig);
-                m_inMessage = !head->fin;
-                if (head->fin)
-                    m_messageBytes = 0;
-                m_in.remove(0, head->size);
-                m_skip = head->length;
-                continue;
-            }
-            if (quint64(m_in.size()) < quint64(head->size) + head->length) {
-                if (m_socket->bytesAvailable() > 0)
-                    continue;
-                return;
-            }
-            QByteArray payload = m_in.mid(head->size, qsizetype(head->length));
-            m_in.remove(0, head->size + qsizetype(head->length));
-            unmask(payload, head->mask);
-            if (head->opcode == quint8(Opcode::ping)) {
-                sendFrame(server_frame(Opcode::pong, payload));
-            } else if (head->opcode == quint8(Opcode::pong)) {
-                m_awaitingPong = false;
-            } else { // close: answered with its code, then closed
-                sendFrame(payload.size() >= 2 ? server_frame(Opcode::close, payload.first(2)) : close_frame(kCloseNormal));
-                return closeAfterWrite();
-            }
-        }
-    }
-
-    void closeStream(quint16 code)
-    {
-        sendFrame(close_frame(code));
-        closeAfterWrite();
+        const QByteArray opening = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                   "Sec-WebSocket-Accept: " + websocket_accept(m_head.websocket_key) + "\r\n\r\n"
+                                   + server_frame(Opcode::text, QJsonDocument(m_server.m_controls.state()).toJson(QJsonDocument::Compact));
+        const QByteArray leftover = m_in + m_socket->readAll();
+        // The descriptor lives on in the copy; closing this one ends nothing.
+        const int descriptor = ::dup(int(m_socket->socketDescriptor()));
+        m_mode = Mode::closing;
+        m_socket->abort();
+        gone();
+        if (descriptor >= 0)
+            m_server.handOver(descriptor, leftover, opening);
     }
 
     HttpRemote &m_server;
@@ -372,30 +469,30 @@ private:
     QByteArray m_in;
     RequestHead m_head;
     bool m_haveHead = false;
-    // The event stream.
-    quint64 m_skip = 0;
-    quint64 m_messageBytes = 0;
-    bool m_inMessage = false;
-    bool m_awaitingPong = false;
 };
 
 HttpRemote::HttpRemote(Controls &controls, QByteArray token, const HttpLimits &limits, QObject *parent)
-    : QObject(parent), m_controls(controls), m_token(std::move(token)), m_limits(limits)
+    : QObject(parent), m_controls(controls), m_token(std::move(token)), m_limits(limits),
+      m_hub(new StreamHub(m_limits, m_streamCount))
 {
     connect(&m_server, &QTcpServer::newConnection, this, &HttpRemote::takeConnections);
     connect(&m_controls, &Controls::published, this, &HttpRemote::publish);
-    m_pings.setInterval(m_limits.ping_ms);
-    connect(&m_pings, &QTimer::timeout, this, &HttpRemote::pingStreams);
+    m_hub->moveToThread(&m_streamThread);
+    m_streamThread.setObjectName(QStringLiteral("event streams"));
+    m_streamThread.start();
 }
 
 HttpRemote::~HttpRemote()
 {
     m_server.close();
-    const QList<ClientConnection *> all = m_plain + m_overflow + m_streams;
+    const QList<ClientConnection *> all = m_plain + m_overflow;
     m_plain.clear();
     m_overflow.clear();
-    m_streams.clear();
     qDeleteAll(all);
+    // The streams end in their own thread.
+    QMetaObject::invokeMethod(m_hub, [hub = m_hub] { delete hub; }, Qt::BlockingQueuedConnection);
+    m_streamThread.quit();
+    m_streamThread.wait();
 }
 
 bool HttpRemote::listenOn(const QHostAddress &address, quint16 port, QString &error, const QStringList &hosts)
@@ -418,7 +515,8 @@ void HttpRemote::takeConnections()
             return c->peer().isEqual(peer, QHostAddress::TolerantConversion);
         });
         const bool overflow = m_plain.size() >= m_limits.max_connections || from_peer >= m_limits.max_per_peer;
-        if (overflow && m_overflow.size() >= m_limits.max_connections)
+        // Room for a burst of event streams opening at once, and a STOP.
+        if (overflow && m_overflow.size() >= m_limits.max_connections + m_limits.max_websockets)
             m_overflow.first()->drop(); // the oldest of them has had its chance
         auto *connection = new ClientConnection(*this, socket, overflow);
         (overflow ? m_overflow : m_plain).append(connection);
@@ -429,34 +527,22 @@ void HttpRemote::forget(ClientConnection *connection)
 {
     m_plain.removeOne(connection);
     m_overflow.removeOne(connection);
-    m_streams.removeOne(connection);
-    if (m_streams.isEmpty())
-        m_pings.stop();
 }
 
-void HttpRemote::becameStream(ClientConnection *connection)
+void HttpRemote::handOver(int descriptor, const QByteArray &leftover, const QByteArray &opening)
 {
-    m_plain.removeOne(connection);
-    m_streams.append(connection);
-    if (!m_pings.isActive())
-        m_pings.start();
+    ++m_streamCount;
+    QMetaObject::invokeMethod(
+        m_hub, [hub = m_hub, descriptor, leftover, opening] { hub->adopt(descriptor, leftover, opening); },
+        Qt::QueuedConnection);
 }
 
 void HttpRemote::publish(const QJsonObject &state)
 {
-    if (m_streams.isEmpty())
+    if (m_streamCount == 0)
         return;
     const QByteArray frame = server_frame(Opcode::text, QJsonDocument(state).toJson(QJsonDocument::Compact));
-    const QList<ClientConnection *> streams = m_streams;
-    for (ClientConnection *stream : streams)
-        stream->sendFrame(frame);
-}
-
-void HttpRemote::pingStreams()
-{
-    const QList<ClientConnection *> streams = m_streams;
-    for (ClientConnection *stream : streams)
-        stream->ping();
+    QMetaObject::invokeMethod(m_hub, [hub = m_hub, frame] { hub->send(frame); }, Qt::QueuedConnection);
 }
 
 } // namespace remote

@@ -14,6 +14,7 @@
 #include "tests/remote/remote_client.hpp"
 #include "tests/support/unit_fixture.hpp"
 
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
@@ -539,7 +540,12 @@ private Q_SLOTS:
             QCOMPARE(stream->next().value_or("none"), stateNow());
         }
         first.reset();
-        QTRY_COMPARE_WITH_TIMEOUT(EventStream(m_http->port()).handshake().status, 101, 3000);
+        // Tried until its place is free, each try closed before the next (the
+        // streams' thread notices a close a moment later).
+        int status = 0;
+        for (const QDeadlineTimer deadline(3000); status != 101 && !deadline.hasExpired(); QTest::qWait(20))
+            status = EventStream(m_http->port()).handshake().status;
+        QCOMPARE(status, 101);
     }
 
     // Neither the time for a request nor the idle time ends a stream.
