@@ -331,12 +331,10 @@ private Q_SLOTS:
         StopWatchdog watchdog(20s);
         watchdog.arm();
         QVERIFY(browser.click(QStringLiteral("[data-action=\"start\"]")));
-        for (int i = 0; i < 300 && !(pressed && !form->session().state().running); ++i) QTest::qWait(100);
-        qDebug() << "AFTER" << pressed << form->session().state().running << server.connections() << browser.execute(QStringLiteral("return document.getElementById('message').textContent;")).toString();
+        QTRY_VERIFY_WITH_TIMEOUT(pressed && !form->session().state().running, 30000);
         poll.stop();
         watchdog.disarm();
         QVERIFY(!watchdog.fired());
-        qDebug() << "DEBUG" << pressed << form->session().state().running << server.connections() << browser.execute(QStringLiteral("return document.getElementById('message').textContent;")).toString();
         QTRY_COMPARE_WITH_TIMEOUT(browser.execute(QStringLiteral("return window.released;")).toInt(), 2, 10000);
         QTest::qWait(300);
         QCOMPARE(browser.execute(QStringLiteral("return window.sawRun;")).toBool(), true);
