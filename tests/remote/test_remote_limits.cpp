@@ -14,6 +14,7 @@
 #include "session/session.hpp"
 #include "tests/remote/remote_client.hpp"
 #include "tests/support/packets.hpp"
+#include "tests/support/stop_watchdog.hpp"
 #include "tests/support/unit_fixture.hpp"
 
 #include <QFile>
@@ -349,10 +350,13 @@ private Q_SLOTS:
         QCOMPARE(elsewhere.exchange("GET /api/state HTTP/1.1\r\n" + hostLine() + "\r\n").status, 200);
 
         // A run on a silent unit, ended by a STOP beyond the limits.
+        test_support::StopWatchdog watchdog(10s); // a STOP that does not arrive fails the test instead of hanging it
+        watchdog.arm();
         startSilentRun();
         HttpConnection stopping(port());
         QTimer::singleShot(300, this, [&] { stopping.write(post("/api/stop")); });
-        QTRY_VERIFY_WITH_TIMEOUT(!m_session->state().running && m_fixture->unit().packetCount() > 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_session->state().running && m_fixture->unit().packetCount() > 1, 20000);
+        QVERIFY(watchdog.disarm());
         const HttpAnswer stopped = stopping.answer();
         QCOMPARE(stopped.status, 200);
         QCOMPARE(QJsonDocument::fromJson(stopped.body)[QLatin1String("running")].toBool(), false);
@@ -470,7 +474,10 @@ private Q_SLOTS:
         HttpConnection stopping(port());
         // Sent from inside the run, which the start below waits in.
         QTimer::singleShot(300, this, [&] { stopping.write(post("/api/stop")); });
+        test_support::StopWatchdog watchdog(10s);
+        watchdog.arm();
         const HttpAnswer started = http(port(), "POST", "/api/start");
+        QVERIFY(watchdog.disarm());
         QCOMPARE(started.status, 202);
         QCOMPARE(QJsonDocument::fromJson(started.body)[QLatin1String("running")].toBool(), true);
         const HttpAnswer stopped = stopping.answer();
