@@ -562,7 +562,7 @@ private Q_SLOTS:
     {
         serve();
         std::vector<std::unique_ptr<EventStream>> watchers;
-        for (int i = 0; i < remote::HttpLimits {}.max_websockets; ++i) {
+        for (int i = 0; i < 100; ++i) {
             watchers.push_back(std::make_unique<EventStream>(port()));
             QCOMPARE(watchers.back()->handshake().status, 101);
         }
