@@ -154,7 +154,7 @@ std::optional<QByteArray> EventStream::next(int timeout_ms)
 void EventStream::send(const QByteArray &text, qsizetype frame_bytes)
 {
     const char mask[4] = {'\x5a', '\x1c', '\x77', '\x03'};
-    for (qsizetype at = 0; at < text.size() || at == 0; at += frame_bytes) {
+    for (qsizetype at = 0;; at += frame_bytes) {
         const QByteArray payload = text.mid(at, frame_bytes);
         const bool last = at + frame_bytes >= text.size();
         QByteArray frame;

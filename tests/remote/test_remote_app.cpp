@@ -17,6 +17,8 @@
 #include <QUdpSocket>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace test_remote;
 
 namespace {
@@ -33,8 +35,7 @@ QStringList words(std::initializer_list<const char *> list)
 
 constexpr int kOwnerOnly = 0600;
 
-// The config file with `config` in it, readable as `mode` says (0640: owner
-// and group, as a chmod takes it).
+// The config file with `config` in it, its mode set as chmod sets it.
 QProcessEnvironment environment_with_config(const QTemporaryDir &home, const QByteArray &config, int mode = kOwnerOnly)
 {
     QDir(home.path()).mkpath(QStringLiteral("kinewipe"));
@@ -42,12 +43,7 @@ QProcessEnvironment environment_with_config(const QTemporaryDir &home, const QBy
     if (file.open(QIODevice::WriteOnly))
         file.write(config);
     file.close();
-    QFileDevice::Permissions permissions;
-    for (const auto &[bit, permission] : {std::pair {0400, QFileDevice::ReadOwner}, {0200, QFileDevice::WriteOwner},
-                                          {040, QFileDevice::ReadGroup}, {04, QFileDevice::ReadOther}})
-        if (mode & bit)
-            permissions |= permission;
-    file.setPermissions(permissions);
+    ::chmod(QFile::encodeName(file.fileName()).constData(), mode_t(mode));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -55,7 +51,7 @@ QProcessEnvironment environment_with_config(const QTemporaryDir &home, const QBy
 }
 
 // Where the program says its servers listen: "web remote on http://HOST:PORT/"
-// and "OSC on udp HOST:PORT", empty for one it does not start.
+// and "OSC on udp HOST:PORT"; no host for one it has not announced.
 struct Announced {
     QString http_host, osc_host;
     quint16 http_port = 0, osc_port = 0;
@@ -68,7 +64,7 @@ Announced wait_for_announcements(QProcess &kinewipe, bool http, bool osc, QByteA
     const QRegularExpression web(QStringLiteral("kinewipe: web remote on http://(.*):(\\d+)/\n"));
     const QRegularExpression udp(QStringLiteral("kinewipe: OSC on udp (.*):(\\d+)\n"));
     Announced announced;
-    const auto done = [&] { return (!http || announced.http_port != 0) && (!osc || announced.osc_port != 0); };
+    const auto done = [&] { return (!http || !announced.http_host.isEmpty()) && (!osc || !announced.osc_host.isEmpty()); };
     for (int i = 0; i < 1000 && !done() && kinewipe.state() != QProcess::NotRunning; ++i) {
         kinewipe.waitForReadyRead(10);
         err += kinewipe.readAllStandardError();
@@ -266,6 +262,22 @@ private Q_SLOTS:
         QVERIFY2(!err.contains(kToken), "the token was printed");
     }
 
+    // The web remote's line gives its address as a URL takes it: an IPv6
+    // address in brackets.
+    void ipv6AnnouncedAsAUrl()
+    {
+        if (QTcpServer probe; !probe.listen(QHostAddress::LocalHostIPv6, 0))
+            QSKIP("this machine has no IPv6 loopback");
+        QTemporaryDir home;
+        QProcess kinewipe;
+        kinewipe.setProcessEnvironment(environment_with_config(home, {}));
+        kinewipe.start(QStringLiteral(KINEWIPE), words({"--simulate", "--remote", "[::1]:0"}));
+        QByteArray err;
+        const Announced announced = wait_for_announcements(kinewipe, true, false, err);
+        QCOMPARE(announced.http_host, QStringLiteral("[::1]"));
+        QVERIFY(announced.http_port != 0);
+    }
+
     // The command line's value of each setting wins over the config file's,
     // which serves where the command line is silent; every server listens
     // where its line says.
@@ -318,12 +330,14 @@ private Q_SLOTS:
         QCOMPARE(announced.http_host, httpHost);
         QCOMPARE(announced.osc_host, oscHost);
         if (!httpHost.isEmpty()) {
+            QVERIFY(announced.http_port != 0);
             const QByteArray bearer = token.isEmpty() ? QByteArray() : "Authorization: Bearer " + token + "\r\n";
             QCOMPARE(http(announced.http_port, "GET", "/api/state", {}, bearer).status, 200);
             if (!refused.isEmpty())
                 QCOMPARE(http(announced.http_port, "GET", "/api/state", {}, "Authorization: Bearer " + refused + "\r\n").status, 401);
         }
         if (!oscHost.isEmpty()) { // heard from here, on the port announced
+            QVERIFY(announced.osc_port != 0);
             OscClient client;
             client.send(announced.osc_port, QStringLiteral("/kinewipe/subscribe"));
             const QList<OscMessage> states = client.take(1, 3000); // and any change of the start-up since

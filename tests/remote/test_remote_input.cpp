@@ -151,6 +151,7 @@ private Q_SLOTS:
         QFETCH(QString, says);
         serve({});
         const QByteArray before = stateNow();
+        // PORT: the server's own, so that only what the row is about is wrong.
         const HttpAnswer answer = http_raw(m_http->port(), request.replace("PORT", QByteArray::number(m_http->port())));
         QCOMPARE(answer.status, status);
         QCOMPARE(answer.header("Content-Type"), QByteArray("application/json"));
