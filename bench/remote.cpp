@@ -12,6 +12,7 @@
 #include "sim/engine.hpp"
 #include "sim/virtual_unit.hpp"
 #include "tests/remote/remote_client.hpp"
+#include "tests/remote/remote_fixture.hpp"
 #include "tests/support/ser2net.hpp"
 #include "ui/form1.hpp"
 
@@ -169,18 +170,6 @@ private:
     std::atomic<bool> m_stop = false;
     std::thread m_thread;
 };
-
-// This process's resident memory, in bytes.
-qint64 resident_bytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
 
 struct Latencies {
     std::vector<double> click, http, osc;
@@ -369,14 +358,14 @@ std::vector<Row> watched_runs()
         constexpr int kRounds = 6;
         for (int round = 0; round < kRounds; ++round) {
             run(alone);
-            const qint64 before = resident_bytes();
+            const qint64 before = test_remote::resident_bytes();
             Watchers watchers(http.port(), kWatchers);
             for (int i = 0; i < 500 && watchers.watching() < kWatchers; ++i)
                 QTest::qWait(10);
             watching = std::min(watching == 0 ? kWatchers : watching, watchers.watching());
             run(watched);
             if (round == 0)
-                per_stream = (resident_bytes() - before) / kWatchers;
+                per_stream = (test_remote::resident_bytes() - before) / kWatchers;
         }
         form.close();
     }

@@ -81,6 +81,26 @@ Announced wait_for_announcements(QProcess &kinewipe, bool http, bool osc, QByteA
     return announced;
 }
 
+// kinewipe on its virtual unit with `config`, until its web remote is
+// announced; ended when this goes.
+struct WithConfig {
+    explicit WithConfig(const QByteArray &config)
+    {
+        kinewipe.setProcessEnvironment(environment_with_config(home, config));
+        kinewipe.start(QStringLiteral(KINEWIPE), words({"--simulate"}));
+        announced = wait_for_announcements(kinewipe, true, false, err);
+    }
+    ~WithConfig()
+    {
+        kinewipe.terminate();
+        kinewipe.waitForFinished(10000);
+    }
+    QTemporaryDir home;
+    QProcess kinewipe;
+    QByteArray err;
+    Announced announced;
+};
+
 } // namespace
 
 class TestRemoteApp : public QObject {
@@ -189,39 +209,21 @@ private Q_SLOTS:
         QFETCH(QByteArray, written);
         QFETCH(QByteArray, token);
         QFETCH(QByteArray, cut);
-        QTemporaryDir home;
-        QProcess kinewipe;
-        kinewipe.setProcessEnvironment(environment_with_config(home, "[remote]\nlisten=127.0.0.1:0\ntoken=" + written + "\n"));
-        kinewipe.start(QStringLiteral(KINEWIPE), words({"--simulate"}));
-        QByteArray err;
-        const Announced announced = wait_for_announcements(kinewipe, true, false, err);
-        const auto ending = qScopeGuard([&] {
-            kinewipe.terminate();
-            kinewipe.waitForFinished(10000);
-        });
-        QVERIFY2(announced.http_port != 0, err.constData());
-        QCOMPARE(http(announced.http_port, "GET", "/api/state", {}, "Authorization: Bearer " + token + "\r\n").status, 200);
-        QCOMPARE(http(announced.http_port, "GET", "/api/state", {}, "Authorization: Bearer " + cut + "\r\n").status, 401);
+        const WithConfig running("[remote]\nlisten=127.0.0.1:0\ntoken=" + written + "\n");
+        const quint16 port = running.announced.http_port;
+        QVERIFY2(port != 0, running.err.constData());
+        QCOMPARE(http(port, "GET", "/api/state", {}, "Authorization: Bearer " + token + "\r\n").status, 200);
+        QCOMPARE(http(port, "GET", "/api/state", {}, "Authorization: Bearer " + cut + "\r\n").status, 401);
     }
 
     // Beyond loopback the names requests may give are the config's hosts=.
     void hostsFromTheConfig()
     {
-        QTemporaryDir home;
-        QProcess kinewipe;
-        kinewipe.setProcessEnvironment(environment_with_config(
-            home, "[remote]\nlisten=0.0.0.0:0\ntoken=" + kToken + "\nhosts=127.0.0.2, kinewipe.example\n"));
-        kinewipe.start(QStringLiteral(KINEWIPE), words({"--simulate"}));
-        QByteArray err;
-        const Announced announced = wait_for_announcements(kinewipe, true, false, err);
-        const auto ending = qScopeGuard([&] {
-            kinewipe.terminate();
-            kinewipe.waitForFinished(10000);
-        });
-        QVERIFY2(announced.http_port != 0, err.constData());
-        const QByteArray port = QByteArray::number(announced.http_port);
+        const WithConfig running("[remote]\nlisten=0.0.0.0:0\ntoken=" + kToken + "\nhosts=127.0.0.2, kinewipe.example\n");
+        QVERIFY2(running.announced.http_port != 0, running.err.constData());
+        const QByteArray port = QByteArray::number(running.announced.http_port);
         const auto status = [&](const QByteArray &host) {
-            HttpConnection connection(announced.http_port, QHostAddress(QStringLiteral("127.0.0.2")));
+            HttpConnection connection(running.announced.http_port, QHostAddress(QStringLiteral("127.0.0.2")));
             return connection
                 .exchange("GET /api/state HTTP/1.1\r\nHost: " + host + ":" + port + "\r\nAuthorization: Bearer " + kToken + "\r\n\r\n")
                 .status;

@@ -12,6 +12,7 @@
 #include "platform/serial_driver.hpp"
 #include "session/session.hpp"
 #include "tests/remote/remote_client.hpp"
+#include "tests/remote/remote_fixture.hpp"
 #include "tests/support/unit_fixture.hpp"
 
 #include <QDeadlineTimer>
@@ -29,9 +30,10 @@ using namespace test_remote;
 class TestRemoteInput : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test_support::UnitOnPty> m_fixture;
-    std::unique_ptr<session::Session> m_session;
-    std::unique_ptr<remote::Controls> m_controls;
+    std::unique_ptr<SessionOnUnit> m_on;
+    test_support::UnitOnPty *m_fixture = nullptr;
+    session::Session *m_session = nullptr;
+    remote::Controls *m_controls = nullptr;
     std::unique_ptr<remote::HttpRemote> m_http;
     std::unique_ptr<remote::OscRemote> m_osc;
 
@@ -58,12 +60,10 @@ class TestRemoteInput : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_fixture = std::make_unique<test_support::UnitOnPty>(sim::Timing::Instant);
-        m_session = std::make_unique<session::Session>();
-        m_session->startUp();
-        QVERIFY(m_fixture->unit().waitForQuiet(30ms, 10s));
-        m_fixture->clear();
-        m_controls = std::make_unique<remote::Controls>(*m_session);
+        m_on = std::make_unique<SessionOnUnit>();
+        m_fixture = &m_on->fixture;
+        m_session = &m_on->session;
+        m_controls = &m_on->controls;
         m_osc = std::make_unique<remote::OscRemote>(*m_controls, QList<QHostAddress> {});
         QString error;
         QVERIFY2(m_osc->listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
@@ -73,11 +73,7 @@ private Q_SLOTS:
     {
         m_osc.reset();
         m_http.reset();
-        m_controls.reset();
-        if (m_session)
-            m_session->shutDown();
-        m_session.reset();
-        m_fixture.reset();
+        m_on.reset();
     }
 
     void badHttp_data()

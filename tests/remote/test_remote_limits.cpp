@@ -13,6 +13,7 @@
 #include "remote/osc_remote.hpp"
 #include "session/session.hpp"
 #include "tests/remote/remote_client.hpp"
+#include "tests/remote/remote_fixture.hpp"
 #include "tests/support/packets.hpp"
 #include "tests/support/stop_watchdog.hpp"
 #include "tests/support/unit_fixture.hpp"
@@ -37,18 +38,6 @@ using namespace std::chrono_literals;
 using namespace test_remote;
 
 namespace {
-
-// This process's resident memory, in bytes.
-qint64 resident_bytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
 
 // A client socket of the plainest kind, that reads nothing unless asked: a
 // receive buffer as small as the kernel allows, so that what it leaves
@@ -103,21 +92,20 @@ QByteArray companion_post(const QByteArray &path, quint16 port, const QByteArray
 class TestRemoteLimits : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test_support::UnitOnPty> m_fixture;
-    std::unique_ptr<session::Session> m_session;
-    std::unique_ptr<remote::Controls> m_controls;
+    std::unique_ptr<SessionOnUnit> m_on;
+    test_support::UnitOnPty *m_fixture = nullptr;
+    session::Session *m_session = nullptr;
+    remote::Controls *m_controls = nullptr;
     std::unique_ptr<remote::HttpRemote> m_http;
     std::unique_ptr<remote::OscRemote> m_osc;
 
     void startUnit(sim::Timing timing)
     {
         cleanup();
-        m_fixture = std::make_unique<test_support::UnitOnPty>(timing);
-        m_session = std::make_unique<session::Session>();
-        m_session->startUp();
-        QVERIFY(m_fixture->unit().waitForQuiet(50ms, 20s));
-        m_fixture->clear();
-        m_controls = std::make_unique<remote::Controls>(*m_session);
+        m_on = std::make_unique<SessionOnUnit>(timing);
+        m_fixture = &m_on->fixture;
+        m_session = &m_on->session;
+        m_controls = &m_on->controls;
     }
 
     void serve(const QByteArray &token = {}, const remote::HttpLimits &limits = {},
@@ -151,11 +139,7 @@ private Q_SLOTS:
     {
         m_osc.reset();
         m_http.reset();
-        m_controls.reset();
-        if (m_session)
-            m_session->shutDown();
-        m_session.reset();
-        m_fixture.reset();
+        m_on.reset();
     }
 
     // A request answers only to this server's names: the loopback names on

@@ -7,6 +7,7 @@
 #include "remote/osc_remote.hpp"
 #include "session/session.hpp"
 #include "tests/remote/remote_client.hpp"
+#include "tests/remote/remote_fixture.hpp"
 #include "tests/support/unit_fixture.hpp"
 
 #include <QDeadlineTimer>
@@ -54,9 +55,10 @@ QByteArray bundle(const QList<QByteArray> &elements)
 class TestRemoteOsc : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test_support::UnitOnPty> m_fixture;
-    std::unique_ptr<session::Session> m_session;
-    std::unique_ptr<remote::Controls> m_controls;
+    std::unique_ptr<SessionOnUnit> m_on;
+    test_support::UnitOnPty *m_fixture = nullptr;
+    session::Session *m_session = nullptr;
+    remote::Controls *m_controls = nullptr;
     std::unique_ptr<remote::OscRemote> m_osc;
 
     void listen(const QHostAddress &address = QHostAddress(QHostAddress::LocalHost), const QList<QHostAddress> &allowed = {})
@@ -89,23 +91,17 @@ private Q_SLOTS:
 
     void init()
     {
-        m_fixture = std::make_unique<test_support::UnitOnPty>(sim::Timing::Instant);
-        m_session = std::make_unique<session::Session>();
-        m_session->startUp();
-        QVERIFY(m_fixture->unit().waitForQuiet(30ms, 10s));
-        m_fixture->clear();
-        m_controls = std::make_unique<remote::Controls>(*m_session);
+        m_on = std::make_unique<SessionOnUnit>();
+        m_fixture = &m_on->fixture;
+        m_session = &m_on->session;
+        m_controls = &m_on->controls;
         listen();
     }
 
     void cleanup()
     {
         m_osc.reset();
-        m_controls.reset();
-        if (m_session)
-            m_session->shutDown();
-        m_session.reset();
-        m_fixture.reset();
+        m_on.reset();
     }
 
     // oscsend sends from a port of its own and is gone; oscdump listens on
