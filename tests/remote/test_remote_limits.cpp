@@ -306,7 +306,9 @@ private Q_SLOTS:
             QVERIFY2(refused, "the server took the whole flood");
         }
         const qint64 grown = resident_bytes() - before;
+#ifndef __SANITIZE_ADDRESS__ // AddressSanitizer keeps freed memory aside, in the process
         QVERIFY2(grown < 32 * 1024 * 1024, qPrintable(QStringLiteral("grew by %1 MiB").arg(grown >> 20)));
+#endif
         ::close(fd);
         // The next one is served as ever.
         QCOMPARE(EventStream(port()).handshake().status, 101);
