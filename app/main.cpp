@@ -152,7 +152,7 @@ int main(int argc, char **argv)
     app::quit_on_signals(form);
     remote::Remote remote(session);
     const QString remote_problem = remote.start(remote::merged(
-        remote::read_config(), {.http = options.remote, .token = options.remote_token, .osc = options.osc, .osc_allow = options.osc_allow, .token_problem = {}}));
+        remote::read_config(), {.http = options.remote, .token = options.remote_token, .osc = options.osc, .osc_allow = options.osc_allow, .token_problem = {}, .hosts = {}, .unreadable = {}}));
     if (!remote_problem.isEmpty()) {
         std::fprintf(stderr, "kinewipe: %s\n", qPrintable(remote_problem));
         return 2;

@@ -38,6 +38,7 @@ Row step_overhead(const std::vector<Step> &rotation_steps);
 
 Row stop_latency();
 Row remote_stop_latency();
+std::vector<Row> watched_runs();
 Row ser2net_step_overhead();
 Row ser2net_unit_timing();
 Row go_latency();

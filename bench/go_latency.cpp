@@ -1,4 +1,4 @@
-// Figure 9: from a click on the cue window's GO to the first byte of the
+// Figure 10: from a click on the cue window's GO to the first byte of the
 // cue at the unit, against a click on スタンバイ on the same panel.
 #include "bench/figures.hpp"
 #include "bench/stop_probe.hpp"
@@ -46,7 +46,7 @@ void serve_until(const std::function<bool()> &done, std::chrono::milliseconds li
 
 Row go_latency()
 {
-    const QString figure = QStringLiteral("9. GO to the first byte at the unit: median / max");
+    const QString figure = QStringLiteral("10. GO to the first byte at the unit: median / max");
     sim::VirtualUnit unit(sim::Options {.timing = sim::Timing::Unit});
     if (!unit.start())
         return {figure, unit.errorString(), {}, {}, {}, {}};

@@ -31,7 +31,7 @@ int main(int argc, char **argv)
                                       QStringLiteral("path"), QStringLiteral(KINEWIPE_BENCH_APP));
     const QCommandLineOption bare(QStringLiteral("bare"), QStringLiteral("The bare Qt Widgets program to start."),
                                   QStringLiteral("path"), QStringLiteral(KINEWIPE_BENCH_BARE));
-    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Measure only figure <n> (1 to 9)."),
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Measure only figure <n> (1 to 10)."),
                                   QStringLiteral("n"));
     parser.addOptions({output, kinewipe, bare, only});
     parser.process(application);
@@ -88,7 +88,12 @@ int main(int argc, char **argv)
         rows.push_back(bench::ser2net_unit_timing());
     }
     if (wanted(9)) {
-        progress("9. GO latency (about 15 s)");
+        progress("9. a hundred event streams watching runs (about 20 s)");
+        const auto watched = bench::watched_runs();
+        rows.insert(rows.end(), watched.begin(), watched.end());
+    }
+    if (wanted(10)) {
+        progress("10. GO latency (about 15 s)");
         rows.push_back(bench::go_latency());
     }
     serial::stop_flag = 1;

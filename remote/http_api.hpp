@@ -1,7 +1,7 @@
 #pragma once
 // The HTTP API's routes: which request does what, and the files of the web
 // remote. A request reaches these only once the guard has let its head
-// through; the server writes the answer.
+// through and its body has come; the server writes the answer.
 
 #include "remote/controls.hpp"
 #include "remote/request_guard.hpp"
@@ -10,13 +10,15 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
+
 namespace remote {
 
 struct Request {
     QString method;          // "GET", "POST", ...
     QString path;            // without the query
     QByteArray authorization;
-    QByteArray body;
+    QByteArray body;         // read by no route today
 };
 
 struct Reply {
@@ -30,7 +32,10 @@ Reply json_reply(int status, const QJsonObject &object);
 Reply error_reply(int status, const QString &message);
 
 // The answer to a request: an API route under /api/, the page or a picture.
-Reply answer(Controls &controls, const Request &request, const QByteArray &token, const HttpLimits &limits);
+// `replied` is called once, at once or when the request has taken effect
+// (a STOP during a run: once the run is over).
+using Replied = std::function<void(const Reply &reply)>;
+void answer(Controls &controls, const Request &request, const QByteArray &token, const Replied &replied);
 
 // GET /api/catalogue: the motions with their family, name (in the panel's
 // language) and picture, the scroll bars' ranges and initial values, and
