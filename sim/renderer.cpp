@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <numbers>
 
 namespace sim {
@@ -336,76 +337,140 @@ bool follows_the_centre(Shape shape)
     }
 }
 
-// A shape computed once for a frame size: for every point of a field twice
-// the frame's size, the level step from which the pattern covers it. A frame
-// is then a window into the field, moved by the centre, compared with the
-// level: no trigonometry per pixel and frame.
+// A shape computed for a frame size: for every point of a field twice the
+// frame's size, the level step from which the pattern covers it. A frame is
+// then a window into the field, moved by the centre, compared with the
+// level: no trigonometry per pixel and frame. The field is filled in tiles
+// as frames first look at them, so a shape that stays centred costs about a
+// frame's worth of points instead of the whole field.
 //
 // The pattern covers a point when its value d is below max · t / 255 (t =
 // 255 − level), that is when t > 255 · d / max; with u = ⌊255 · d / max⌋
 // (255 at most) that is exactly t > u, and for the reversed form, which
 // covers d ≥ max · (255 − t) / 255, exactly u ≥ 255 − t.
-struct ShapeField {
-    Shape shape;
-    QSize size;
-    int margin = 0; // field pixels beyond the frame on each side
-    int width = 0;
-    std::vector<quint8> steps;
+class ShapeField {
+public:
+    static constexpr int kTile = 64; // a tile's steps fill one 4 KiB page
+
+    ShapeField(Shape shape, QSize size)
+        : m_shape(shape)
+        , m_size(size)
+        , m_maximum(frame_maximum(shape, size))
+        // A centre of ±63 moves the shape by half the frame.
+        , m_margin(follows_the_centre(shape) ? std::max(size.width(), size.height()) / 2 + 1 : 0)
+        , m_width(size.width() + 2 * m_margin)
+        , m_height(size.height() + 2 * m_margin)
+        , m_tilesAcross((m_width + kTile - 1) / kTile)
+        , m_tiles(size_t(m_tilesAcross) * size_t((m_height + kTile - 1) / kTile))
+    {
+    }
+
+    bool is(Shape shape, QSize size) const { return m_shape == shape && m_size == size; }
+    int margin() const { return m_margin; }
+    size_t bytes() const { return m_bytes; }
+
+    // Fills the tiles under a frame whose top left corner lies at field point `corner`.
+    void cover(QPoint corner)
+    {
+        const int left = corner.x() / kTile;
+        const int right = (corner.x() + m_size.width() - 1) / kTile;
+        const int top = corner.y() / kTile;
+        const int bottom = (corner.y() + m_size.height() - 1) / kTile;
+        for (int ty = top; ty <= bottom; ++ty)
+            for (int tx = left; tx <= right; ++tx)
+                if (!m_tiles[size_t(ty) * size_t(m_tilesAcross) + size_t(tx)])
+                    fill(tx, ty);
+    }
+
+    // The steps from field point (fx, fy) to the right edge of its tile, which must be filled.
+    const quint8 *steps(int fx, int fy) const
+    {
+        const quint8 *tile = m_tiles[size_t(fy / kTile) * size_t(m_tilesAcross) + size_t(fx / kTile)].get();
+        return tile + (fy % kTile) * kTile + fx % kTile;
+    }
+
+private:
+    void fill(int tx, int ty)
+    {
+        const int w = m_size.width();
+        const int h = m_size.height();
+        const float half = h / 2.0f;
+        const float aspect = float(w) / float(h);
+        auto tile = std::make_unique<quint8[]>(kTile * kTile);
+        const int right = std::min(m_width, (tx + 1) * kTile);
+        const int bottom = std::min(m_height, (ty + 1) * kTile);
+        for (int fy = ty * kTile; fy < bottom; ++fy) {
+            const float y = (fy - m_margin + 0.5f - h / 2.0f) / half;
+            quint8 *row = tile.get() + (fy % kTile) * kTile;
+            for (int fx = tx * kTile; fx < right; ++fx) {
+                const float x = (fx - m_margin + 0.5f - w / 2.0f) / half;
+                const float d = shape_value(m_shape, x, y, x, y, aspect);
+                row[fx % kTile] = quint8(std::clamp(255.0f * d / m_maximum, 0.0f, 255.0f));
+            }
+        }
+        m_tiles[size_t(ty) * size_t(m_tilesAcross) + size_t(tx)] = std::move(tile);
+        m_bytes += kTile * kTile;
+    }
+
+    Shape m_shape;
+    QSize m_size;
+    float m_maximum;
+    int m_margin; // field points beyond the frame on each side
+    int m_width;
+    int m_height;
+    int m_tilesAcross;
+    std::vector<std::unique_ptr<quint8[]>> m_tiles; // row by row; empty until a frame needs it
+    size_t m_bytes = 0;
 };
 
-ShapeField make_field(Shape shape, QSize size)
+// The fields of the shapes drawn lately, most recently used last. Every
+// shape a show uses stays at the preview's size: one that stays centred
+// takes about 0.4 MB at 640×480, one whose centre travels up to 1.5 MB.
+constexpr size_t kFieldBudget = 16 << 20;
+thread_local std::vector<std::unique_ptr<ShapeField>> t_fields;
+
+ShapeField &field_for(Shape shape, QSize size)
 {
-    const int w = size.width();
-    const int h = size.height();
-    const float half = h / 2.0f;
-    const float aspect = float(w) / float(h);
-    const float maximum = frame_maximum(shape, size);
-    ShapeField field {shape, size, 0, 0, {}};
-    // A centre of ±63 moves the shape by half the frame.
-    field.margin = follows_the_centre(shape) ? std::max(w, h) / 2 + 1 : 0;
-    field.width = w + 2 * field.margin;
-    const int height = h + 2 * field.margin;
-    field.steps.resize(size_t(field.width) * size_t(height));
-    for (int fy = 0; fy < height; ++fy) {
-        const float y = (fy - field.margin + 0.5f - h / 2.0f) / half;
-        for (int fx = 0; fx < field.width; ++fx) {
-            const float x = (fx - field.margin + 0.5f - w / 2.0f) / half;
-            const float d = shape_value(shape, x, y, x, y, aspect);
-            const float k = std::clamp(255.0f * d / maximum, 0.0f, 255.0f);
-            field.steps[size_t(fy) * size_t(field.width) + size_t(fx)] = quint8(k);
-        }
-    }
-    return field;
+    const auto it = std::find_if(t_fields.begin(), t_fields.end(), [&](const auto &f) { return f->is(shape, size); });
+    if (it != t_fields.end())
+        std::rotate(it, it + 1, t_fields.end());
+    else
+        t_fields.push_back(std::make_unique<ShapeField>(shape, size));
+    return *t_fields.back();
 }
 
-const ShapeField &field_for(Shape shape, QSize size)
+// Drops the fields used longest ago, never the last one.
+void keep_fields_within_budget()
 {
-    // Enough for every pattern a motion uses; each is 1.2 MB at 640×480.
-    constexpr size_t kKept = 8;
-    thread_local std::vector<ShapeField> cache; // most recently used last
-    for (auto it = cache.begin(); it != cache.end(); ++it) {
-        if (it->shape == shape && it->size == size) {
-            std::rotate(it, it + 1, cache.end());
-            return cache.back();
-        }
+    size_t total = 0;
+    for (const auto &f : t_fields)
+        total += f->bytes();
+    while (total > kFieldBudget && t_fields.size() > 1) {
+        total -= t_fields.front()->bytes();
+        t_fields.erase(t_fields.begin());
     }
-    if (cache.size() >= kKept)
-        cache.erase(cache.begin());
-    cache.push_back(make_field(shape, size));
-    return cache.back();
 }
 
-// The field as seen through the frame for one state: for each frame row the
-// row of steps under it, and which steps show LINE B at the state's level.
+// The field as seen through the frame for one state, and which steps show
+// LINE B at the state's level.
 struct MaskView {
     const ShapeField *field = nullptr;
-    int ox = 0;
-    int oy = 0;
+    QSize size;
+    QPoint corner; // the frame's top left point in the field
     std::array<quint8, 256> covered {};
 
-    const quint8 *row(int py) const
+    // Calls run(px, count, steps) for the runs of frame row py that lie in
+    // one tile: steps[i] is the step under pixel px + i.
+    template <typename Run>
+    void forEachRun(int py, Run run) const
     {
-        return field->steps.data() + size_t(py - oy + field->margin) * size_t(field->width) + size_t(field->margin - ox);
+        const int fy = corner.y() + py;
+        for (int px = 0; px < size.width();) {
+            const int fx = corner.x() + px;
+            const int count = std::min(size.width() - px, ShapeField::kTile - fx % ShapeField::kTile);
+            run(px, count, field->steps(fx, fy));
+            px += count;
+        }
     }
 };
 
@@ -413,33 +478,22 @@ MaskView mask_view(const UnitState &state, QSize size, bool reversed)
 {
     const float half = size.height() / 2.0f;
     const float aspect = float(size.width()) / float(size.height());
-    MaskView view;
-    view.field = &field_for(pattern_by_number(state.pattern)->shape, size);
-    const int margin = view.field->margin;
+    ShapeField &field = field_for(pattern_by_number(state.pattern)->shape, size);
+    const int margin = field.margin();
+    int ox = 0;
+    int oy = 0;
     // Centre ±63 reaches the frame's edges; positive y is up. Moved by whole pixels.
     if (margin > 0) {
-        view.ox = std::clamp(int(std::lround(state.centre_x / 63.0f * aspect * half)), -margin, margin);
-        view.oy = std::clamp(int(std::lround(-state.centre_y / 63.0f * half)), -margin, margin);
+        ox = std::clamp(int(std::lround(state.centre_x / 63.0f * aspect * half)), -margin, margin);
+        oy = std::clamp(int(std::lround(-state.centre_y / 63.0f * half)), -margin, margin);
     }
+    MaskView view {&field, size, QPoint(margin - ox, margin - oy), {}};
+    field.cover(view.corner);
+    keep_fields_within_budget();
     const int travel = 255 - std::clamp(state.level, 0, 255);
     for (int u = 0; u < 256; ++u)
         view.covered[size_t(u)] = reversed ? u >= 255 - travel : travel > u;
     return view;
-}
-
-// Which pixels show LINE B, one byte a pixel.
-std::vector<quint8> line_b_mask(const UnitState &state, QSize size, bool reversed)
-{
-    const MaskView view = mask_view(state, size, reversed);
-    const int w = size.width();
-    std::vector<quint8> mask(size_t(w) * size_t(size.height()));
-    for (int py = 0; py < size.height(); ++py) {
-        const quint8 *steps = view.row(py);
-        quint8 *out = mask.data() + size_t(py) * size_t(w);
-        for (int px = 0; px < w; ++px)
-            out[px] = view.covered[steps[px]];
-    }
-    return mask;
 }
 
 QImage dissolve(const QImage &a, const QImage &b, int level)
@@ -478,26 +532,29 @@ QImage render_output(const UnitState &state, QSize size)
 {
     const QImage a = test_card(state.input_a, size);
     const QImage b = test_card(state.input_b, size);
-    if (!pattern_by_number(state.pattern))
-        return dissolve(a, b, state.level); // no pattern after the end of wipe: the level mixes
+    // At either end the mix and every pattern show one line alone.
     if (state.level >= 255)
         return a;
     if (state.level <= 0)
         return b;
+    if (!pattern_by_number(state.pattern))
+        return dissolve(a, b, state.level); // no pattern after the end of wipe: the level mixes
 
     if (state.pictureInPicture()) {
         // LINE B shrunk into the pattern's box.
-        const std::vector<quint8> mask = line_b_mask(state, size, false);
+        const MaskView view = mask_view(state, size, false);
         int left = size.width(), top = size.height(), right = -1, bottom = -1;
         for (int py = 0; py < size.height(); ++py) {
-            for (int px = 0; px < size.width(); ++px) {
-                if (mask[size_t(py) * size_t(size.width()) + size_t(px)]) {
-                    left = std::min(left, px);
-                    right = std::max(right, px);
-                    top = std::min(top, py);
-                    bottom = std::max(bottom, py);
+            view.forEachRun(py, [&](int px, int count, const quint8 *steps) {
+                for (int i = 0; i < count; ++i) {
+                    if (view.covered[steps[i]]) {
+                        left = std::min(left, px + i);
+                        right = std::max(right, px + i);
+                        top = std::min(top, py);
+                        bottom = std::max(bottom, py);
+                    }
                 }
-            }
+            });
         }
         QImage out = a.copy();
         if (right >= left) {
@@ -514,9 +571,10 @@ QImage render_output(const UnitState &state, QSize size)
         const auto *ra = reinterpret_cast<const QRgb *>(a.constScanLine(py));
         const auto *rb = reinterpret_cast<const QRgb *>(b.constScanLine(py));
         auto *ro = reinterpret_cast<QRgb *>(out.scanLine(py));
-        const quint8 *steps = view.row(py);
-        for (int px = 0; px < size.width(); ++px)
-            ro[px] = view.covered[steps[px]] ? rb[px] : ra[px];
+        view.forEachRun(py, [&](int px, int count, const quint8 *steps) {
+            for (int i = 0; i < count; ++i)
+                ro[px + i] = view.covered[steps[i]] ? rb[px + i] : ra[px + i];
+        });
     }
     return out;
 }
