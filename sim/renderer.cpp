@@ -457,7 +457,11 @@ struct MaskView {
     const ShapeField *field = nullptr;
     QSize size;
     QPoint corner; // the frame's top left point in the field
-    std::array<quint8, 256> covered {};
+    // LINE B shows where the step lies in [first, first + count).
+    int first = 0;
+    int count = 0;
+
+    bool covered(int step) const { return unsigned(step - first) < unsigned(count); }
 
     // Calls run(px, count, steps) for the runs of frame row py that lie in
     // one tile: steps[i] is the step under pixel px + i.
@@ -487,12 +491,12 @@ MaskView mask_view(const UnitState &state, QSize size, bool reversed)
         ox = std::clamp(int(std::lround(state.centre_x / 63.0f * aspect * half)), -margin, margin);
         oy = std::clamp(int(std::lround(-state.centre_y / 63.0f * half)), -margin, margin);
     }
-    MaskView view {&field, size, QPoint(margin - ox, margin - oy), {}};
+    MaskView view {&field, size, QPoint(margin - ox, margin - oy)};
     field.cover(view.corner);
     keep_fields_within_budget();
     const int travel = 255 - std::clamp(state.level, 0, 255);
-    for (int u = 0; u < 256; ++u)
-        view.covered[size_t(u)] = reversed ? u >= 255 - travel : travel > u;
+    view.first = reversed ? 255 - travel : 0;
+    view.count = reversed ? travel + 1 : travel;
     return view;
 }
 
@@ -545,9 +549,9 @@ QImage render_output(const UnitState &state, QSize size)
         const MaskView view = mask_view(state, size, false);
         int left = size.width(), top = size.height(), right = -1, bottom = -1;
         for (int py = 0; py < size.height(); ++py) {
-            view.forEachRun(py, [&](int px, int count, const quint8 *steps) {
-                for (int i = 0; i < count; ++i) {
-                    if (view.covered[steps[i]]) {
+            view.forEachRun(py, [&](int px, int n, const quint8 *steps) {
+                for (int i = 0; i < n; ++i) {
+                    if (view.covered(steps[i])) {
                         left = std::min(left, px + i);
                         right = std::max(right, px + i);
                         top = std::min(top, py);
@@ -571,9 +575,9 @@ QImage render_output(const UnitState &state, QSize size)
         const auto *ra = reinterpret_cast<const QRgb *>(a.constScanLine(py));
         const auto *rb = reinterpret_cast<const QRgb *>(b.constScanLine(py));
         auto *ro = reinterpret_cast<QRgb *>(out.scanLine(py));
-        view.forEachRun(py, [&](int px, int count, const quint8 *steps) {
-            for (int i = 0; i < count; ++i)
-                ro[px + i] = view.covered[steps[i]] ? rb[px + i] : ra[px + i];
+        view.forEachRun(py, [&](int px, int n, const quint8 *steps) {
+            for (int i = 0; i < n; ++i)
+                ro[px + i] = view.covered(steps[i]) ? rb[px + i] : ra[px + i];
         });
     }
     return out;
