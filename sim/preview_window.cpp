@@ -18,12 +18,13 @@ namespace {
 
 constexpr int kFrameIntervalMs = 33;
 constexpr int kLogLines = 5000;
-constexpr int kTextIntervalMs = 250;
+constexpr int kWordsIntervalMs = 250;
 
 } // namespace
 
 // The output picture, kept at 4:3 and drawn at the size it is shown at, so
-// that no frame has to be scaled on its way to the screen.
+// that no frame has to be scaled on its way to the screen. It is drawn once
+// for each change of the picture and size, and repainted only then.
 class OutputView : public QWidget {
 public:
     explicit OutputView(QWidget *parent)
@@ -36,7 +37,10 @@ public:
 
     void setState(const UnitState &state)
     {
+        if (same_picture(state, m_state))
+            return;
         m_state = state;
+        m_picture = QImage();
         update();
     }
 
@@ -55,13 +59,17 @@ protected:
         if (fitted.isEmpty())
             return;
         const qreal ratio = devicePixelRatioF();
-        QImage picture = render_output(m_state, (QSizeF(fitted) * ratio).toSize());
-        picture.setDevicePixelRatio(ratio);
-        p.drawImage(target.topLeft(), picture);
+        const QSize pixels = (QSizeF(fitted) * ratio).toSize();
+        if (m_picture.size() != pixels || m_picture.devicePixelRatio() != ratio) {
+            m_picture = render_output(m_state, pixels);
+            m_picture.setDevicePixelRatio(ratio);
+        }
+        p.drawImage(target.topLeft(), m_picture);
     }
 
 private:
     UnitState m_state;
+    QImage m_picture; // m_state at the size last shown; null once the state has moved on
 };
 
 PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)
@@ -74,6 +82,9 @@ PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)
     , m_frameTimer(new QTimer(this))
 {
     setWindowTitle(QStringLiteral("kinewipe-unit: virtual XV-D1000"));
+    m_view->setObjectName(QStringLiteral("output"));
+    m_state->setObjectName(QStringLiteral("state"));
+    m_log->setObjectName(QStringLiteral("log"));
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     m_state->setFont(fixed);
     m_state->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -132,6 +143,7 @@ QString PreviewWindow::logText() const
 
 void PreviewWindow::onUnitChanged()
 {
+    m_logWaiting = true;
     if (!m_frameTimer->isActive()) {
         refresh();
         m_frameTimer->start();
@@ -142,36 +154,48 @@ void PreviewWindow::refresh()
 {
     const bool connected = m_unit.isConnected();
     const UnitState state = m_unit.state();
-    const std::vector<LogEntry> entries = m_unit.logSince(m_nextSerial);
-    const bool state_changed = !m_shown || *m_shown != state || connected != m_connected;
+    m_view->setState(state);
 
-    if (state_changed) {
-        m_connected = connected;
-        QString device = connected ? m_unit.devicePath() : QStringLiteral("(line cut)");
-        if (!m_unit.linkPath().isEmpty())
-            device += QStringLiteral("  ←  %1").arg(m_unit.linkPath());
-        const QString device_text = QStringLiteral("Device: %1\nTiming: %2").arg(device, timing_name(m_unit.timing()));
-        if (m_device->text() != device_text)
-            m_device->setText(device_text);
-        // New words make the window lay itself out again, which costs more
-        // than the picture: a few times a second while the level runs, and
-        // whenever it comes to rest.
-        if (!state.transitionRunning() || !m_textShown.isValid() || m_textShown.elapsed() >= kTextIntervalMs) {
-            m_state->setText(state.describe());
-            m_textShown.start();
-        }
-        m_view->setState(state);
-        m_shown = state;
-    }
+    // New words make the window lay itself out again, which costs more than
+    // the picture: they are shown at once after a quiet spell, and then a few
+    // times a second for as long as the unit keeps changing.
+    const bool words_stale = m_logWaiting || !m_wordsShown || *m_wordsShown != state || connected != m_connected;
+    const bool words_due = !m_wordsTime.isValid() || m_wordsTime.elapsed() >= kWordsIntervalMs;
+    if (words_stale && words_due)
+        showWords(state, connected);
+
+    // Keep going while something moves or words wait; a unit at rest costs nothing.
+    const bool moving = !m_framed || *m_framed != state || state.transitionRunning();
+    m_framed = state;
+    if (!moving && !(words_stale && !words_due))
+        m_frameTimer->stop();
+}
+
+void PreviewWindow::showWords(const UnitState &state, bool connected)
+{
+    m_connected = connected;
+    QString device = connected ? m_unit.devicePath() : QStringLiteral("(line cut)");
+    if (!m_unit.linkPath().isEmpty())
+        device += QStringLiteral("  ←  %1").arg(m_unit.linkPath());
+    const QString device_text = QStringLiteral("Device: %1\nTiming: %2").arg(device, timing_name(m_unit.timing()));
+    if (m_device->text() != device_text)
+        m_device->setText(device_text);
+    if (!m_wordsShown || *m_wordsShown != state)
+        m_state->setText(state.describe());
+    m_wordsShown = state;
+
+    m_logWaiting = false;
+    const std::vector<LogEntry> entries = m_unit.logSince(m_nextSerial);
     if (!entries.empty()) {
+        QStringList lines;
+        lines.reserve(qsizetype(entries.size()));
         for (const LogEntry &e : entries)
-            m_log->appendPlainText(format_log_entry(e));
+            lines << format_log_entry(e);
+        m_log->appendPlainText(lines.join(QLatin1Char('\n')));
         m_nextSerial = entries.back().serial + 1;
         m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
     }
-    // Keep drawing while something moves; a unit at rest costs nothing.
-    if (!state_changed && entries.empty() && !state.transitionRunning())
-        m_frameTimer->stop();
+    m_wordsTime.start();
 }
 
 } // namespace sim

@@ -35,6 +35,8 @@ public:
 private:
     void onUnitChanged();
     void refresh();
+    // The state in words, the device and the log's new lines.
+    void showWords(const UnitState &state, bool connected);
 
     VirtualUnit &m_unit;
     OutputView *m_view;
@@ -42,8 +44,10 @@ private:
     QLabel *m_state;
     QPlainTextEdit *m_log;
     QTimer *m_frameTimer;
-    std::optional<UnitState> m_shown;
-    QElapsedTimer m_textShown;
+    std::optional<UnitState> m_framed;     // the state at the last frame
+    std::optional<UnitState> m_wordsShown; // the state the words describe
+    QElapsedTimer m_wordsTime;            // since the words were last shown
+    bool m_logWaiting = false;            // the unit has logged since then
     quint64 m_nextSerial = 1;
     bool m_connected = false;
 };

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <optional>
 
 namespace sim {
 
@@ -581,6 +582,30 @@ QImage render_output(const UnitState &state, QSize size)
         });
     }
     return out;
+}
+
+bool same_picture(const UnitState &a, const UnitState &b)
+{
+    // As render_output reads them: one line alone at either end of the
+    // level, the mix without a pattern, else the whole wipe.
+    const auto alone = [](const UnitState &s) -> std::optional<int> {
+        if (s.level >= 255)
+            return s.input_a;
+        if (s.level <= 0)
+            return s.input_b;
+        return std::nullopt;
+    };
+    if (alone(a) || alone(b))
+        return alone(a) == alone(b);
+    if (a.input_a != b.input_a || a.input_b != b.input_b || a.level != b.level)
+        return false;
+    const bool wipe = pattern_by_number(a.pattern) != nullptr;
+    if (wipe != (pattern_by_number(b.pattern) != nullptr))
+        return false;
+    if (!wipe)
+        return true;
+    return a.pattern == b.pattern && a.modifier == b.modifier && a.centre_x == b.centre_x && a.centre_y == b.centre_y
+           && a.pictureInPicture() == b.pictureInPicture();
 }
 
 QString approximation_note()

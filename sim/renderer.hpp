@@ -22,6 +22,10 @@ QImage test_card(int input, QSize size = kOutputSize);
 // The output picture for a state.
 QImage render_output(const UnitState &state, QSize size = kOutputSize);
 
+// Whether two states have the same output picture at any size: false only
+// where something the picture shows differs.
+bool same_picture(const UnitState &a, const UnitState &b);
+
 // What the preview says about the shapes.
 QString approximation_note();
 

@@ -1,16 +1,60 @@
 // The preview window (offscreen): the state in words, the log, the live
-// picture, and a frame timer that runs only while something changes.
+// picture, and a frame timer that runs only while something changes; each
+// part repainted only when what it shows has changed.
 #include "sim/preview_window.hpp"
 #include "sim/virtual_unit.hpp"
 #include "sim_client.hpp"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTest>
 
 using namespace std::chrono_literals;
 using sim_test::hex;
 using sim_test::SimClient;
+
+namespace {
+
+// Counts the paint events the given widgets receive.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(const QList<QWidget *> &widgets)
+    {
+        for (QWidget *w : widgets)
+            w->installEventFilter(this);
+    }
+    int of(const QWidget *w) const { return m_counts.value(w); }
+    void reset() { m_counts.clear(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_counts[watched];
+        return false;
+    }
+
+private:
+    QHash<const QObject *, int> m_counts;
+};
+
+// The parts of the window.
+struct Parts {
+    QWidget *output;
+    QWidget *state;
+    QWidget *log;
+};
+
+Parts parts_of(const sim::PreviewWindow &window)
+{
+    return {window.findChild<QWidget *>(QStringLiteral("output")), window.findChild<QWidget *>(QStringLiteral("state")),
+            window.findChild<QPlainTextEdit *>(QStringLiteral("log"))->viewport()};
+}
+
+} // namespace
 
 class TestSimPreview : public QObject {
     Q_OBJECT
@@ -61,6 +105,86 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!unit.state().transitionRunning(), 3000);
         QTRY_VERIFY(!window.isAnimating());
         QVERIFY(window.stateText().contains(QLatin1StringView("Level: 0")));
+    }
+
+    // At rest nothing is drawn; a packet the picture does not show changes
+    // the words alone; a new level repaints the picture.
+    void repaintsOnlyWhatChanged()
+    {
+        sim::VirtualUnit unit({.timing = sim::Timing::Instant});
+        QVERIFY(unit.start());
+        sim::PreviewWindow window(unit);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const Parts parts = parts_of(window);
+        QVERIFY(parts.output && parts.state);
+        SimClient client(unit.devicePath());
+        client.send(hex("81 01 03 23 02 01 02 04 FF 81 01 03 21 02 11 0C 08 00 00 FF")); // a circle at level 200
+        QTRY_VERIFY(window.stateText().contains(QLatin1StringView("Level: 200")));
+        QTRY_VERIFY(!window.isAnimating());
+        const QImage circle = parts.output->grab().toImage();
+
+        PaintCounter paints({parts.output, parts.state, parts.log});
+        QTest::qWait(400);
+        QCOMPARE(paints.of(parts.output), 0);
+        QCOMPARE(paints.of(parts.state), 0);
+        QCOMPARE(paints.of(parts.log), 0);
+
+        client.send(hex("81 01 03 00 02 FF 81 01 03 43 01 02 FF")); // set-up 00 and LINE A's setting
+        QTRY_VERIFY(window.stateText().contains(QLatin1StringView("00 [02]")));
+        QTRY_VERIFY(window.logText().contains(QLatin1StringView("LINE A setting 2")));
+        QTRY_VERIFY(!window.isAnimating());
+        QTest::qWait(100);
+        QCOMPARE(paints.of(parts.output), 0);
+        QVERIFY(paints.of(parts.state) > 0);
+        QVERIFY(paints.of(parts.log) > 0);
+
+        paints.reset();
+        client.send(hex("81 01 03 21 02 11 08 00 00 00 FF")); // level 128
+        QTRY_VERIFY(window.stateText().contains(QLatin1StringView("Level: 128")));
+        QTRY_VERIFY(!window.isAnimating());
+        QTest::qWait(100);
+        QVERIFY(paints.of(parts.output) > 0);
+        QVERIFY(parts.output->grab().toImage() != circle);
+    }
+
+    // While the unit keeps changing, the picture follows at the frame rate
+    // and the words a few times a second; the last state is always shown.
+    void wordsKeepUpWithoutFollowingEveryFrame()
+    {
+        sim::VirtualUnit unit({.timing = sim::Timing::Instant});
+        QVERIFY(unit.start());
+        sim::PreviewWindow window(unit);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const Parts parts = parts_of(window);
+        SimClient client(unit.devicePath());
+        client.send(hex("81 01 03 23 02 01 02 04 FF"));
+        QTRY_VERIFY(!window.isAnimating());
+
+        PaintCounter paints({parts.output, parts.state, parts.log});
+        QElapsedTimer run;
+        run.start();
+        int level = 250;
+        while (run.elapsed() < 1500 && level > 20) {
+            --level;
+            QByteArray packet = hex("81 01 03 21 02 11 00 00 00 00 FF");
+            packet[6] = char(level >> 4);
+            packet[7] = char(level & 0x0F);
+            client.send(packet);
+            QTest::qWait(15);
+        }
+        const double seconds = double(run.elapsed()) / 1000;
+        const QString last = QStringLiteral("Level: %1").arg(level);
+        QTRY_VERIFY(window.stateText().contains(last));
+        QTRY_VERIFY(window.logText().contains(QStringLiteral("level %1 ").arg(level)));
+        QTRY_VERIFY(!window.isAnimating());
+        // About 30 frames a second; the words at most 4 times a second and once more at the end.
+        const int words_at_most = int(seconds * 4) + 3;
+        QVERIFY2(paints.of(parts.output) >= 10, qPrintable(QString::number(paints.of(parts.output))));
+        QVERIFY2(paints.of(parts.state) <= words_at_most, qPrintable(QString::number(paints.of(parts.state))));
+        QVERIFY2(paints.of(parts.log) <= words_at_most, qPrintable(QString::number(paints.of(parts.log))));
+        QVERIFY(paints.of(parts.state) > 0 && paints.of(parts.log) > 0);
     }
 
     void showsALostLine()
