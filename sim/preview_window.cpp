@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace sim {
 
@@ -23,8 +24,8 @@ constexpr int kWordsIntervalMs = 250;
 } // namespace
 
 // The output picture, kept at 4:3 and drawn at the size it is shown at, so
-// that no frame has to be scaled on its way to the screen. It is drawn once
-// for each change of the picture and size, and repainted only then.
+// that no frame has to be scaled on its way to the screen. Each change of
+// the picture is drawn once, and only the part that changed is repainted.
 class OutputView : public QWidget {
 public:
     explicit OutputView(QWidget *parent)
@@ -40,8 +41,16 @@ public:
         if (same_picture(state, m_state))
             return;
         m_state = state;
-        m_picture = QImage();
-        update();
+        const QWindow *shown = window()->windowHandle();
+        if (!shown || !shown->isExposed()) {
+            update(); // drawn once it can be seen
+            return;
+        }
+        const qreal ratio = devicePixelRatioF();
+        const QRect target = pictureRect();
+        const QRect changed = m_picture.show(m_state, (QSizeF(target.size()) * ratio).toSize(), ratio);
+        if (!changed.isEmpty())
+            update(QRectF(QPointF(changed.topLeft()) / ratio, QSizeF(changed.size()) / ratio).translated(target.topLeft()).toAlignedRect());
     }
 
     QSize sizeHint() const override { return kOutputSize; }
@@ -50,26 +59,27 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        const QSize fitted = kOutputSize.scaled(size(), Qt::KeepAspectRatio);
-        const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        const QRect target = pictureRect();
         // The black bars only; the picture covers the rest.
         const QRegion bars = QRegion(rect()) - QRegion(target);
         for (const QRect &r : bars)
             p.fillRect(r, Qt::black);
-        if (fitted.isEmpty())
+        if (target.isEmpty())
             return;
         const qreal ratio = devicePixelRatioF();
-        const QSize pixels = (QSizeF(fitted) * ratio).toSize();
-        if (m_picture.size() != pixels || m_picture.devicePixelRatio() != ratio) {
-            m_picture = render_output(m_state, pixels);
-            m_picture.setDevicePixelRatio(ratio);
-        }
-        p.drawImage(target.topLeft(), m_picture);
+        m_picture.show(m_state, (QSizeF(target.size()) * ratio).toSize(), ratio);
+        p.drawImage(target.topLeft(), m_picture.image());
     }
 
 private:
+    QRect pictureRect() const
+    {
+        const QSize fitted = kOutputSize.scaled(size(), Qt::KeepAspectRatio);
+        return {QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted};
+    }
+
     UnitState m_state;
-    QImage m_picture; // m_state at the size last shown; null once the state has moved on
+    OutputPicture m_picture; // m_state at the size last shown, brought up to date as it changes
 };
 
 PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)

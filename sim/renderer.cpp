@@ -452,17 +452,30 @@ void keep_fields_within_budget()
     }
 }
 
-// The field as seen through the frame for one state, and which steps show
-// LINE B at the state's level.
-struct MaskView {
-    const ShapeField *field = nullptr;
-    QSize size;
-    QPoint corner; // the frame's top left point in the field
-    // LINE B shows where the step lies in [first, first + count).
+// Which steps show LINE B at a level: those in [first, first + count). The
+// normal form covers the steps below the level's travel from 255, the
+// reversed form the steps from 255 minus the travel up.
+struct Coverage {
     int first = 0;
     int count = 0;
 
     bool covered(int step) const { return unsigned(step - first) < unsigned(count); }
+};
+
+Coverage coverage(int level, bool reversed)
+{
+    const int travel = 255 - std::clamp(level, 0, 255);
+    return reversed ? Coverage {255 - travel, travel + 1} : Coverage {0, travel};
+}
+
+// The field as seen through the frame for one state.
+struct MaskView {
+    const ShapeField *field = nullptr;
+    QSize size;
+    QPoint corner; // the frame's top left point in the field
+    Coverage line_b;
+
+    bool covered(int step) const { return line_b.covered(step); }
 
     // Calls run(px, count, steps) for the runs of frame row py that lie in
     // one tile: steps[i] is the step under pixel px + i.
@@ -492,12 +505,9 @@ MaskView mask_view(const UnitState &state, QSize size, bool reversed)
         ox = std::clamp(int(std::lround(state.centre_x / 63.0f * aspect * half)), -margin, margin);
         oy = std::clamp(int(std::lround(-state.centre_y / 63.0f * half)), -margin, margin);
     }
-    MaskView view {&field, size, QPoint(margin - ox, margin - oy)};
+    MaskView view {&field, size, QPoint(margin - ox, margin - oy), coverage(state.level, reversed)};
     field.cover(view.corner);
     keep_fields_within_budget();
-    const int travel = 255 - std::clamp(state.level, 0, 255);
-    view.first = reversed ? 255 - travel : 0;
-    view.count = reversed ? travel + 1 : travel;
     return view;
 }
 
@@ -606,6 +616,56 @@ bool same_picture(const UnitState &a, const UnitState &b)
         return true;
     return a.pattern == b.pattern && a.modifier == b.modifier && a.centre_x == b.centre_x && a.centre_y == b.centre_y
            && a.pictureInPicture() == b.pictureInPicture();
+}
+
+QRect OutputPicture::show(const UnitState &state, QSize size, qreal ratio)
+{
+    const bool kept = !m_image.isNull() && m_image.size() == size && m_image.devicePixelRatio() == ratio;
+    if (kept && same_picture(state, m_state))
+        return {};
+    // The same wipe at another level inside the run: the lines are where
+    // they were, and the pixels that change lie between the two levels.
+    const auto mid_wipe = [](const UnitState &s) {
+        return s.level > 0 && s.level < 255 && pattern_by_number(s.pattern) && !s.pictureInPicture();
+    };
+    UnitState moved = m_state;
+    moved.level = state.level;
+    if (!kept || !mid_wipe(state) || !mid_wipe(m_state) || !same_picture(moved, state)) {
+        m_image = render_output(state, size);
+        m_image.setDevicePixelRatio(ratio);
+        m_state = state;
+        return m_image.rect();
+    }
+    const MaskView view = mask_view(state, size, state.modifier);
+    const Coverage before = coverage(m_state.level, m_state.modifier);
+    // Both forms cover a range that starts at 0 or ends at 256: the two
+    // levels' ranges differ by one range of steps.
+    const Coverage changed = before.first == view.line_b.first
+                                 ? Coverage {before.first + std::min(before.count, view.line_b.count),
+                                             std::abs(before.count - view.line_b.count)}
+                                 : Coverage {std::min(before.first, view.line_b.first),
+                                             std::abs(before.first - view.line_b.first)};
+    const QImage a = test_card(state.input_a, size);
+    const QImage b = test_card(state.input_b, size);
+    int left = size.width(), top = size.height(), right = -1, bottom = -1;
+    for (int py = 0; py < size.height(); ++py) {
+        const auto *ra = reinterpret_cast<const QRgb *>(a.constScanLine(py));
+        const auto *rb = reinterpret_cast<const QRgb *>(b.constScanLine(py));
+        auto *ro = reinterpret_cast<QRgb *>(m_image.scanLine(py));
+        view.forEachRun(py, [&](int px, int n, const quint8 *steps) {
+            for (int i = 0; i < n; ++i) {
+                if (changed.covered(steps[i])) {
+                    ro[px + i] = view.covered(steps[i]) ? rb[px + i] : ra[px + i];
+                    left = std::min(left, px + i);
+                    right = std::max(right, px + i);
+                    top = std::min(top, py);
+                    bottom = std::max(bottom, py);
+                }
+            }
+        });
+    }
+    m_state = state;
+    return right >= left ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
 }
 
 QString approximation_note()

@@ -7,6 +7,7 @@
 #include "sim/unit_state.hpp"
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -25,6 +26,22 @@ QImage render_output(const UnitState &state, QSize size = kOutputSize);
 // Whether two states have the same output picture at any size: false only
 // where something the picture shows differs.
 bool same_picture(const UnitState &a, const UnitState &b);
+
+// The output picture kept from one state to the next, as a preview shows
+// it: where only the level has moved, only the pixels whose line changed are
+// drawn again.
+class OutputPicture {
+public:
+    // Brings the picture to `state` at `size` in pixels, for a screen of
+    // `ratio` device pixels to a logical one, and tells which part of it
+    // changed, in pixels: nothing, a part, or all of it.
+    QRect show(const UnitState &state, QSize size, qreal ratio = 1);
+    const QImage &image() const { return m_image; }
+
+private:
+    UnitState m_state;
+    QImage m_image;
+};
 
 // What the preview says about the shapes.
 QString approximation_note();

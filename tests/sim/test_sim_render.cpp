@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+#include <random>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -323,6 +324,48 @@ private Q_SLOTS:
             std::thread([&] { alone = sim::render_output(states[i], size); }).join();
             QVERIFY2(alone == forwards[i], qPrintable(QString::number(i)));
         }
+    }
+
+    // Kept from state to state along a run, the picture is the one drawn
+    // afresh, and whatever changed lies within the part it reports.
+    void keptPictureFollowsARun()
+    {
+        sim::OutputPicture picture;
+        std::mt19937 random(26);
+        const auto pick = [&random](int from, int to) { return from + int(random() % unsigned(to - from + 1)); };
+        sim::UnitState state = wipe(21, 255);
+        QSize size(320, 240);
+        QImage before;
+        int partly = 0;
+        for (int step = 0; step < 400; ++step) {
+            switch (pick(0, 15)) {
+            case 0: state.pattern = pick(0, 29); break;
+            case 1: state.centre_x = pick(-63, 63); state.centre_y = pick(-63, 63); break;
+            case 2: state.modifier = !state.modifier; break;
+            case 3: state.input_b = pick(1, 3); break;
+            case 4: state.line_setting_b = 1 - state.line_setting_b; state.setup41 = QByteArray::fromHex("00400303"); break;
+            case 5: state.level = pick(0, 1) * 255; break;
+            case 6: if (step > 200) size = QSize(200, 150); break;
+            default: state.level = std::clamp(state.level + pick(-12, 12), 0, 255); break;
+            }
+            const QRect changed = picture.show(state, size);
+            const QImage &now = picture.image();
+            QVERIFY2(now == sim::render_output(state, size), qPrintable(QString::number(step)));
+            if (before.size() == size) {
+                QRect differs;
+                for (int y = 0; y < size.height(); ++y)
+                    for (int x = 0; x < size.width(); ++x)
+                        if (now.pixel(x, y) != before.pixel(x, y))
+                            differs |= QRect(x, y, 1, 1);
+                QVERIFY2(changed.contains(differs) || differs.isEmpty(), qPrintable(QString::number(step)));
+                if (!changed.isEmpty() && changed != now.rect())
+                    ++partly;
+            } else {
+                QCOMPARE(changed, now.rect());
+            }
+            before = now.copy();
+        }
+        QVERIFY(partly > 50); // the run went through the drawing of changed pixels alone
     }
 
     void framesAcrossARun()
