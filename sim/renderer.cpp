@@ -482,11 +482,20 @@ struct MaskView {
     template <typename Run>
     void forEachRun(int py, Run run) const
     {
-        const int fy = corner.y() + py;
+        forEachRun(py, *this, [&run](int px, int count, const quint8 *steps, const quint8 *) { run(px, count, steps); });
+    }
+
+    // The same beside another view of the field: run(px, count, steps,
+    // other_steps) for runs that lie in one tile of each.
+    template <typename Run>
+    void forEachRun(int py, const MaskView &other, Run run) const
+    {
+        constexpr int tile = ShapeField::kTile;
         for (int px = 0; px < size.width();) {
-            const int fx = corner.x() + px;
-            const int count = std::min(size.width() - px, ShapeField::kTile - fx % ShapeField::kTile);
-            run(px, count, field->steps(fx, fy));
+            const QPoint at = corner + QPoint(px, py);
+            const QPoint other_at = other.corner + QPoint(px, py);
+            const int count = std::min({size.width() - px, tile - at.x() % tile, tile - other_at.x() % tile});
+            run(px, count, field->steps(at.x(), at.y()), other.field->steps(other_at.x(), other_at.y()));
             px += count;
         }
     }
@@ -623,28 +632,23 @@ QRect OutputPicture::show(const UnitState &state, QSize size, qreal ratio)
     const bool kept = !m_image.isNull() && m_image.size() == size && m_image.devicePixelRatio() == ratio;
     if (kept && same_picture(state, m_state))
         return {};
-    // The same wipe at another level inside the run: the lines are where
-    // they were, and the pixels that change lie between the two levels.
+    // The same wipe moved on inside the run, by its level, its centre or
+    // both: only the pixels whose line changed are drawn again.
     const auto mid_wipe = [](const UnitState &s) {
         return s.level > 0 && s.level < 255 && pattern_by_number(s.pattern) && !s.pictureInPicture();
     };
     UnitState moved = m_state;
     moved.level = state.level;
+    moved.centre_x = state.centre_x;
+    moved.centre_y = state.centre_y;
     if (!kept || !mid_wipe(state) || !mid_wipe(m_state) || !same_picture(moved, state)) {
         m_image = render_output(state, size);
         m_image.setDevicePixelRatio(ratio);
         m_state = state;
         return m_image.rect();
     }
-    const MaskView view = mask_view(state, size, state.modifier);
-    const Coverage before = coverage(m_state.level, m_state.modifier);
-    // Both forms cover a range that starts at 0 or ends at 256: the two
-    // levels' ranges differ by one range of steps.
-    const Coverage changed = before.first == view.line_b.first
-                                 ? Coverage {before.first + std::min(before.count, view.line_b.count),
-                                             std::abs(before.count - view.line_b.count)}
-                                 : Coverage {std::min(before.first, view.line_b.first),
-                                             std::abs(before.first - view.line_b.first)};
+    const MaskView now = mask_view(state, size, state.modifier);
+    const MaskView before = mask_view(m_state, size, m_state.modifier);
     const QImage a = test_card(state.input_a, size);
     const QImage b = test_card(state.input_b, size);
     int left = size.width(), top = size.height(), right = -1, bottom = -1;
@@ -652,10 +656,11 @@ QRect OutputPicture::show(const UnitState &state, QSize size, qreal ratio)
         const auto *ra = reinterpret_cast<const QRgb *>(a.constScanLine(py));
         const auto *rb = reinterpret_cast<const QRgb *>(b.constScanLine(py));
         auto *ro = reinterpret_cast<QRgb *>(m_image.scanLine(py));
-        view.forEachRun(py, [&](int px, int n, const quint8 *steps) {
+        now.forEachRun(py, before, [&](int px, int n, const quint8 *steps, const quint8 *steps_before) {
             for (int i = 0; i < n; ++i) {
-                if (changed.covered(steps[i])) {
-                    ro[px + i] = view.covered(steps[i]) ? rb[px + i] : ra[px + i];
+                const bool line_b = now.covered(steps[i]);
+                if (line_b != before.covered(steps_before[i])) {
+                    ro[px + i] = line_b ? rb[px + i] : ra[px + i];
                     left = std::min(left, px + i);
                     right = std::max(right, px + i);
                     top = std::min(top, py);
