@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -520,6 +521,44 @@ MaskView mask_view(const UnitState &state, QSize size, bool reversed)
     return view;
 }
 
+// Picture in picture: the box of the pixels the pattern covers, where LINE
+// B goes in whole; empty where it covers none.
+QRect inset_box(const UnitState &state, QSize size)
+{
+    const MaskView view = mask_view(state, size, false);
+    int left = size.width(), top = -1, right = -1, bottom = -1;
+    for (int py = 0; py < size.height(); ++py) {
+        view.forEachRun(py, [&](int px, int n, const quint8 *steps) {
+            const auto covered = [&view](quint8 step) { return view.covered(step); };
+            const quint8 *first = std::find_if(steps, steps + n, covered);
+            if (first == steps + n)
+                return;
+            const quint8 *last = std::find_if(std::make_reverse_iterator(steps + n), std::make_reverse_iterator(first), covered).base() - 1;
+            left = std::min(left, px + int(first - steps));
+            right = std::max(right, px + int(last - steps));
+            if (top < 0)
+                top = py;
+            bottom = py;
+        });
+    }
+    return right >= left ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
+}
+
+void draw_inset(QImage &out, const QImage &b, QRect box)
+{
+    if (box.isEmpty())
+        return;
+    // The box is in pixels, whatever screen the picture is for.
+    const qreal ratio = out.devicePixelRatio();
+    out.setDevicePixelRatio(1);
+    {
+        QPainter p(&out);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(box, b);
+    }
+    out.setDevicePixelRatio(ratio);
+}
+
 QImage dissolve(const QImage &a, const QImage &b, int level)
 {
     QImage out(a.size(), QImage::Format_RGB32);
@@ -566,26 +605,8 @@ QImage render_output(const UnitState &state, QSize size)
 
     if (state.pictureInPicture()) {
         // LINE B shrunk into the pattern's box.
-        const MaskView view = mask_view(state, size, false);
-        int left = size.width(), top = size.height(), right = -1, bottom = -1;
-        for (int py = 0; py < size.height(); ++py) {
-            view.forEachRun(py, [&](int px, int n, const quint8 *steps) {
-                for (int i = 0; i < n; ++i) {
-                    if (view.covered(steps[i])) {
-                        left = std::min(left, px + i);
-                        right = std::max(right, px + i);
-                        top = std::min(top, py);
-                        bottom = std::max(bottom, py);
-                    }
-                }
-            });
-        }
         QImage out = a.copy();
-        if (right >= left) {
-            QPainter p(&out);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(QRect(QPoint(left, top), QPoint(right, bottom)), b);
-        }
+        draw_inset(out, b, inset_box(state, size));
         return out;
     }
 
@@ -632,21 +653,64 @@ QRect OutputPicture::show(const UnitState &state, QSize size, qreal ratio)
     const bool kept = !m_image.isNull() && m_image.size() == size && m_image.devicePixelRatio() == ratio;
     if (kept && same_picture(state, m_state))
         return {};
-    // The same wipe moved on inside the run, by its level, its centre or
-    // both: only the pixels whose line changed are drawn again.
-    const auto mid_wipe = [](const UnitState &s) {
-        return s.level > 0 && s.level < 255 && pattern_by_number(s.pattern) && !s.pictureInPicture();
-    };
+    // The same two lines in the same kind of wipe, inside the run.
+    const auto mid_wipe = [](const UnitState &s) { return s.level > 0 && s.level < 255 && pattern_by_number(s.pattern); };
+    const bool same_lines = kept && mid_wipe(state) && mid_wipe(m_state) && state.input_a == m_state.input_a
+                            && state.input_b == m_state.input_b
+                            && state.pictureInPicture() == m_state.pictureInPicture();
     UnitState moved = m_state;
     moved.level = state.level;
     moved.centre_x = state.centre_x;
     moved.centre_y = state.centre_y;
-    if (!kept || !mid_wipe(state) || !mid_wipe(m_state) || !same_picture(moved, state)) {
-        m_image = render_output(state, size);
-        m_image.setDevicePixelRatio(ratio);
-        m_state = state;
-        return m_image.rect();
-    }
+    QRect changed;
+    if (state.pictureInPicture() && mid_wipe(state))
+        changed = same_lines ? moveInset(state) : drawInset(state, size, ratio);
+    else if (same_lines && same_picture(moved, state))
+        changed = redrawMoved(state);
+    else
+        changed = drawAll(state, size, ratio);
+    m_state = state;
+    return changed;
+}
+
+QRect OutputPicture::drawAll(const UnitState &state, QSize size, qreal ratio)
+{
+    m_image = render_output(state, size);
+    m_image.setDevicePixelRatio(ratio);
+    return m_image.rect();
+}
+
+QRect OutputPicture::drawInset(const UnitState &state, QSize size, qreal ratio)
+{
+    // As render_output draws it, keeping the box.
+    m_image = test_card(state.input_a, size).copy();
+    m_inset = inset_box(state, size);
+    draw_inset(m_image, test_card(state.input_b, size), m_inset);
+    m_image.setDevicePixelRatio(ratio);
+    return m_image.rect();
+}
+
+QRect OutputPicture::moveInset(const UnitState &state)
+{
+    const QSize size = m_image.size();
+    const QRect box = inset_box(state, size);
+    if (box == m_inset)
+        return {};
+    // LINE A again where the inset was, then the inset where it is now.
+    const QImage a = test_card(state.input_a, size);
+    for (int y = m_inset.top(); y <= m_inset.bottom(); ++y)
+        std::memcpy(m_image.scanLine(y) + 4 * m_inset.left(), a.constScanLine(y) + 4 * m_inset.left(), size_t(4 * m_inset.width()));
+    draw_inset(m_image, test_card(state.input_b, size), box);
+    const QRect changed = m_inset | box;
+    m_inset = box;
+    return changed;
+}
+
+// The same wipe moved on inside the run, by its level, its centre or both:
+// only the pixels whose line changed are drawn again.
+QRect OutputPicture::redrawMoved(const UnitState &state)
+{
+    const QSize size = m_image.size();
     const MaskView now = mask_view(state, size, state.modifier);
     const MaskView before = mask_view(m_state, size, m_state.modifier);
     const QImage a = test_card(state.input_a, size);
@@ -669,7 +733,6 @@ QRect OutputPicture::show(const UnitState &state, QSize size, qreal ratio)
             }
         });
     }
-    m_state = state;
     return right >= left ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
 }
 

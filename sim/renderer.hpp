@@ -28,8 +28,8 @@ QImage render_output(const UnitState &state, QSize size = kOutputSize);
 bool same_picture(const UnitState &a, const UnitState &b);
 
 // The output picture kept from one state to the next, as a preview shows
-// it: where only the level has moved, only the pixels whose line changed are
-// drawn again.
+// it: where the same wipe has only moved on (its level, its centre, the box
+// of picture in picture), only what changed is drawn again.
 class OutputPicture {
 public:
     // Brings the picture to `state` at `size` in pixels, for a screen of
@@ -39,8 +39,14 @@ public:
     const QImage &image() const { return m_image; }
 
 private:
+    QRect drawAll(const UnitState &state, QSize size, qreal ratio);
+    QRect drawInset(const UnitState &state, QSize size, qreal ratio);
+    QRect moveInset(const UnitState &state);
+    QRect redrawMoved(const UnitState &state);
+
     UnitState m_state;
     QImage m_image;
+    QRect m_inset; // LINE B's box while m_state puts it in picture in picture
 };
 
 // What the preview says about the shapes.

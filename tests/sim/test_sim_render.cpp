@@ -335,6 +335,7 @@ private Q_SLOTS:
         const auto pick = [&random](int from, int to) { return from + int(random() % unsigned(to - from + 1)); };
         sim::UnitState state = wipe(21, 255);
         QSize size(320, 240);
+        qreal ratio = 1;
         QImage before;
         int partly = 0;
         for (int step = 0; step < 400; ++step) {
@@ -345,12 +346,15 @@ private Q_SLOTS:
             case 3: state.input_b = pick(1, 3); break;
             case 4: state.line_setting_b = 1 - state.line_setting_b; state.setup41 = QByteArray::fromHex("00400303"); break;
             case 5: state.level = pick(0, 1) * 255; break;
-            case 6: if (step > 200) size = QSize(200, 150); break;
+            case 6: if (step > 200) { size = QSize(200, 150); ratio = 2; } break;
             default: state.level = std::clamp(state.level + pick(-12, 12), 0, 255); break;
             }
-            const QRect changed = picture.show(state, size);
+            const QRect changed = picture.show(state, size, ratio);
             const QImage &now = picture.image();
-            QVERIFY2(now == sim::render_output(state, size), qPrintable(QString::number(step)));
+            QImage fresh = sim::render_output(state, size);
+            fresh.setDevicePixelRatio(ratio);
+            QVERIFY2(now == fresh, qPrintable(QString::number(step)));
+            QCOMPARE(now.devicePixelRatio(), ratio);
             if (before.size() == size) {
                 QRect differs;
                 for (int y = 0; y < size.height(); ++y)
