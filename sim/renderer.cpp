@@ -15,6 +15,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <type_traits>
 
 namespace sim {
 
@@ -483,20 +484,11 @@ struct MaskView {
     template <typename Run>
     void forEachRun(int py, Run run) const
     {
-        forEachRun(py, *this, [&run](int px, int count, const quint8 *steps, const quint8 *) { run(px, count, steps); });
-    }
-
-    // The same beside another view of the field: run(px, count, steps,
-    // other_steps) for runs that lie in one tile of each.
-    template <typename Run>
-    void forEachRun(int py, const MaskView &other, Run run) const
-    {
-        constexpr int tile = ShapeField::kTile;
+        const int fy = corner.y() + py;
         for (int px = 0; px < size.width();) {
-            const QPoint at = corner + QPoint(px, py);
-            const QPoint other_at = other.corner + QPoint(px, py);
-            const int count = std::min({size.width() - px, tile - at.x() % tile, tile - other_at.x() % tile});
-            run(px, count, field->steps(at.x(), at.y()), other.field->steps(other_at.x(), other_at.y()));
+            const int fx = corner.x() + px;
+            const int count = std::min(size.width() - px, ShapeField::kTile - fx % ShapeField::kTile);
+            run(px, count, field->steps(fx, fy));
             px += count;
         }
     }
@@ -521,6 +513,43 @@ MaskView mask_view(const UnitState &state, QSize size, bool reversed)
     return view;
 }
 
+// The loops over the pixels of a run below have no branch per pixel; at a
+// whole tile's width (N) the compiler turns them into vector code.
+
+// LINE B where the steps are covered, else LINE A.
+template <int N = 0>
+void select_lines(const quint8 *__restrict steps, const QRgb *__restrict a, const QRgb *__restrict b,
+                  QRgb *__restrict out, int n, Coverage line_b)
+{
+    Q_ASSERT(line_b.first >= 0 && line_b.first + line_b.count <= 256 && line_b.count <= 255);
+    const auto first = quint8(line_b.first);
+    const auto count = quint8(line_b.count);
+    for (int i = 0; i < (N > 0 ? N : n); ++i) {
+        const QRgb take_b = 0u - QRgb(quint8(steps[i] - first) < count);
+        out[i] = (b[i] & take_b) | (a[i] & ~take_b);
+    }
+}
+
+// Whether any of the steps is covered.
+template <int N = 0>
+bool any_covered(const quint8 *__restrict steps, int n, Coverage line_b)
+{
+    Q_ASSERT(line_b.first >= 0 && line_b.first + line_b.count <= 256 && line_b.count <= 255);
+    const auto first = quint8(line_b.first);
+    const auto count = quint8(line_b.count);
+    quint8 any = 0;
+    for (int i = 0; i < (N > 0 ? N : n); ++i)
+        any |= quint8(quint8(steps[i] - first) < count);
+    return any;
+}
+
+// A run at a tile's width goes to the vector form of a loop.
+template <typename Loop>
+auto by_width(int n, Loop loop)
+{
+    return n == ShapeField::kTile ? loop(std::integral_constant<int, ShapeField::kTile>()) : loop(std::integral_constant<int, 0>());
+}
+
 // Picture in picture: the box of the pixels the pattern covers, where LINE
 // B goes in whole; empty where it covers none.
 QRect inset_box(const UnitState &state, QSize size)
@@ -529,10 +558,10 @@ QRect inset_box(const UnitState &state, QSize size)
     int left = size.width(), top = -1, right = -1, bottom = -1;
     for (int py = 0; py < size.height(); ++py) {
         view.forEachRun(py, [&](int px, int n, const quint8 *steps) {
+            if (!by_width(n, [&](auto width) { return any_covered<width()>(steps, n, view.line_b); }))
+                return;
             const auto covered = [&view](quint8 step) { return view.covered(step); };
             const quint8 *first = std::find_if(steps, steps + n, covered);
-            if (first == steps + n)
-                return;
             const quint8 *last = std::find_if(std::make_reverse_iterator(steps + n), std::make_reverse_iterator(first), covered).base() - 1;
             left = std::min(left, px + int(first - steps));
             right = std::max(right, px + int(last - steps));
@@ -617,8 +646,7 @@ QImage render_output(const UnitState &state, QSize size)
         const auto *rb = reinterpret_cast<const QRgb *>(b.constScanLine(py));
         auto *ro = reinterpret_cast<QRgb *>(out.scanLine(py));
         view.forEachRun(py, [&](int px, int n, const quint8 *steps) {
-            for (int i = 0; i < n; ++i)
-                ro[px + i] = view.covered(steps[i]) ? rb[px + i] : ra[px + i];
+            by_width(n, [&](auto width) { select_lines<width()>(steps, ra + px, rb + px, ro + px, n, view.line_b); });
         });
     }
     return out;
@@ -653,22 +681,19 @@ QRect OutputPicture::show(const UnitState &state, QSize size, qreal ratio)
     const bool kept = !m_image.isNull() && m_image.size() == size && m_image.devicePixelRatio() == ratio;
     if (kept && same_picture(state, m_state))
         return {};
-    // The same two lines in the same kind of wipe, inside the run.
-    const auto mid_wipe = [](const UnitState &s) { return s.level > 0 && s.level < 255 && pattern_by_number(s.pattern); };
-    const bool same_lines = kept && mid_wipe(state) && mid_wipe(m_state) && state.input_a == m_state.input_a
-                            && state.input_b == m_state.input_b
-                            && state.pictureInPicture() == m_state.pictureInPicture();
-    UnitState moved = m_state;
-    moved.level = state.level;
-    moved.centre_x = state.centre_x;
-    moved.centre_y = state.centre_y;
+    // Picture in picture, as render_output draws it: LINE B in a box.
+    const auto inset = [](const UnitState &s) {
+        return s.pictureInPicture() && s.level > 0 && s.level < 255 && pattern_by_number(s.pattern);
+    };
+    // A box that moves over the same two lines changes only where it was and
+    // where it goes; anything else changes most of the picture.
     QRect changed;
-    if (state.pictureInPicture() && mid_wipe(state))
-        changed = same_lines ? moveInset(state) : drawInset(state, size, ratio);
-    else if (same_lines && same_picture(moved, state))
-        changed = redrawMoved(state);
-    else
+    if (!inset(state))
         changed = drawAll(state, size, ratio);
+    else if (kept && inset(m_state) && state.input_a == m_state.input_a && state.input_b == m_state.input_b)
+        changed = moveInset(state);
+    else
+        changed = drawInset(state, size, ratio);
     m_state = state;
     return changed;
 }
@@ -704,36 +729,6 @@ QRect OutputPicture::moveInset(const UnitState &state)
     const QRect changed = m_inset | box;
     m_inset = box;
     return changed;
-}
-
-// The same wipe moved on inside the run, by its level, its centre or both:
-// only the pixels whose line changed are drawn again.
-QRect OutputPicture::redrawMoved(const UnitState &state)
-{
-    const QSize size = m_image.size();
-    const MaskView now = mask_view(state, size, state.modifier);
-    const MaskView before = mask_view(m_state, size, m_state.modifier);
-    const QImage a = test_card(state.input_a, size);
-    const QImage b = test_card(state.input_b, size);
-    int left = size.width(), top = size.height(), right = -1, bottom = -1;
-    for (int py = 0; py < size.height(); ++py) {
-        const auto *ra = reinterpret_cast<const QRgb *>(a.constScanLine(py));
-        const auto *rb = reinterpret_cast<const QRgb *>(b.constScanLine(py));
-        auto *ro = reinterpret_cast<QRgb *>(m_image.scanLine(py));
-        now.forEachRun(py, before, [&](int px, int n, const quint8 *steps, const quint8 *steps_before) {
-            for (int i = 0; i < n; ++i) {
-                const bool line_b = now.covered(steps[i]);
-                if (line_b != before.covered(steps_before[i])) {
-                    ro[px + i] = line_b ? rb[px + i] : ra[px + i];
-                    left = std::min(left, px + i);
-                    right = std::max(right, px + i);
-                    top = std::min(top, py);
-                    bottom = std::max(bottom, py);
-                }
-            }
-        });
-    }
-    return right >= left ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
 }
 
 QString approximation_note()

@@ -28,8 +28,9 @@ QImage render_output(const UnitState &state, QSize size = kOutputSize);
 bool same_picture(const UnitState &a, const UnitState &b);
 
 // The output picture kept from one state to the next, as a preview shows
-// it: where the same wipe has only moved on (its level, its centre, the box
-// of picture in picture), only what changed is drawn again.
+// it, with the part each new state changed: nothing where the picture stays
+// the same, the inset's old and new box where picture in picture moves it,
+// else all of it.
 class OutputPicture {
 public:
     // Brings the picture to `state` at `size` in pixels, for a screen of
@@ -42,7 +43,6 @@ private:
     QRect drawAll(const UnitState &state, QSize size, qreal ratio);
     QRect drawInset(const UnitState &state, QSize size, qreal ratio);
     QRect moveInset(const UnitState &state);
-    QRect redrawMoved(const UnitState &state);
 
     UnitState m_state;
     QImage m_image;

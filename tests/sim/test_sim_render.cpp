@@ -362,6 +362,7 @@ private Q_SLOTS:
                         if (now.pixel(x, y) != before.pixel(x, y))
                             differs |= QRect(x, y, 1, 1);
                 QVERIFY2(changed.contains(differs) || differs.isEmpty(), qPrintable(QString::number(step)));
+                QVERIFY(now.rect().contains(changed) || changed.isEmpty());
                 if (!changed.isEmpty() && changed != now.rect())
                     ++partly;
             } else {
@@ -369,7 +370,7 @@ private Q_SLOTS:
             }
             before = now.copy();
         }
-        QVERIFY(partly > 50); // the run went through the drawing of changed pixels alone
+        QVERIFY(partly > 20); // the inset moved, changing part of the picture
     }
 
     void framesAcrossARun()
