@@ -351,6 +351,12 @@ bool follows_the_centre(Shape shape)
 // 255 − level), that is when t > 255 · d / max; with u = ⌊255 · d / max⌋
 // (255 at most) that is exactly t > u, and for the reversed form, which
 // covers d ≥ max · (255 − t) / 255, exactly u ≥ 255 − t.
+// The lowest and highest step in a tile.
+struct StepRange {
+    int low = 255;
+    int high = 0;
+};
+
 class ShapeField {
 public:
     static constexpr int kTile = 64; // a tile's steps fill one 4 KiB page
@@ -365,6 +371,7 @@ public:
         , m_height(size.height() + 2 * m_margin)
         , m_tilesAcross((m_width + kTile - 1) / kTile)
         , m_tiles(size_t(m_tilesAcross) * size_t((m_height + kTile - 1) / kTile))
+        , m_ranges(m_tiles.size())
     {
     }
 
@@ -392,6 +399,9 @@ public:
         return tile + (fy % kTile) * kTile + fx % kTile;
     }
 
+    // The steps of the tile that holds field point (fx, fy).
+    StepRange range(int fx, int fy) const { return m_ranges[size_t(fy / kTile) * size_t(m_tilesAcross) + size_t(fx / kTile)]; }
+
 private:
     void fill(int tx, int ty)
     {
@@ -400,6 +410,7 @@ private:
         const float half = h / 2.0f;
         const float aspect = float(w) / float(h);
         auto tile = std::make_unique<quint8[]>(kTile * kTile);
+        StepRange range;
         const int right = std::min(m_width, (tx + 1) * kTile);
         const int bottom = std::min(m_height, (ty + 1) * kTile);
         for (int fy = ty * kTile; fy < bottom; ++fy) {
@@ -408,10 +419,13 @@ private:
             for (int fx = tx * kTile; fx < right; ++fx) {
                 const float x = (fx - m_margin + 0.5f - w / 2.0f) / half;
                 const float d = shape_value(m_shape, x, y, x, y, aspect);
-                row[fx % kTile] = quint8(std::clamp(255.0f * d / m_maximum, 0.0f, 255.0f));
+                const quint8 step = quint8(std::clamp(255.0f * d / m_maximum, 0.0f, 255.0f));
+                row[fx % kTile] = step;
+                range = {std::min<int>(range.low, step), std::max<int>(range.high, step)};
             }
         }
         m_tiles[size_t(ty) * size_t(m_tilesAcross) + size_t(tx)] = std::move(tile);
+        m_ranges[size_t(ty) * size_t(m_tilesAcross) + size_t(tx)] = range;
         m_bytes += kTile * kTile;
     }
 
@@ -423,6 +437,7 @@ private:
     int m_height;
     int m_tilesAcross;
     std::vector<std::unique_ptr<quint8[]>> m_tiles; // row by row; empty until a frame needs it
+    std::vector<StepRange> m_ranges;               // of each filled tile
     size_t m_bytes = 0;
 };
 
@@ -462,6 +477,15 @@ struct Coverage {
     int count = 0;
 
     bool covered(int step) const { return unsigned(step - first) < unsigned(count); }
+
+    // Whether the steps of a range are all covered, none or some.
+    enum class Reach { none, some, all };
+    Reach reach(StepRange steps) const
+    {
+        if (steps.high < first || steps.low >= first + count)
+            return Reach::none;
+        return steps.low >= first && steps.high < first + count ? Reach::all : Reach::some;
+    }
 };
 
 Coverage coverage(int level, bool reversed)
@@ -479,8 +503,9 @@ struct MaskView {
 
     bool covered(int step) const { return line_b.covered(step); }
 
-    // Calls run(px, count, steps) for the runs of frame row py that lie in
-    // one tile: steps[i] is the step under pixel px + i.
+    // Calls run(px, count, steps, reach) for the runs of frame row py that
+    // lie in one tile: steps[i] is the step under pixel px + i, and reach
+    // says whether the tile's steps are all covered, none or some.
     template <typename Run>
     void forEachRun(int py, Run run) const
     {
@@ -488,7 +513,7 @@ struct MaskView {
         for (int px = 0; px < size.width();) {
             const int fx = corner.x() + px;
             const int count = std::min(size.width() - px, ShapeField::kTile - fx % ShapeField::kTile);
-            run(px, count, field->steps(fx, fy));
+            run(px, count, field->steps(fx, fy), line_b.reach(field->range(fx, fy)));
             px += count;
         }
     }
@@ -530,19 +555,6 @@ void select_lines(const quint8 *__restrict steps, const QRgb *__restrict a, cons
     }
 }
 
-// Whether any of the steps is covered.
-template <int N = 0>
-bool any_covered(const quint8 *__restrict steps, int n, Coverage line_b)
-{
-    Q_ASSERT(line_b.first >= 0 && line_b.first + line_b.count <= 256 && line_b.count <= 255);
-    const auto first = quint8(line_b.first);
-    const auto count = quint8(line_b.count);
-    quint8 any = 0;
-    for (int i = 0; i < (N > 0 ? N : n); ++i)
-        any |= quint8(quint8(steps[i] - first) < count);
-    return any;
-}
-
 // A run at a tile's width goes to the vector form of a loop.
 template <typename Loop>
 auto by_width(int n, Loop loop)
@@ -557,11 +569,13 @@ QRect inset_box(const UnitState &state, QSize size)
     const MaskView view = mask_view(state, size, false);
     int left = size.width(), top = -1, right = -1, bottom = -1;
     for (int py = 0; py < size.height(); ++py) {
-        view.forEachRun(py, [&](int px, int n, const quint8 *steps) {
-            if (!by_width(n, [&](auto width) { return any_covered<width()>(steps, n, view.line_b); }))
+        view.forEachRun(py, [&](int px, int n, const quint8 *steps, Coverage::Reach reach) {
+            if (reach == Coverage::Reach::none)
                 return;
             const auto covered = [&view](quint8 step) { return view.covered(step); };
             const quint8 *first = std::find_if(steps, steps + n, covered);
+            if (first == steps + n)
+                return;
             const quint8 *last = std::find_if(std::make_reverse_iterator(steps + n), std::make_reverse_iterator(first), covered).base() - 1;
             left = std::min(left, px + int(first - steps));
             right = std::max(right, px + int(last - steps));
@@ -645,8 +659,11 @@ QImage render_output(const UnitState &state, QSize size)
         const auto *ra = reinterpret_cast<const QRgb *>(a.constScanLine(py));
         const auto *rb = reinterpret_cast<const QRgb *>(b.constScanLine(py));
         auto *ro = reinterpret_cast<QRgb *>(out.scanLine(py));
-        view.forEachRun(py, [&](int px, int n, const quint8 *steps) {
-            by_width(n, [&](auto width) { select_lines<width()>(steps, ra + px, rb + px, ro + px, n, view.line_b); });
+        view.forEachRun(py, [&](int px, int n, const quint8 *steps, Coverage::Reach reach) {
+            if (reach == Coverage::Reach::some)
+                by_width(n, [&](auto width) { select_lines<width()>(steps, ra + px, rb + px, ro + px, n, view.line_b); });
+            else
+                std::memcpy(ro + px, (reach == Coverage::Reach::all ? rb : ra) + px, size_t(n) * sizeof(QRgb));
         });
     }
     return out;
