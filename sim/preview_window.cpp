@@ -4,6 +4,7 @@
 #include "sim/virtual_unit.hpp"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -82,12 +83,58 @@ private:
     OutputPicture m_picture; // m_state at the size last shown, brought up to date as it changes
 };
 
+// The state in words. How big it is follows the length of its lines, not
+// the digits in them (a fixed font's digits are all as wide), so a new level
+// does not make the window lay itself out again.
+class StateLabel : public QLabel {
+public:
+    explicit StateLabel(QWidget *parent)
+        : QLabel(parent)
+    {
+    }
+
+    QSize sizeHint() const override { return hints().size; }
+    QSize minimumSizeHint() const override { return hints().minimum; }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_hints.clear();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    struct Hints {
+        QSize size;
+        QSize minimum;
+    };
+
+    Hints hints() const
+    {
+        QString lines = text();
+        for (QChar &c : lines) {
+            if (c.isDigit())
+                c = QLatin1Char('0');
+        }
+        auto it = m_hints.constFind(lines);
+        if (it == m_hints.constEnd()) {
+            if (m_hints.size() >= 256)
+                m_hints.clear();
+            it = m_hints.insert(lines, {QLabel::sizeHint(), QLabel::minimumSizeHint()});
+        }
+        return *it;
+    }
+
+    mutable QHash<QString, Hints> m_hints; // by the text with every digit a 0
+};
+
 PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)
     : QWidget(parent)
     , m_unit(unit)
     , m_view(new OutputView(this))
     , m_device(new QLabel(this))
-    , m_state(new QLabel(this))
+    , m_state(new StateLabel(this))
     , m_log(new QPlainTextEdit(this))
     , m_frameTimer(new QTimer(this))
 {

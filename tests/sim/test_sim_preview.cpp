@@ -179,8 +179,10 @@ private Q_SLOTS:
         QTRY_VERIFY(window.stateText().contains(last));
         QTRY_VERIFY(window.logText().contains(QStringLiteral("level %1 ").arg(level)));
         QTRY_VERIFY(!window.isAnimating());
-        // About 30 frames a second; the words at most 4 times a second and once more at the end.
-        const int words_at_most = int(seconds * 4) + 3;
+        // About 30 frames a second; the words at most 4 times a second and
+        // once more at the end, each time painted at most twice (the state's
+        // text is laid out as it is first painted, which asks for a repaint).
+        const int words_at_most = 2 * (int(seconds * 4) + 3);
         QVERIFY2(paints.of(parts.output) >= 10, qPrintable(QString::number(paints.of(parts.output))));
         QVERIFY2(paints.of(parts.state) <= words_at_most, qPrintable(QString::number(paints.of(parts.state))));
         QVERIFY2(paints.of(parts.log) <= words_at_most, qPrintable(QString::number(paints.of(parts.log))));
