@@ -189,6 +189,36 @@ private Q_SLOTS:
         QVERIFY(paints.of(parts.state) > 0 && paints.of(parts.log) > 0);
     }
 
+    // The state's words are sized as a plain label of the same text would be.
+    void wordsSizedAsALabel()
+    {
+        sim::VirtualUnit unit({.timing = sim::Timing::Instant});
+        QVERIFY(unit.start());
+        sim::PreviewWindow window(unit);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *words = window.findChild<QLabel *>(QStringLiteral("state"));
+        QVERIFY(words);
+        QLabel plain;
+        plain.setFont(words->font());
+        plain.setAlignment(words->alignment());
+        plain.setTextInteractionFlags(words->textInteractionFlags());
+        sim::UnitState state;
+        state.pattern = 21;
+        const auto texts = {
+            QStringLiteral("Level: 5\nCentre: (10, 0)"), QStringLiteral("Level: 50\nCentre: (1, 0)"),
+            QStringLiteral("Level: 55\nCentre: (1, 0)"), QStringLiteral("Level: 5\nCentre: (10, 0)\nTransition: none"),
+            state.describe(), (state.level = 7, state.describe()),
+            (state.transition = sim::Transition {255, 0, 8, {}, sim::transition_length(8)}, state.describe()),
+        };
+        for (const QString &text : texts) {
+            words->setText(text);
+            plain.setText(text);
+            QCOMPARE(words->sizeHint(), plain.sizeHint());
+            QCOMPARE(words->minimumSizeHint(), plain.minimumSizeHint());
+        }
+    }
+
     void showsALostLine()
     {
         sim::VirtualUnit unit({.timing = sim::Timing::Instant});
