@@ -117,16 +117,18 @@ private:
             if (c.isDigit())
                 c = QLatin1Char('0');
         }
-        auto it = m_hints.constFind(lines);
+        // The words of a show take a few thousand forms at most.
+        const size_t key = qHash(lines);
+        auto it = m_hints.constFind(key);
         if (it == m_hints.constEnd()) {
-            if (m_hints.size() >= 256)
+            if (m_hints.size() >= 4096)
                 m_hints.clear();
-            it = m_hints.insert(lines, {QLabel::sizeHint(), QLabel::minimumSizeHint()});
+            it = m_hints.insert(key, {QLabel::sizeHint(), QLabel::minimumSizeHint()});
         }
         return *it;
     }
 
-    mutable QHash<QString, Hints> m_hints; // by the text with every digit a 0
+    mutable QHash<size_t, Hints> m_hints; // by the text with every digit a 0
 };
 
 PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)

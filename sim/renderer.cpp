@@ -517,6 +517,38 @@ struct MaskView {
             px += count;
         }
     }
+
+    // The first pixel of frame row py whose step is covered, or with
+    // `from_right` the last one; -1 if none is. Runs are tried from that end
+    // and passed over where their tile has no covered step.
+    int edgeCovered(int py, bool from_right) const
+    {
+        const int fy = corner.y() + py;
+        const int w = size.width();
+        for (int px = from_right ? w - 1 : 0; px >= 0 && px < w;) {
+            const int fx = corner.x() + px;
+            const int start = std::max(0, px - fx % ShapeField::kTile);
+            const int end = std::min(w, px - fx % ShapeField::kTile + ShapeField::kTile);
+            switch (line_b.reach(field->range(fx, fy))) {
+            case Coverage::Reach::none:
+                break;
+            case Coverage::Reach::all:
+                return from_right ? end - 1 : start;
+            case Coverage::Reach::some: {
+                const quint8 *steps = field->steps(corner.x() + start, fy);
+                const int n = end - start;
+                const auto covered = [this](quint8 step) { return line_b.covered(step); };
+                const int at = from_right ? n - 1 - int(std::find_if(std::make_reverse_iterator(steps + n), std::make_reverse_iterator(steps), covered) - std::make_reverse_iterator(steps + n))
+                                          : int(std::find_if(steps, steps + n, covered) - steps);
+                if (at >= 0 && at < n)
+                    return start + at;
+                break;
+            }
+            }
+            px = from_right ? start - 1 : end;
+        }
+        return -1;
+    }
 };
 
 MaskView mask_view(const UnitState &state, QSize size, bool reversed)
@@ -569,20 +601,14 @@ QRect inset_box(const UnitState &state, QSize size)
     const MaskView view = mask_view(state, size, false);
     int left = size.width(), top = -1, right = -1, bottom = -1;
     for (int py = 0; py < size.height(); ++py) {
-        view.forEachRun(py, [&](int px, int n, const quint8 *steps, Coverage::Reach reach) {
-            if (reach == Coverage::Reach::none)
-                return;
-            const auto covered = [&view](quint8 step) { return view.covered(step); };
-            const quint8 *first = std::find_if(steps, steps + n, covered);
-            if (first == steps + n)
-                return;
-            const quint8 *last = std::find_if(std::make_reverse_iterator(steps + n), std::make_reverse_iterator(first), covered).base() - 1;
-            left = std::min(left, px + int(first - steps));
-            right = std::max(right, px + int(last - steps));
-            if (top < 0)
-                top = py;
-            bottom = py;
-        });
+        const int first = view.edgeCovered(py, false);
+        if (first < 0)
+            continue;
+        left = std::min(left, first);
+        right = std::max(right, view.edgeCovered(py, true));
+        if (top < 0)
+            top = py;
+        bottom = py;
     }
     return right >= left ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
 }
