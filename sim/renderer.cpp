@@ -503,9 +503,9 @@ struct MaskView {
 
     bool covered(int step) const { return line_b.covered(step); }
 
-    // Calls run(px, count, steps, reach) for the runs of frame row py that
-    // lie in one tile: steps[i] is the step under pixel px + i, and reach
-    // says whether the tile's steps are all covered, none or some.
+    // Calls run(px, count, steps, reach, range) for the runs of frame row py
+    // that lie in one tile: steps[i] is the step under pixel px + i, range
+    // the tile's steps and reach whether they are all covered, none or some.
     template <typename Run>
     void forEachRun(int py, Run run) const
     {
@@ -513,7 +513,8 @@ struct MaskView {
         for (int px = 0; px < size.width();) {
             const int fx = corner.x() + px;
             const int count = std::min(size.width() - px, ShapeField::kTile - fx % ShapeField::kTile);
-            run(px, count, field->steps(fx, fy), line_b.reach(field->range(fx, fy)));
+            const StepRange range = field->range(fx, fy);
+            run(px, count, field->steps(fx, fy), line_b.reach(range), range);
             px += count;
         }
     }
@@ -592,6 +593,15 @@ template <typename Loop>
 auto by_width(int n, Loop loop)
 {
     return n == ShapeField::kTile ? loop(std::integral_constant<int, ShapeField::kTile>()) : loop(std::integral_constant<int, 0>());
+}
+
+// A run of a wipe: copied from one line where its tile is all that line.
+void draw_run(const quint8 *steps, const QRgb *a, const QRgb *b, QRgb *out, int n, Coverage line_b, Coverage::Reach reach)
+{
+    if (reach == Coverage::Reach::some)
+        by_width(n, [&](auto width) { select_lines<width()>(steps, a, b, out, n, line_b); });
+    else
+        std::memcpy(out, reach == Coverage::Reach::all ? b : a, size_t(n) * sizeof(QRgb));
 }
 
 // Picture in picture: the box of the pixels the pattern covers, where LINE
@@ -685,11 +695,8 @@ QImage render_output(const UnitState &state, QSize size)
         const auto *ra = reinterpret_cast<const QRgb *>(a.constScanLine(py));
         const auto *rb = reinterpret_cast<const QRgb *>(b.constScanLine(py));
         auto *ro = reinterpret_cast<QRgb *>(out.scanLine(py));
-        view.forEachRun(py, [&](int px, int n, const quint8 *steps, Coverage::Reach reach) {
-            if (reach == Coverage::Reach::some)
-                by_width(n, [&](auto width) { select_lines<width()>(steps, ra + px, rb + px, ro + px, n, view.line_b); });
-            else
-                std::memcpy(ro + px, (reach == Coverage::Reach::all ? rb : ra) + px, size_t(n) * sizeof(QRgb));
+        view.forEachRun(py, [&](int px, int n, const quint8 *steps, Coverage::Reach reach, StepRange) {
+            draw_run(steps, ra + px, rb + px, ro + px, n, view.line_b, reach);
         });
     }
     return out;
@@ -728,15 +735,24 @@ QRect OutputPicture::show(const UnitState &state, QSize size, qreal ratio)
     const auto inset = [](const UnitState &s) {
         return s.pictureInPicture() && s.level > 0 && s.level < 255 && pattern_by_number(s.pattern);
     };
+    // The same wipe at another level, inside the run.
+    const auto mid_wipe = [](const UnitState &s) {
+        return s.level > 0 && s.level < 255 && pattern_by_number(s.pattern) && !s.pictureInPicture();
+    };
+    UnitState moved = m_state;
+    moved.level = state.level;
     // A box that moves over the same two lines changes only where it was and
-    // where it goes; anything else changes most of the picture.
+    // where it goes; a level that moves, only the tiles where the pattern's
+    // edge was or is; anything else most of the picture.
     QRect changed;
-    if (!inset(state))
-        changed = drawAll(state, size, ratio);
-    else if (kept && inset(m_state) && state.input_a == m_state.input_a && state.input_b == m_state.input_b)
+    if (inset(state) && kept && inset(m_state) && state.input_a == m_state.input_a && state.input_b == m_state.input_b)
         changed = moveInset(state);
-    else
+    else if (inset(state))
         changed = drawInset(state, size, ratio);
+    else if (kept && mid_wipe(state) && mid_wipe(m_state) && same_picture(moved, state))
+        changed = moveLevel(state);
+    else
+        changed = drawAll(state, size, ratio);
     m_state = state;
     return changed;
 }
@@ -746,6 +762,29 @@ QRect OutputPicture::drawAll(const UnitState &state, QSize size, qreal ratio)
     m_image = render_output(state, size);
     m_image.setDevicePixelRatio(ratio);
     return m_image.rect();
+}
+
+QRect OutputPicture::moveLevel(const UnitState &state)
+{
+    const QSize size = m_image.size();
+    const MaskView view = mask_view(state, size, state.modifier);
+    const Coverage before = coverage(m_state.level, m_state.modifier);
+    const QImage a = test_card(state.input_a, size);
+    const QImage b = test_card(state.input_b, size);
+    QRect changed;
+    for (int py = 0; py < size.height(); ++py) {
+        const auto *ra = reinterpret_cast<const QRgb *>(a.constScanLine(py));
+        const auto *rb = reinterpret_cast<const QRgb *>(b.constScanLine(py));
+        auto *ro = reinterpret_cast<QRgb *>(m_image.scanLine(py));
+        view.forEachRun(py, [&](int px, int n, const quint8 *steps, Coverage::Reach reach, StepRange range) {
+            // A tile all one line at both levels is as it was.
+            if (reach != Coverage::Reach::some && reach == before.reach(range))
+                return;
+            draw_run(steps, ra + px, rb + px, ro + px, n, view.line_b, reach);
+            changed |= QRect(px, py, n, 1);
+        });
+    }
+    return changed;
 }
 
 QRect OutputPicture::drawInset(const UnitState &state, QSize size, qreal ratio)
