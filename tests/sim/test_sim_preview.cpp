@@ -2,6 +2,7 @@
 // picture, and a frame timer that runs only while something changes; each
 // part repainted only when what it shows has changed.
 #include "sim/preview_window.hpp"
+#include "sim/renderer.hpp"
 #include "sim/virtual_unit.hpp"
 #include "sim_client.hpp"
 
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -187,6 +189,68 @@ private Q_SLOTS:
         QVERIFY2(paints.of(parts.state) <= words_at_most, qPrintable(QString::number(paints.of(parts.state))));
         QVERIFY2(paints.of(parts.log) <= words_at_most, qPrintable(QString::number(paints.of(parts.log))));
         QVERIFY(paints.of(parts.state) > 0 && paints.of(parts.log) > 0);
+    }
+
+    // Frame after frame only the part that changed is repainted: what the
+    // window shows at the end is the picture of the last state all the same.
+    void screenShowsTheLastState_data()
+    {
+        QTest::addColumn<QByteArray>("setUp");
+        QTest::addColumn<QList<QByteArray>>("run");
+        const auto level = [](int value) {
+            QByteArray packet = hex("81 01 03 21 02 11 00 00 00 00 FF");
+            packet[6] = char(value >> 4);
+            packet[7] = char(value & 0x0F);
+            return packet;
+        };
+        const auto centre = [](int x, int y) {
+            const auto code = [](int v) { return char(v < 0 ? 0x40 | -v : v); };
+            QByteArray packet = hex("81 01 03 23 02 1F 00 00 FF");
+            packet[6] = code(x);
+            packet[7] = code(y);
+            return packet;
+        };
+        QList<QByteArray> falling, travelling, inset;
+        for (int v = 250; v > 60; v -= 3)
+            falling << level(v);
+        for (int x = -60; x <= 60; x += 4)
+            travelling << centre(x, x / 3);
+        for (int x = -50; x <= 50; x += 5)
+            inset << (centre(x, -x / 2) + level(200 - x));
+        const QByteArray circle = hex("81 01 03 23 02 01 02 04 FF");
+        QTest::newRow("a level run") << circle << falling;
+        QTest::newRow("a travelling centre") << circle + level(150) << travelling;
+        QTest::newRow("picture in picture") << hex("81 01 03 43 02 01 FF 81 01 03 41 00 40 03 03 FF 81 01 03 23 02 01 00 0F FF") << inset;
+        QTest::newRow("the unit's own transition") << hex("81 01 03 23 02 01 02 00 FF") << QList<QByteArray> {hex("81 01 03 21 02 11 00 00 01 00 FF")};
+    }
+
+    void screenShowsTheLastState()
+    {
+        QFETCH(QByteArray, setUp);
+        QFETCH(QList<QByteArray>, run);
+        sim::VirtualUnit unit({.timing = sim::Timing::Instant});
+        QVERIFY(unit.start());
+        sim::PreviewWindow window(unit);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const Parts parts = parts_of(window);
+        SimClient client(unit.devicePath());
+        client.send(setUp);
+        QTest::qWait(100);
+        for (const QByteArray &packet : run) {
+            client.send(packet);
+            QTest::qWait(15);
+        }
+        QTRY_VERIFY(!window.isAnimating());
+
+        const QSize fitted = sim::kOutputSize.scaled(parts.output->size(), Qt::KeepAspectRatio);
+        const QRect target(parts.output->mapTo(&window, QPoint((parts.output->width() - fitted.width()) / 2,
+                                                              (parts.output->height() - fitted.height()) / 2)),
+                           fitted);
+        // The offscreen screen gives what was painted into the window.
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage().copy(target);
+        const QImage expected = sim::render_output(unit.state(), fitted);
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
     }
 
     // The state's words are sized as a plain label of the same text would be.
