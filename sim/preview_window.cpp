@@ -50,8 +50,10 @@ public:
         const qreal ratio = devicePixelRatioF();
         const QRect target = pictureRect();
         const QRect changed = m_picture.show(m_state, (QSizeF(target.size()) * ratio).toSize(), ratio);
-        if (!changed.isEmpty())
-            update(QRectF(QPointF(changed.topLeft()) / ratio, QSizeF(changed.size()) / ratio).translated(target.topLeft()).toAlignedRect());
+        if (!changed.isEmpty()) {
+            const QRectF logical(QPointF(changed.topLeft()) / ratio, QSizeF(changed.size()) / ratio);
+            update(logical.translated(target.topLeft()).toAlignedRect());
+        }
     }
 
     QSize sizeHint() const override { return kOutputSize; }
@@ -215,8 +217,8 @@ void PreviewWindow::refresh()
     const UnitState state = m_unit.state();
     m_view->setState(state);
 
-    // New words make the window lay itself out again, which costs more than
-    // the picture: they are shown at once after a quiet spell, and then a few
+    // New words are laid out and painted again, which costs more than the
+    // picture: they are shown at once after a quiet spell, and then a few
     // times a second for as long as the unit keeps changing.
     const bool words_stale = m_logWaiting || !m_wordsShown || *m_wordsShown != state || connected != m_connected;
     const bool words_due = !m_wordsTime.isValid() || m_wordsTime.elapsed() >= kWordsIntervalMs;

@@ -47,7 +47,7 @@ private:
     std::optional<UnitState> m_framed;     // the state at the last frame
     std::optional<UnitState> m_wordsShown; // the state the words describe
     QElapsedTimer m_wordsTime;            // since the words were last shown
-    bool m_logWaiting = false;            // the unit has logged since then
+    bool m_logWaiting = false;            // the unit has reported a change since then
     quint64 m_nextSerial = 1;
     bool m_connected = false;
 };

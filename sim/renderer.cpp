@@ -340,6 +340,12 @@ bool follows_the_centre(Shape shape)
     }
 }
 
+// The lowest and highest step in a tile.
+struct StepRange {
+    int low = 255;
+    int high = 0;
+};
+
 // A shape computed for a frame size: for every point of a field twice the
 // frame's size, the level step from which the pattern covers it. A frame is
 // then a window into the field, moved by the centre, compared with the
@@ -351,12 +357,6 @@ bool follows_the_centre(Shape shape)
 // 255 − level), that is when t > 255 · d / max; with u = ⌊255 · d / max⌋
 // (255 at most) that is exactly t > u, and for the reversed form, which
 // covers d ≥ max · (255 − t) / 255, exactly u ≥ 255 − t.
-// The lowest and highest step in a tile.
-struct StepRange {
-    int low = 255;
-    int high = 0;
-};
-
 class ShapeField {
 public:
     static constexpr int kTile = 64; // a tile's steps fill one 4 KiB page
@@ -400,7 +400,10 @@ public:
     }
 
     // The steps of the tile that holds field point (fx, fy).
-    StepRange range(int fx, int fy) const { return m_ranges[size_t(fy / kTile) * size_t(m_tilesAcross) + size_t(fx / kTile)]; }
+    StepRange range(int fx, int fy) const
+    {
+        return m_ranges[size_t(fy / kTile) * size_t(m_tilesAcross) + size_t(fx / kTile)];
+    }
 
 private:
     void fill(int tx, int ty)
@@ -539,7 +542,9 @@ struct MaskView {
                 const quint8 *steps = field->steps(corner.x() + start, fy);
                 const int n = end - start;
                 const auto covered = [this](quint8 step) { return line_b.covered(step); };
-                const int at = from_right ? n - 1 - int(std::find_if(std::make_reverse_iterator(steps + n), std::make_reverse_iterator(steps), covered) - std::make_reverse_iterator(steps + n))
+                const auto back = std::make_reverse_iterator(steps + n);
+                const auto front = std::make_reverse_iterator(steps);
+                const int at = from_right ? n - 1 - int(std::find_if(back, front, covered) - back)
                                           : int(std::find_if(steps, steps + n, covered) - steps);
                 if (at >= 0 && at < n)
                     return start + at;
@@ -592,11 +597,14 @@ void select_lines(const quint8 *__restrict steps, const QRgb *__restrict a, cons
 template <typename Loop>
 auto by_width(int n, Loop loop)
 {
-    return n == ShapeField::kTile ? loop(std::integral_constant<int, ShapeField::kTile>()) : loop(std::integral_constant<int, 0>());
+    if (n == ShapeField::kTile)
+        return loop(std::integral_constant<int, ShapeField::kTile>());
+    return loop(std::integral_constant<int, 0>());
 }
 
 // A run of a wipe: copied from one line where its tile is all that line.
-void draw_run(const quint8 *steps, const QRgb *a, const QRgb *b, QRgb *out, int n, Coverage line_b, Coverage::Reach reach)
+void draw_run(const quint8 *steps, const QRgb *a, const QRgb *b, QRgb *out, int n, Coverage line_b,
+              Coverage::Reach reach)
 {
     if (reach == Coverage::Reach::some)
         by_width(n, [&](auto width) { select_lines<width()>(steps, a, b, out, n, line_b); });
@@ -805,8 +813,9 @@ QRect OutputPicture::moveInset(const UnitState &state)
         return {};
     // LINE A again where the inset was, then the inset where it is now.
     const QImage a = test_card(state.input_a, size);
+    const int left = int(sizeof(QRgb)) * m_inset.left();
     for (int y = m_inset.top(); y <= m_inset.bottom(); ++y)
-        std::memcpy(m_image.scanLine(y) + 4 * m_inset.left(), a.constScanLine(y) + 4 * m_inset.left(), size_t(4 * m_inset.width()));
+        std::memcpy(m_image.scanLine(y) + left, a.constScanLine(y) + left, sizeof(QRgb) * size_t(m_inset.width()));
     draw_inset(m_image, test_card(state.input_b, size), box);
     const QRect changed = m_inset | box;
     m_inset = box;
