@@ -1,6 +1,7 @@
 // The preview figure's reference: a window of the preview's size that draws
 // test card 1 scaled into it at the preview's frame rate, for as long as it
 // runs.
+#include "sim/preview_window.hpp"
 #include "sim/renderer.hpp"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ public:
     CardWindow()
     {
         setWindowTitle(QStringLiteral("test card"));
-        resize(1100, 700); // the preview's size
+        resize(sim::kPreviewSize);
         connect(&m_timer, &QTimer::timeout, this, [this] { update(); });
         m_timer.start(kFrameMs);
     }

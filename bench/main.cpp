@@ -78,7 +78,7 @@ int main(int argc, char **argv)
         rows.insert(rows.end(), start.begin(), start.end());
     }
     if (wanted(6)) {
-        progress("6. preview cost under X (about 30 s)");
+        progress("6. preview cost under X (about 25 s)");
         rows.push_back(bench::preview_cost(parser.value(unit)));
     }
     if (wanted(7)) {

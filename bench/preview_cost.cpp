@@ -7,6 +7,7 @@
 
 #include "bench/figures.hpp"
 #include "serial/link.hpp"
+#include "sim/preview_window.hpp"
 #include "sim/virtual_unit.hpp"
 #include "tests/support/raw_line.hpp"
 
@@ -120,6 +121,8 @@ std::optional<pid_t> child_named(pid_t parent, const QByteArray &command)
 class Program {
 public:
     Program(const QString &program, const QStringList &arguments, bool on_screen)
+        : m_name(QFile::encodeName(QFileInfo(program).fileName()).left(15)) // as /proc gives it
+        , m_onScreen(on_screen)
     {
         m_process.setStandardErrorFile(QProcess::nullDevice());
         if (on_screen)
@@ -128,21 +131,17 @@ public:
             m_process.start(program, arguments);
         if (!m_process.waitForStarted(5000))
             return;
-        const QByteArray name = QFile::encodeName(QFileInfo(program).fileName()).left(15);
         const Clock::time_point give_up = Clock::now() + 10s;
         while (Clock::now() < give_up && !(m_pid && (!on_screen || m_server))) {
-            if (on_screen) {
-                m_pid = child_named(pid_t(m_process.processId()), name);
-                m_server = child_named(pid_t(m_process.processId()), "Xvfb");
-            } else {
-                m_pid = pid_t(m_process.processId());
-            }
+            findProcesses();
             std::this_thread::sleep_for(20ms);
         }
     }
     ~Program()
     {
         // The window manager's script ends with its command.
+        if (!m_pid)
+            findProcesses();
         if (m_pid)
             ::kill(*m_pid, SIGTERM);
         if (!m_process.waitForFinished(5000))
@@ -162,12 +161,27 @@ public:
     double serverCpu() const { return m_server ? cpu_seconds(*m_server) : std::nan(""); }
 
 private:
+    void findProcesses()
+    {
+        const auto started = pid_t(m_process.processId());
+        if (started <= 0) // never started, or already ended
+            return;
+        if (!m_onScreen) {
+            m_pid = started;
+            return;
+        }
+        m_pid = child_named(started, m_name);
+        m_server = child_named(started, "Xvfb");
+    }
+
+    QByteArray m_name;
+    bool m_onScreen;
     QProcess m_process;
     std::optional<pid_t> m_pid;
     std::optional<pid_t> m_server;
 };
 
-// What each process used over one pass of the runs, as a share of a core.
+// What each process used over the measured passes, as a share of a core.
 struct Shares {
     double windowed = 0;
     double headless = 0;
@@ -203,6 +217,10 @@ Row preview_cost(const QString &unit_program)
     }
     test_support::RawLine windowed_line(windowed.firstLine());
     test_support::RawLine headless_line(headless.firstLine());
+    if (!windowed_line.isOpen() || !headless_line.isOpen()) {
+        row.ours = QStringLiteral("could not open kinewipe-unit's device");
+        return row;
+    }
 
     // The first pass draws every shape once (its field built), and is not counted.
     Shares shares;
@@ -239,8 +257,8 @@ Row preview_cost(const QString &unit_program)
                                 "%3 run on it as the panel sent them, each step at its recorded time or once the "
                                 "replies before it are in: %4 passes, %5 s, after a first pass that draws every shape "
                                 "once.")
-                     .arg(1100)
-                     .arg(700)
+                     .arg(sim::kPreviewSize.width())
+                     .arg(sim::kPreviewSize.height())
                      .arg(motions.join(QStringLiteral(", ")))
                      .arg(kPasses)
                      .arg(shares.seconds, 0, 'f', 1)

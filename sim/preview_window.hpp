@@ -15,6 +15,9 @@ class QTimer;
 
 namespace sim {
 
+// The window's size where the screen has room for it.
+inline constexpr QSize kPreviewSize {1100, 700};
+
 class VirtualUnit;
 class OutputView;
 
@@ -25,7 +28,7 @@ public:
 
     // Sized to `wanted`, or less where the free area of the screen is
     // smaller (a high scale factor), and centred in it.
-    void placeInside(const QRect &available, QSize wanted = {1100, 700});
+    void placeInside(const QRect &available, QSize wanted = kPreviewSize);
 
     // True while the picture is being redrawn about 30 times a second.
     bool isAnimating() const;
