@@ -56,6 +56,21 @@ Parts parts_of(const sim::PreviewWindow &window)
             window.findChild<QPlainTextEdit *>(QStringLiteral("log"))->viewport()};
 }
 
+// A virtual unit answering at once, its window on the screen, and the
+// panel's end of its line.
+struct ShownUnit {
+    sim::VirtualUnit unit {{.timing = sim::Timing::Instant}};
+    bool started = unit.start();
+    sim::PreviewWindow window {unit};
+    SimClient client {unit.devicePath()};
+
+    bool show()
+    {
+        window.show();
+        return started && QTest::qWaitForWindowExposed(&window) && client.isOpen();
+    }
+};
+
 } // namespace
 
 class TestSimPreview : public QObject {
@@ -113,14 +128,11 @@ private Q_SLOTS:
     // the words alone; a new level repaints the picture.
     void repaintsOnlyWhatChanged()
     {
-        sim::VirtualUnit unit({.timing = sim::Timing::Instant});
-        QVERIFY(unit.start());
-        sim::PreviewWindow window(unit);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownUnit preview;
+        QVERIFY(preview.show());
+        auto &[unit, started, window, client] = preview;
         const Parts parts = parts_of(window);
         QVERIFY(parts.output && parts.state);
-        SimClient client(unit.devicePath());
         client.send(hex("81 01 03 23 02 01 02 04 FF 81 01 03 21 02 11 0C 08 00 00 FF")); // a circle at level 200
         QTRY_VERIFY(window.stateText().contains(QLatin1StringView("Level: 200")));
         QTRY_VERIFY(!window.isAnimating());
@@ -154,13 +166,10 @@ private Q_SLOTS:
     // and the words a few times a second; the last state is always shown.
     void wordsKeepUpWithoutFollowingEveryFrame()
     {
-        sim::VirtualUnit unit({.timing = sim::Timing::Instant});
-        QVERIFY(unit.start());
-        sim::PreviewWindow window(unit);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownUnit preview;
+        QVERIFY(preview.show());
+        auto &[unit, started, window, client] = preview;
         const Parts parts = parts_of(window);
-        SimClient client(unit.devicePath());
         client.send(hex("81 01 03 23 02 01 02 04 FF"));
         QTRY_VERIFY(!window.isAnimating());
 
@@ -228,13 +237,10 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, setUp);
         QFETCH(QList<QByteArray>, run);
-        sim::VirtualUnit unit({.timing = sim::Timing::Instant});
-        QVERIFY(unit.start());
-        sim::PreviewWindow window(unit);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ShownUnit preview;
+        QVERIFY(preview.show());
+        auto &[unit, started, window, client] = preview;
         const Parts parts = parts_of(window);
-        SimClient client(unit.devicePath());
         client.send(setUp);
         QTest::qWait(100);
         for (const QByteArray &packet : run) {
@@ -256,12 +262,9 @@ private Q_SLOTS:
     // The state's words are sized as a plain label of the same text would be.
     void wordsSizedAsALabel()
     {
-        sim::VirtualUnit unit({.timing = sim::Timing::Instant});
-        QVERIFY(unit.start());
-        sim::PreviewWindow window(unit);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *words = window.findChild<QLabel *>(QStringLiteral("state"));
+        ShownUnit preview;
+        QVERIFY(preview.show());
+        auto *words = preview.window.findChild<QLabel *>(QStringLiteral("state"));
         QVERIFY(words);
         QLabel plain;
         plain.setFont(words->font());
