@@ -39,8 +39,6 @@ public:
 
     void setState(const UnitState &state)
     {
-        if (same_picture(state, m_state))
-            return;
         m_state = state;
         const QWindow *shown = window()->windowHandle();
         if (!shown || !shown->isExposed()) {
