@@ -110,7 +110,8 @@ std::optional<pid_t> child_named(pid_t parent, const QByteArray &command)
         const qsizetype open = line.indexOf('(');
         const qsizetype close = line.lastIndexOf(')');
         const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        if (open > 0 && fields.size() > 1 && fields[1].toInt() == parent && line.mid(open + 1, close - open - 1) == command)
+        const bool named = open > 0 && line.mid(open + 1, close - open - 1) == command;
+        if (named && fields.size() > 1 && fields[1].toInt() == parent)
             return pid;
     }
     return std::nullopt;
@@ -253,8 +254,8 @@ Row preview_cost(const QString &unit_program)
     QStringList motions;
     for (int motion : kMotions)
         motions << QString::number(motion);
-    row.notes << QStringLiteral("kinewipe-unit (unit timing) with its %1×%2 window on Xvfb with openbox, while motions "
-                                "%3 run on it as the panel sent them, each step at its recorded time or once the "
+    row.notes << QStringLiteral("kinewipe-unit (unit timing) with its %1×%2 window on Xvfb with openbox, while "
+                                "motions %3 run on it as the panel sent them, each step at its recorded time or once the "
                                 "replies before it are in: %4 passes, %5 s, after a first pass that draws every shape "
                                 "once.")
                      .arg(sim::kPreviewSize.width())

@@ -229,8 +229,11 @@ private Q_SLOTS:
         const QByteArray circle = hex("81 01 03 23 02 01 02 04 FF");
         QTest::newRow("a level run") << circle << falling;
         QTest::newRow("a travelling centre") << circle + level(150) << travelling;
-        QTest::newRow("picture in picture") << hex("81 01 03 43 02 01 FF 81 01 03 41 00 40 03 03 FF 81 01 03 23 02 01 00 0F FF") << inset;
-        QTest::newRow("the unit's own transition") << hex("81 01 03 23 02 01 02 00 FF") << QList<QByteArray> {hex("81 01 03 21 02 11 00 00 01 00 FF")};
+        // LINE B setting 1 and the 0x41 set-up, then the rectangle.
+        const QByteArray inset_on = hex("81 01 03 43 02 01 FF 81 01 03 41 00 40 03 03 FF 81 01 03 23 02 01 00 0F FF");
+        QTest::newRow("picture in picture") << inset_on << inset;
+        QTest::newRow("the unit's own transition")
+            << hex("81 01 03 23 02 01 02 00 FF") << QList<QByteArray> {hex("81 01 03 21 02 11 00 00 01 00 FF")};
     }
 
     void screenShowsTheLastState()

@@ -255,10 +255,12 @@ private Q_SLOTS:
         QTest::newRow("a set-up packet") << mid << with(mid, [](auto &s) { s.setup00 = "\x02"; }) << true;
         QTest::newRow("the address") << mid << with(mid, [](auto &s) { s.address = 3; }) << true;
         QTest::newRow("LINE A settings") << mid << with(mid, [](auto &s) { s.line_setting_a = 2; }) << true;
-        QTest::newRow("a transition under way") << mid << with(mid, [](auto &s) { s.transition = sim::Transition {255, 0, 1, {}, 250ms}; }) << true;
+        QTest::newRow("a transition under way")
+            << mid << with(mid, [](auto &s) { s.transition = sim::Transition {255, 0, 1, {}, 250ms}; }) << true;
         const sim::UnitState top = wipe(21, 255);
         QTest::newRow("pattern at 255") << top << with(top, [](auto &s) { s.pattern = 18; }) << true;
-        QTest::newRow("centre and form at 255") << top << with(top, [](auto &s) { s.centre_x = 40; s.modifier = true; }) << true;
+        QTest::newRow("centre and form at 255")
+            << top << with(top, [](auto &s) { s.centre_x = 40; s.modifier = true; }) << true;
         QTest::newRow("LINE B at 255") << top << with(top, [](auto &s) { s.input_b = 3; }) << true;
         QTest::newRow("LINE A at 0") << wipe(21, 0) << with(wipe(21, 0), [](auto &s) { s.input_a = 3; }) << true;
         QTest::newRow("centre of the mix") << wipe(0, 90) << wipe(0, 90, true, 30, 30) << true;
@@ -302,8 +304,8 @@ private Q_SLOTS:
         const QSize size(1000, 750);
         QList<sim::UnitState> states;
         for (int pattern : {21, 15, 20, 11, 25, 9})
-            for (const QPoint &centre : {QPoint(63, 63), QPoint(-63, -63), QPoint(63, -63), QPoint(-63, 63), QPoint(7, -3)})
-                states << wipe(pattern, 100, pattern % 2, centre.x(), centre.y());
+            for (const QPoint &c : {QPoint(63, 63), QPoint(-63, -63), QPoint(63, -63), QPoint(-63, 63), QPoint(7, -3)})
+                states << wipe(pattern, 100, pattern % 2, c.x(), c.y());
         const auto render_all = [&](bool reversed) {
             QList<QImage> out(states.size());
             std::thread([&] {
@@ -344,7 +346,10 @@ private Q_SLOTS:
             case 1: state.centre_x = pick(-63, 63); state.centre_y = pick(-63, 63); break;
             case 2: state.modifier = !state.modifier; break;
             case 3: state.input_b = pick(1, 3); break;
-            case 4: state.line_setting_b = 1 - state.line_setting_b; state.setup41 = QByteArray::fromHex("00400303"); break;
+            case 4:
+                state.line_setting_b = 1 - state.line_setting_b;
+                state.setup41 = QByteArray::fromHex("00400303");
+                break;
             case 5: state.level = pick(0, 1) * 255; break;
             case 6: if (step > 200) { size = QSize(200, 150); ratio = 2; } break;
             default: state.level = std::clamp(state.level + pick(-12, 12), 0, 255); break;
