@@ -255,9 +255,9 @@ Row preview_cost(const QString &unit_program)
     for (int motion : kMotions)
         motions << QString::number(motion);
     row.notes << QStringLiteral("kinewipe-unit (unit timing) with its %1×%2 window on Xvfb with openbox, while "
-                                "motions %3 run on it as the panel sent them, each step at its recorded time or once the "
-                                "replies before it are in: %4 passes, %5 s, after a first pass that draws every shape "
-                                "once.")
+                                "motions %3 run on it as the panel sent them, each step at its recorded time or once "
+                                "the replies before it are in: %4 passes, %5 s, after a first pass that draws every "
+                                "shape once.")
                      .arg(sim::kPreviewSize.width())
                      .arg(sim::kPreviewSize.height())
                      .arg(motions.join(QStringLiteral(", ")))
