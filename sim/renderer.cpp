@@ -522,6 +522,16 @@ struct MaskView {
         }
     }
 
+    // Whether the pixels [px, px + n) of frame row py are all covered, none
+    // or some, by what their tiles hold (a run lies in two tiles at most).
+    Coverage::Reach reachOver(int px, int n, int py) const
+    {
+        const int fy = corner.y() + py;
+        const Coverage::Reach first = line_b.reach(field->range(corner.x() + px, fy));
+        const Coverage::Reach last = line_b.reach(field->range(corner.x() + px + n - 1, fy));
+        return first == last ? first : Coverage::Reach::some;
+    }
+
     // The first pixel of frame row py whose step is covered, or with
     // `from_right` the last one; -1 if none is. Runs are tried from that end
     // and passed over where their tile has no covered step.
@@ -743,14 +753,16 @@ QRect OutputPicture::show(const UnitState &state, QSize size, qreal ratio)
     const auto inset = [](const UnitState &s) {
         return s.pictureInPicture() && s.level > 0 && s.level < 255 && pattern_by_number(s.pattern);
     };
-    // The same wipe at another level, inside the run.
+    // The same wipe at another level or centre, inside the run.
     const auto mid_wipe = [](const UnitState &s) {
         return s.level > 0 && s.level < 255 && pattern_by_number(s.pattern) && !s.pictureInPicture();
     };
     UnitState moved = m_state;
     moved.level = state.level;
+    moved.centre_x = state.centre_x;
+    moved.centre_y = state.centre_y;
     // A box that moves over the same two lines changes only where it was and
-    // where it goes; a level that moves, only the tiles where the pattern's
+    // where it goes; a wipe that moves on, only the tiles where the pattern's
     // edge was or is; anything else most of the picture.
     QRect changed;
     if (inset(state) && kept && inset(m_state) && state.input_a == m_state.input_a && state.input_b == m_state.input_b)
@@ -758,7 +770,7 @@ QRect OutputPicture::show(const UnitState &state, QSize size, qreal ratio)
     else if (inset(state))
         changed = drawInset(state, size, ratio);
     else if (kept && mid_wipe(state) && mid_wipe(m_state) && same_picture(moved, state))
-        changed = moveLevel(state);
+        changed = moveWipe(state);
     else
         changed = drawAll(state, size, ratio);
     m_state = state;
@@ -772,11 +784,11 @@ QRect OutputPicture::drawAll(const UnitState &state, QSize size, qreal ratio)
     return m_image.rect();
 }
 
-QRect OutputPicture::moveLevel(const UnitState &state)
+QRect OutputPicture::moveWipe(const UnitState &state)
 {
     const QSize size = m_image.size();
     const MaskView view = mask_view(state, size, state.modifier);
-    const Coverage before = coverage(m_state.level, m_state.modifier);
+    const MaskView before = mask_view(m_state, size, m_state.modifier);
     const QImage a = test_card(state.input_a, size);
     const QImage b = test_card(state.input_b, size);
     QRect changed;
@@ -784,9 +796,9 @@ QRect OutputPicture::moveLevel(const UnitState &state)
         const auto *ra = reinterpret_cast<const QRgb *>(a.constScanLine(py));
         const auto *rb = reinterpret_cast<const QRgb *>(b.constScanLine(py));
         auto *ro = reinterpret_cast<QRgb *>(m_image.scanLine(py));
-        view.forEachRun(py, [&](int px, int n, const quint8 *steps, Coverage::Reach reach, StepRange range) {
-            // A tile all one line at both levels is as it was.
-            if (reach != Coverage::Reach::some && reach == before.reach(range))
+        view.forEachRun(py, [&](int px, int n, const quint8 *steps, Coverage::Reach reach, StepRange) {
+            // Pixels all one line, and that line before, are as they were.
+            if (reach != Coverage::Reach::some && reach == before.reachOver(px, n, py))
                 return;
             draw_run(steps, ra + px, rb + px, ro + px, n, view.line_b, reach);
             changed |= QRect(px, py, n, 1);

@@ -30,7 +30,8 @@ bool same_picture(const UnitState &a, const UnitState &b);
 // The output picture kept from one state to the next, as a preview shows
 // it, with the part each new state changed: nothing where the picture stays
 // the same, the inset's old and new box where picture in picture moves it,
-// the tiles along the pattern's edge where the level moves, else all of it.
+// the tiles along the pattern's edge where the level or the centre moves,
+// else all of it.
 class OutputPicture {
 public:
     // Brings the picture to `state` at `size` in pixels, for a screen of
@@ -43,7 +44,7 @@ private:
     QRect drawAll(const UnitState &state, QSize size, qreal ratio);
     QRect drawInset(const UnitState &state, QSize size, qreal ratio);
     QRect moveInset(const UnitState &state);
-    QRect moveLevel(const UnitState &state);
+    QRect moveWipe(const UnitState &state);
 
     UnitState m_state;
     QImage m_image;
