@@ -17,7 +17,8 @@
 int main(int argc, char **argv)
 {
     // The figures must not depend on a desktop being there, nor on its
-    // compositor: every window here and in the programs started is offscreen.
+    // compositor: every window here and in the programs started is offscreen,
+    // but for the preview's, which is measured on an X server of its own.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kinewipe-bench"));
@@ -33,7 +34,9 @@ int main(int argc, char **argv)
                                   QStringLiteral("path"), QStringLiteral(KINEWIPE_BENCH_BARE));
     const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Measure only figure <n> (1 to 10)."),
                                   QStringLiteral("n"));
-    parser.addOptions({output, kinewipe, bare, only});
+    const QCommandLineOption unit(QStringLiteral("unit"), QStringLiteral("The kinewipe-unit program to start."),
+                                  QStringLiteral("path"), QStringLiteral(KINEWIPE_BENCH_UNIT));
+    parser.addOptions({output, kinewipe, bare, unit, only});
     parser.process(application);
     const int chosen = parser.isSet(only) ? parser.value(only).toInt() : 0;
     const auto wanted = [chosen](int figure) { return chosen == 0 || chosen == figure; };
@@ -75,8 +78,8 @@ int main(int argc, char **argv)
         rows.insert(rows.end(), start.begin(), start.end());
     }
     if (wanted(6)) {
-        progress("6. preview cost (about 9 s)");
-        rows.push_back(bench::preview_cost());
+        progress("6. preview cost under X (about 25 s)");
+        rows.push_back(bench::preview_cost(parser.value(unit)));
     }
     if (wanted(7)) {
         progress("7. remote STOP latency (about 15 s)");

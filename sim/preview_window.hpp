@@ -15,6 +15,9 @@ class QTimer;
 
 namespace sim {
 
+// The window's size where the screen has room for it.
+inline constexpr QSize kPreviewSize {1100, 700};
+
 class VirtualUnit;
 class OutputView;
 
@@ -25,7 +28,7 @@ public:
 
     // Sized to `wanted`, or less where the free area of the screen is
     // smaller (a high scale factor), and centred in it.
-    void placeInside(const QRect &available, QSize wanted = {1100, 700});
+    void placeInside(const QRect &available, QSize wanted = kPreviewSize);
 
     // True while the picture is being redrawn about 30 times a second.
     bool isAnimating() const;
@@ -35,6 +38,8 @@ public:
 private:
     void onUnitChanged();
     void refresh();
+    // The state in words, the device and the log's new lines.
+    void showWords(const UnitState &state, bool connected);
 
     VirtualUnit &m_unit;
     OutputView *m_view;
@@ -42,8 +47,10 @@ private:
     QLabel *m_state;
     QPlainTextEdit *m_log;
     QTimer *m_frameTimer;
-    std::optional<UnitState> m_shown;
-    QElapsedTimer m_textShown;
+    std::optional<UnitState> m_framed;     // the state at the last frame
+    std::optional<UnitState> m_wordsShown; // the state the words describe
+    QElapsedTimer m_wordsTime;            // since the words were last shown
+    bool m_logWaiting = false;            // the unit has reported a change since then
     quint64 m_nextSerial = 1;
     bool m_connected = false;
 };
