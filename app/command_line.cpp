@@ -88,8 +88,15 @@ ParseResult parse_command_line(const QStringList &arguments)
         QStringLiteral("lang"),
         QStringLiteral("The panel's language for this run: ja (Japanese, the default) or en (English)."),
         QStringLiteral("LANG"));
+    const QCommandLineOption show_option(QStringLiteral("show"), QStringLiteral("Open the show FILE in the cue list at start."),
+                                         QStringLiteral("FILE"));
+    const QCommandLineOption go_all_option(
+        QStringLiteral("go-all"),
+        QStringLiteral("With --show: play every cue in order, print each cue's expected and measured time, exit."));
+    const QCommandLineOption headless_option(QStringLiteral("headless"),
+                                             QStringLiteral("With --go-all: show no window."));
     parser.addOptions({port_option, list_option, simulate_option, demo_option, out_option, remote_option, token_option,
-                       osc_option, osc_allow_option, lang_option});
+                       osc_option, osc_allow_option, lang_option, show_option, go_all_option, headless_option});
 
     // Without an application object Qt cannot name the program itself.
     const QString usage = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("kinewipe"));
@@ -146,6 +153,17 @@ ParseResult parse_command_line(const QStringList &arguments)
         if (!options.language)
             return fail(QStringLiteral("--lang needs ja or en, not '%1'").arg(parser.value(lang_option)));
     }
+    options.show_file = parser.value(show_option);
+    if (parser.isSet(show_option) && options.show_file.isEmpty())
+        return fail(QStringLiteral("--show needs a show file, for example --show examples/show.json"));
+    options.go_all = parser.isSet(go_all_option);
+    options.headless = parser.isSet(headless_option);
+    if (options.go_all && options.show_file.isEmpty())
+        return fail(QStringLiteral("--go-all plays a show; add --show FILE"));
+    if (options.headless && !options.go_all)
+        return fail(QStringLiteral("--headless goes with --go-all"));
+    if (options.demo_motion != 0 && !options.show_file.isEmpty())
+        return fail(QStringLiteral("--demo and --show cannot be used together"));
     result.options = options;
     return result;
 }

@@ -22,6 +22,9 @@ struct Options {
     QString osc;            // --osc [ADDR:]PORT
     QStringList osc_allow;  // --osc-allow: senders heard on an address other than loopback
     std::optional<ui::Language> language; // --lang, for this run; none: the remembered one
+    QString show_file;      // --show: the show opened at start
+    bool go_all = false;    // --go-all: play the whole show, then exit
+    bool headless = false;  // --headless: no window on the screen (with --go-all)
 };
 
 struct ParseResult {

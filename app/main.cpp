@@ -2,6 +2,7 @@
 #include "app/command_line.hpp"
 #include "app/demo.hpp"
 #include "app/quit_on_signals.hpp"
+#include "app/show_parts.hpp"
 #include "assets/pictures.hpp"
 #include "platform/serial_driver.hpp"
 #include "remote/remote.hpp"
@@ -96,6 +97,8 @@ int main(int argc, char **argv)
     }
     const app::Options &options = *parsed.options;
 
+    if (options.headless)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (options.demo_motion != 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen"); // the demo only writes pictures
         // Where they go is checked before the run, not after it.
@@ -153,17 +156,20 @@ int main(int argc, char **argv)
     app::quit_on_signals(form);
     remote::Remote remote(session);
     const QString remote_problem = remote.start(remote::merged(
-        remote::read_config(), {.http = options.remote, .token = options.remote_token, .osc = options.osc, .osc_allow = options.osc_allow, .token_problem = {}}));
+        remote::read_config(), {.http = options.remote, .token = options.remote_token, .osc = options.osc, .osc_allow = options.osc_allow, .token_problem = {}, .hosts = {}, .unreadable = {}}));
     if (!remote_problem.isEmpty()) {
         std::fprintf(stderr, "kinewipe: %s\n", qPrintable(remote_problem));
         return 2;
     }
+    app::ShowParts show(form, !options.show_file.isEmpty() && !options.headless);
+    if (!options.show_file.isEmpty() && !show.open(options.show_file))
+        return 2;
     bool unloaded = false;
     QObject::connect(&form, &ui::Form1::unloaded, &application, [&unloaded] {
         unloaded = true;
         QCoreApplication::quit();
     });
-    if (unit && options.demo_motion == 0) {
+    if (unit && options.demo_motion == 0 && !options.headless) {
         preview = std::make_unique<sim::PreviewWindow>(*unit);
         preview->setBuiltIn(true);
         preview->show();
@@ -181,8 +187,11 @@ int main(int argc, char **argv)
     form.Form_Load();
     if (preview)
         place_side_by_side(form, *preview);
+    show.placeBesidePanel(preview.get());
     // Ended by a signal: the conventional 128 + its number, once the port is closed.
     const auto exit_code = [](int code) { return app::quit_signal() != 0 ? 128 + app::quit_signal() : code; };
+    if (options.go_all)
+        return exit_code(unloaded ? 1 : show.goAll());
     if (options.demo_motion != 0)
         return exit_code(app::run_demo(form, *unit, options.demo_motion, options.out_dir));
     if (unloaded) // closed while it was starting up

@@ -38,8 +38,12 @@ Row step_overhead(const std::vector<Step> &rotation_steps);
 
 Row stop_latency();
 Row remote_stop_latency();
+std::vector<Row> watched_runs();
 Row ser2net_step_overhead();
 Row ser2net_unit_timing();
+Row go_latency();
+// The show in `example` (a show file) played by GO at `unit` timing.
+Row show_timing(const QString &example);
 
 struct Programs {
     QString kinewipe; // the panel

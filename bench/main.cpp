@@ -17,7 +17,8 @@
 int main(int argc, char **argv)
 {
     // The figures must not depend on a desktop being there, nor on its
-    // compositor: every window here and in the programs started is offscreen.
+    // compositor: every window here and in the programs started is offscreen,
+    // but for the preview's, which is measured on an X server of its own.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kinewipe-bench"));
@@ -31,9 +32,11 @@ int main(int argc, char **argv)
                                       QStringLiteral("path"), QStringLiteral(KINEWIPE_BENCH_APP));
     const QCommandLineOption bare(QStringLiteral("bare"), QStringLiteral("The bare Qt Widgets program to start."),
                                   QStringLiteral("path"), QStringLiteral(KINEWIPE_BENCH_BARE));
-    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Measure only figure <n> (1 to 8)."),
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Measure only figure <n> (1 to 11)."),
                                   QStringLiteral("n"));
-    parser.addOptions({output, kinewipe, bare, only});
+    const QCommandLineOption unit(QStringLiteral("unit"), QStringLiteral("The kinewipe-unit program to start."),
+                                  QStringLiteral("path"), QStringLiteral(KINEWIPE_BENCH_UNIT));
+    parser.addOptions({output, kinewipe, bare, unit, only});
     parser.process(application);
     const int chosen = parser.isSet(only) ? parser.value(only).toInt() : 0;
     const auto wanted = [chosen](int figure) { return chosen == 0 || chosen == figure; };
@@ -75,8 +78,8 @@ int main(int argc, char **argv)
         rows.insert(rows.end(), start.begin(), start.end());
     }
     if (wanted(6)) {
-        progress("6. preview cost (about 9 s)");
-        rows.push_back(bench::preview_cost());
+        progress("6. preview cost under X (about 25 s)");
+        rows.push_back(bench::preview_cost(parser.value(unit)));
     }
     if (wanted(7)) {
         progress("7. remote STOP latency (about 15 s)");
@@ -86,6 +89,19 @@ int main(int argc, char **argv)
         progress("8. per-step time through ser2net, and motion 10 at `unit` timing (about 40 s)");
         rows.push_back(bench::ser2net_step_overhead());
         rows.push_back(bench::ser2net_unit_timing());
+    }
+    if (wanted(9)) {
+        progress("9. a hundred event streams watching runs (about 20 s)");
+        const auto watched = bench::watched_runs();
+        rows.insert(rows.end(), watched.begin(), watched.end());
+    }
+    if (wanted(10)) {
+        progress("10. GO latency (about 15 s)");
+        rows.push_back(bench::go_latency());
+    }
+    if (wanted(11)) {
+        progress("11. the example show at `unit` timing (about a minute)");
+        rows.push_back(bench::show_timing(QStringLiteral(KINEWIPE_BENCH_EXAMPLE_SHOW)));
     }
     serial::stop_flag = 1;
 

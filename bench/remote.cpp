@@ -1,6 +1,6 @@
-// Figures 7 and 8: STOP from the remote (HTTP and OSC) against the click on
-// STOP!, and what a serial server in the way (ser2net) costs each step and a
-// whole motion.
+// Figures 7, 8 and 9: STOP from the remote (HTTP and OSC) against the click
+// on STOP!, what a serial server in the way (ser2net) costs each step and a
+// whole motion, and what a hundred event streams watching cost a run.
 #include "bench/figures.hpp"
 #include "bench/stop_probe.hpp"
 
@@ -12,13 +12,23 @@
 #include "sim/engine.hpp"
 #include "sim/virtual_unit.hpp"
 #include "tests/remote/remote_client.hpp"
+#include "tests/support/resident.hpp"
 #include "tests/support/ser2net.hpp"
 #include "ui/form1.hpp"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <QFile>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <atomic>
+#include <memory>
+#include <set>
 #include <cmath>
 #include <thread>
 #include <unistd.h>
@@ -56,16 +66,122 @@ int client_socket(int type, quint16 port)
     return fd;
 }
 
+constexpr int kWatchers = 100;
+
+// Event stream clients on a thread of their own, as a gallery's screens
+// would be: each reads all it is sent and answers the server's pings.
+class Watchers {
+public:
+    // They connect from their thread: the server accepts them meanwhile.
+    Watchers(quint16 port, int count)
+    {
+        m_thread = std::thread([this, port, count] {
+            const QByteArray upgrade = "GET /api/events HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
+                                       + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+            for (int i = 0; i < count; ++i) {
+                const int fd = client_socket(SOCK_STREAM, port);
+                if (fd < 0 || ::send(fd, upgrade.constData(), size_t(upgrade.size()), MSG_NOSIGNAL) != upgrade.size()) {
+                    if (fd >= 0)
+                        ::close(fd);
+                    continue;
+                }
+                m_clients.push_back({fd, {}, false});
+            }
+            read();
+        });
+    }
+    ~Watchers()
+    {
+        m_stop = true;
+        m_thread.join();
+        for (const Client &client : m_clients)
+            ::close(client.fd);
+    }
+    // How many have had their first state.
+    int watching() const { return m_watching; }
+
+private:
+    struct Client {
+        int fd;
+        QByteArray in;
+        bool upgraded;
+    };
+
+    void read()
+    {
+        std::vector<pollfd> fds;
+        for (const Client &client : m_clients)
+            fds.push_back({client.fd, POLLIN, 0});
+        char buffer[4096];
+        while (!m_stop) {
+            if (::poll(fds.data(), fds.size(), 50) <= 0)
+                continue;
+            for (size_t i = 0; i < fds.size(); ++i) {
+                if (!(fds[i].revents & POLLIN))
+                    continue;
+                const ssize_t n = ::recv(fds[i].fd, buffer, sizeof buffer, 0);
+                if (n > 0)
+                    take(m_clients[i], QByteArray(buffer, qsizetype(n)));
+                else
+                    fds[i].fd = -1; // closed: poll leaves it out
+            }
+        }
+    }
+
+    // The server's frames (never masked, lengths under 64 KiB here).
+    void take(Client &client, const QByteArray &bytes)
+    {
+        client.in += bytes;
+        if (!client.upgraded) {
+            const qsizetype end = client.in.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            client.in.remove(0, end + 4);
+            client.upgraded = true;
+        }
+        while (client.in.size() >= 2) {
+            const quint8 opcode = quint8(client.in[0]) & 0x0F;
+            qsizetype length = quint8(client.in[1]) & 0x7F, head = 2;
+            if (length == 126) {
+                if (client.in.size() < 4)
+                    return;
+                length = qsizetype(quint8(client.in[2])) << 8 | quint8(client.in[3]);
+                head = 4;
+            }
+            if (client.in.size() < head + length)
+                return;
+            if (opcode == 0x1 && m_seen.insert(client.fd).second)
+                ++m_watching;
+            if (opcode == 0x9) { // a ping: its pong, masked with a zero key
+                QByteArray pong;
+                pong += char(0x8A);
+                pong += char(0x80 | length);
+                pong += QByteArray(4, '\0') + client.in.mid(head, length);
+                ::send(client.fd, pong.constData(), size_t(pong.size()), MSG_NOSIGNAL);
+            }
+            client.in.remove(0, head + length);
+        }
+    }
+
+    std::vector<Client> m_clients;
+    std::set<int> m_seen;
+    std::atomic<int> m_watching = 0;
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
+
 struct Latencies {
     std::vector<double> click, http, osc;
     std::vector<double> &of(Way way) { return way == Way::click ? click : way == Way::http ? http : osc; }
 };
 
-// Rotation runs on the real panel; while each runs, another thread stops it:
+// Rotation runs on the real panel (with `watcher_count` event streams
+// watching); while each runs, another thread stops it:
 // by clicking STOP! (press and release posted at once), by POST /api/stop on
 // a connection opened beforehand, or by an OSC /kinewipe/stop datagram. The
 // time runs from that moment to the closing packet's first byte at the unit.
-Latencies trials(sim::VirtualUnit &unit, QString &problem)
+Latencies trials(sim::VirtualUnit &unit, QString &problem, int watcher_count = 0)
 {
     session::Session session(unit.devicePath());
     ui::Form1 form(session);
@@ -77,12 +193,15 @@ Latencies trials(sim::VirtualUnit &unit, QString &problem)
         problem = error;
         return {};
     }
+    const auto watchers = watcher_count > 0 ? std::make_unique<Watchers>(http.port(), watcher_count) : nullptr;
+    for (int i = 0; i < 500 && watchers && watchers->watching() < watcher_count; ++i)
+        QTest::qWait(10);
     form.Form_Load();
     unit.waitForQuiet(50ms, 5s);
     form.Command2[kRotationMotion]->click();
     const QByteArray head = closing_head();
     const Click stop(form.cmd_inf);
-    const QByteArray request = "POST /api/stop HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
+    const QByteArray request = "POST /api/stop HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(http.port()) + "\r\nContent-Length: 0\r\n\r\n";
     const QByteArray datagram = test_remote::osc_datagram(QStringLiteral("/kinewipe/stop"), {});
 
     Latencies latencies;
@@ -199,6 +318,90 @@ Row remote_stop_latency()
             QStringLiteral("%1 / %2 µs").arg(difference(http - click), difference(osc - click)),
             QStringLiteral("≤ click + 1 ms"),
             notes};
+}
+
+std::vector<Row> watched_runs()
+{
+    const QString steps_figure = QStringLiteral("9. %1 watchers: per-step time, Rotation: median").arg(kWatchers);
+    const QString memory_figure = QStringLiteral("9. %1 watchers: memory per event stream").arg(kWatchers);
+    const QString stop_figure = QStringLiteral("9. %1 watchers: STOP by HTTP: median").arg(kWatchers);
+    sim::VirtualUnit unit(sim::Options {.timing = sim::Timing::Instant});
+    if (!unit.start())
+        return {{steps_figure, unit.errorString(), {}, {}, {}, {}}};
+
+    std::vector<double> alone, watched;
+    qint64 per_stream = 0;
+    int watching = 0;
+    {
+        session::Session session(unit.devicePath());
+        ui::Form1 form(session);
+        remote::Controls controls(session);
+        remote::HttpRemote http(controls, QByteArray());
+        QString error;
+        if (!http.listenOn(QHostAddress::LocalHost, 0, error))
+            return {{steps_figure, error, {}, {}, {}, {}}};
+        form.Form_Load();
+        unit.waitForQuiet(50ms, 5s);
+        form.Command2[kRotationMotion]->click();
+        const auto run = [&](std::vector<double> &gaps) {
+            form.Command1->click();
+            unit.waitForQuiet(30ms, 5s);
+            unit.clearLog();
+            form.cmd_start->click();
+            unit.waitForQuiet(30ms, 5s);
+            const Recording r {unit.received(), unit.receivedTimes(), {}, unit.sentTimes()};
+            collect_gaps(sim::Timing::Instant, r, one_packet_steps(int(split_packets(r.bytes).size())), gaps);
+        };
+        constexpr int kRounds = 6;
+        for (int round = 0; round < kRounds; ++round) {
+            run(alone);
+            const qint64 before = test_support::resident_bytes();
+            Watchers watchers(http.port(), kWatchers);
+            for (int i = 0; i < 500 && watchers.watching() < kWatchers; ++i)
+                QTest::qWait(10);
+            watching = std::min(watching == 0 ? kWatchers : watching, watchers.watching());
+            run(watched);
+            if (round == 0)
+                per_stream = (test_support::resident_bytes() - before) / kWatchers;
+        }
+        form.close();
+    }
+
+    unit.stop();
+    sim::VirtualUnit paced(sim::Options {.timing = sim::Timing::Unit});
+    if (!paced.start())
+        return {{steps_figure, paced.errorString(), {}, {}, {}, {}}};
+    QString problem;
+    const Latencies l = trials(paced, problem, kWatchers);
+    const double a = quantile(alone, 0.5), w = quantile(watched, 0.5);
+    const double click = quantile(l.click, 0.5), stop = quantile(l.http, 0.5);
+    QStringList stop_notes {QStringLiteral("As figure 7, with %1 event streams open and reading: %2 Rotation runs stopped by POST "
+                                           "/api/stop, %3 by a click. Max: HTTP %4 µs, click %5 µs.")
+                                .arg(kWatchers)
+                                .arg(l.http.size())
+                                .arg(l.click.size())
+                                .arg(fixed(quantile(l.http, 1.0), 0), fixed(quantile(l.click, 1.0), 0))};
+    if (!problem.isEmpty())
+        stop_notes << problem + QLatin1Char('.');
+    return {
+        {steps_figure, QStringLiteral("%1 µs").arg(fixed(w, 1)), QStringLiteral("%1 µs (no event stream)").arg(fixed(a, 1)),
+         times(w / a), QStringLiteral("≤ ×1.05"),
+         {QStringLiteral("Motion 10 on the offscreen panel and an `instant` unit, the HTTP remote in the same process, "
+                         "runs in turn alone and with %1 WebSocket clients on a thread of their own reading every "
+                         "state (%2 had their first state each time); %3 and %4 step gaps, measured as figure 2.")
+              .arg(kWatchers)
+              .arg(watching)
+              .arg(alone.size())
+              .arg(watched.size())}},
+        {memory_figure, QStringLiteral("%1 KiB").arg(fixed(double(per_stream) / 1024, 1)), QStringLiteral("-"),
+         QStringLiteral("-"), QStringLiteral("-"),
+         {QStringLiteral("The process's resident memory after a run with %1 streams, less before they opened, per "
+                         "stream; the clients' own side is in the same process and counted too. Each stream may "
+                         "leave at most 256 KiB unread before it is closed.")
+              .arg(kWatchers)}},
+        {stop_figure, QStringLiteral("HTTP %1 µs").arg(fixed(stop, 0)), QStringLiteral("%1 µs (click on STOP!)").arg(fixed(click, 0)),
+         difference(stop - click), QStringLiteral("≤ click + 1 ms"), stop_notes},
+    };
 }
 
 Row ser2net_step_overhead()

@@ -11,4 +11,14 @@ void process_pending_events();
 // something arrives (a byte, a click, a timer tick) instead of returning.
 void wait_for_events();
 
+// While one lives, both calls above return at once and run nothing: for a
+// dry run of code that waits, inside which no handler may run.
+class HeldEvents {
+public:
+    HeldEvents();
+    ~HeldEvents();
+    HeldEvents(const HeldEvents &) = delete;
+    HeldEvents &operator=(const HeldEvents &) = delete;
+};
+
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/random.hpp"
 
 #include <random>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -30,6 +31,9 @@ double uniform_random()
 
 void seed_random(std::uint64_t seed) { generator().seed(seed); }
 
-void set_random_source(std::function<double()> source) { replacement() = std::move(source); }
+std::function<double()> set_random_source(std::function<double()> source)
+{
+    return std::exchange(replacement(), std::move(source));
+}
 
 } // namespace platform

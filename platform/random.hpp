@@ -12,7 +12,8 @@ double uniform_random();
 void seed_random(std::uint64_t seed);
 
 // Replaces the generator behind uniform_random, so that a test can choose the
-// numbers; an empty function puts the generator back.
-void set_random_source(std::function<double()> source);
+// numbers; an empty function puts the generator back. Returns the source it
+// replaces (empty: the generator), for whoever puts it back afterwards.
+std::function<double()> set_random_source(std::function<double()> source);
 
 } // namespace platform

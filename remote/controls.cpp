@@ -1,10 +1,15 @@
 #include "remote/controls.hpp"
 
 #include "motion/catalogue.hpp"
+#include "serial/link.hpp"
 
 #include <QCoreApplication>
 #include <QJsonObject>
 #include <QMetaObject>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace remote {
 namespace {
@@ -63,7 +68,14 @@ Outcome bad(const QString &what) { return {400, what}; }
 
 } // namespace
 
-Controls::Controls(session::Session &session) : m_session(session) {}
+Controls::Controls(session::Session &session, QObject *parent) : QObject(parent), m_session(session)
+{
+    m_pacer.setSingleShot(true);
+    connect(&m_pacer, &QTimer::timeout, this, &Controls::runWaiting);
+    connect(&m_session, &session::Session::changed, this, &Controls::scheduleFlush);
+}
+
+Controls::~Controls() = default;
 
 Outcome Controls::perform(const Command &command)
 {
@@ -73,7 +85,11 @@ Outcome Controls::perform(const Command &command)
     case Action::stop:
         // A start still queued would begin after this STOP and clear its flag:
         // it is withdrawn, as a click on STOP! before スタート would leave no run.
-        m_startQueued = false;
+        if (std::exchange(m_startQueued, false)) {
+            std::move(m_untilStarted.begin(), m_untilStarted.end(), std::back_inserter(m_untilFlush));
+            m_untilStarted.clear();
+            scheduleFlush();
+        }
         m_session.stop();
         return {};
     case Action::start:
@@ -85,11 +101,15 @@ Outcome Controls::perform(const Command &command)
             return refused("the start button");
         m_startQueued = true;
         QMetaObject::invokeMethod(
-            &m_session,
+            this,
             [this] {
                 if (!m_startQueued)
                     return; // withdrawn by a STOP
                 m_startQueued = false;
+                // Answered at the end of the first turn of the run, inside it.
+                std::move(m_untilStarted.begin(), m_untilStarted.end(), std::back_inserter(m_untilFlush));
+                m_untilStarted.clear();
+                scheduleFlush();
                 m_session.start();
             },
             Qt::QueuedConnection);
@@ -114,6 +134,100 @@ Outcome Controls::perform(const Command &command)
     }
     }
     return bad(QStringLiteral("unknown request"));
+}
+
+void Controls::request(const Command &command, Answer answer)
+{
+    const bool writes = command.action == Action::standby || command.action == Action::start
+                        || (command.action == Action::line && command.number >= 1 && command.number <= motion::kInputCount);
+    if (!writes || (m_unitBusy.hasExpired() && m_waiting.empty())) {
+        execute(command, {std::move(answer)});
+        return;
+    }
+    for (Waiting &waiting : m_waiting) {
+        if (waiting.command.action == command.action && (command.action != Action::line || waiting.command.row == command.row)) {
+            waiting.command.number = command.number; // the latest LINE choice of the row
+            waiting.answers.push_back(std::move(answer));
+            return;
+        }
+    }
+    m_waiting.push_back({command, {std::move(answer)}});
+    if (!m_pacer.isActive())
+        m_pacer.start(std::chrono::milliseconds(std::max<qint64>(0, m_unitBusy.remainingTime())));
+}
+
+void Controls::execute(const Command &command, std::vector<Answer> answers)
+{
+    const std::uint64_t before = serial::packets_written();
+    const Outcome outcome = perform(command);
+    if (const std::uint64_t sent = serial::packets_written() - before; sent > 0)
+        m_unitBusy.setRemainingTime(qint64(sent) * kUnitMsPerPacket);
+    std::vector<Held> held;
+    for (Answer &answer : answers)
+        held.push_back({outcome, std::move(answer)});
+    const bool done = outcome.error.isEmpty();
+    if (done && command.action == Action::start)
+        std::move(held.begin(), held.end(), std::back_inserter(m_untilStarted));
+    else if (done && command.action == Action::stop && m_session.state().running)
+        std::move(held.begin(), held.end(), std::back_inserter(m_untilRunOver));
+    else
+        answerAll(held);
+}
+
+void Controls::runWaiting()
+{
+    if (!m_unitBusy.hasExpired()) {
+        m_pacer.start(std::chrono::milliseconds(m_unitBusy.remainingTime()));
+        return;
+    }
+    if (m_waiting.empty())
+        return;
+    Waiting next = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    execute(next.command, std::move(next.answers));
+    if (!m_waiting.empty() && !m_pacer.isActive())
+        m_pacer.start(std::chrono::milliseconds(std::max<qint64>(0, m_unitBusy.remainingTime())));
+}
+
+void Controls::answerAll(std::vector<Held> &held)
+{
+    const std::vector<Held> due = std::exchange(held, {});
+    if (due.empty())
+        return;
+    const QJsonObject now = state();
+    for (const Held &one : due)
+        one.answer(one.outcome, now);
+}
+
+void Controls::scheduleFlush()
+{
+    if (std::exchange(m_flushQueued, true))
+        return;
+    QMetaObject::invokeMethod(this, &Controls::flush, Qt::QueuedConnection);
+}
+
+void Controls::flush()
+{
+    m_flushQueued = false;
+    const QJsonObject now = state_json(m_session.state());
+    if (now != m_shown) {
+        m_shown = now;
+        ++m_rev;
+        QJsonObject told = m_shown;
+        told.insert(QStringLiteral("rev"), m_rev);
+        Q_EMIT published(told);
+    }
+    answerAll(m_untilFlush);
+    if (!m_session.state().running)
+        answerAll(m_untilRunOver);
+}
+
+QJsonObject Controls::state()
+{
+    flush();
+    QJsonObject told = m_shown;
+    told.insert(QStringLiteral("rev"), m_rev);
+    return told;
 }
 
 std::optional<session::Scroll> scroll_named(const QString &name)

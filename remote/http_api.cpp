@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonParseError>
 #include <QStringList>
 
 #include <optional>
@@ -49,8 +48,6 @@ QString resource_for(const QString &path)
     return {};
 }
 
-// The page in the language the browser gets (ui/translations: ?lang=, else
-// Accept-Language, else the panel's), or a picture.
 Reply file_reply(const QString &resource, ui::Language language)
 {
     QFile file(resource);
@@ -61,13 +58,6 @@ Reply file_reply(const QString &resource, ui::Language language)
     return {200, fill_page(file.readAll(), language), "text/html; charset=utf-8", {}, ui::language_code(language).toLatin1()};
 }
 
-Reply outcome_reply(const Outcome &outcome, const session::State &state)
-{
-    if (!outcome.error.isEmpty())
-        return error_reply(outcome.status, outcome.error);
-    return json_reply(outcome.status, state_json(state));
-}
-
 Reply wrong_method(const char *allow)
 {
     Reply reply = error_reply(405, QStringLiteral("use %1 here").arg(QLatin1String(allow)));
@@ -75,23 +65,27 @@ Reply wrong_method(const char *allow)
     return reply;
 }
 
-// The API: which request does what. `parts` is the path after "/api/", split at '/'.
-Reply api_reply(Controls &controls, const QString &method, const QStringList &parts, const QByteArray &body,
-                ui::Language language)
+// The API: which request does what. `parts` is the path after "/api/",
+// split at '/'. No route reads a body: whatever body and Content-Type a
+// request carries (Companion's generic HTTP module sends one with every
+// POST) play no part.
+void api_reply(Controls &controls, const QString &method, const QStringList &parts, ui::Language language,
+               const Replied &replied)
 {
     const QString first = parts.value(0);
     if (first == QLatin1String("state") && parts.size() == 1)
-        return method == QLatin1String("GET") ? json_reply(200, state_json(controls.session().state())) : wrong_method("GET");
+        return replied(method == QLatin1String("GET") ? json_reply(200, controls.state()) : wrong_method("GET"));
     if (first == QLatin1String("catalogue") && parts.size() == 1) {
         if (method != QLatin1String("GET"))
-            return wrong_method("GET");
+            return replied(wrong_method("GET"));
         Reply reply = json_reply(200, catalogue_json(translate_in(language)));
         reply.language = ui::language_code(language).toLatin1();
-        return reply;
+        return replied(reply);
     }
     if (first == QLatin1String("events") && parts.size() == 1)
-        return method == QLatin1String("GET") ? error_reply(426, QStringLiteral("/api/events is a WebSocket; send an upgrade"))
-                                              : wrong_method("GET");
+        return replied(method == QLatin1String("GET")
+                           ? error_reply(426, QStringLiteral("/api/events is a WebSocket; send an upgrade"))
+                           : wrong_method("GET"));
 
     std::optional<Command> command;
     bool bad_value = false;
@@ -118,18 +112,14 @@ Reply api_reply(Controls &controls, const QString &method, const QStringList &pa
         command = Command {.action = Action::scroll, .number = n.value_or(0), .scroll = *scroll_named(parts[1])};
     }
     if (!command)
-        return error_reply(404, QStringLiteral("no such request; see GET /api/state and the README"));
+        return replied(error_reply(404, QStringLiteral("no such request; see GET /api/state and the README")));
     if (method != QLatin1String("POST"))
-        return wrong_method("POST");
+        return replied(wrong_method("POST"));
     if (bad_value)
-        return error_reply(400, QStringLiteral("'%1' is not a number").arg(parts.last()));
-    if (!body.trimmed().isEmpty()) {
-        QJsonParseError error {};
-        QJsonDocument::fromJson(body, &error);
-        if (error.error != QJsonParseError::NoError)
-            return error_reply(400, QStringLiteral("the body is not JSON: %1").arg(error.errorString()));
-    }
-    return outcome_reply(controls.perform(*command), controls.session().state());
+        return replied(error_reply(400, QStringLiteral("'%1' is not a number").arg(parts.last().left(16))));
+    controls.request(*command, [replied](const Outcome &outcome, const QJsonObject &state) {
+        replied(outcome.error.isEmpty() ? json_reply(outcome.status, state) : error_reply(outcome.status, outcome.error));
+    });
 }
 
 } // namespace
@@ -144,19 +134,17 @@ Reply error_reply(int status, const QString &message)
     return json_reply(status, {{QStringLiteral("error"), message}});
 }
 
-Reply answer(Controls &controls, const Request &request, const QByteArray &token, const HttpLimits &limits)
+void answer(Controls &controls, const Request &request, const QByteArray &token, const Replied &replied)
 {
-    if (request.body.size() > limits.max_body_bytes)
-        return error_reply(413, QStringLiteral("the body is over %1 bytes").arg(limits.max_body_bytes));
     const ui::Language language = ui::language_asked(request.lang, request.accept_language, ui::current_language());
     if (request.path.startsWith(QLatin1String("/api/"))) {
-        if (!authorized(token, request.authorization, {}))
-            return error_reply(401, QStringLiteral("a token is needed: Authorization: Bearer TOKEN"));
-        return api_reply(controls, request.method, request.path.mid(5).split(QLatin1Char('/')), request.body, language);
+        if (const QString why = token_refusal(token, request.authorization, {}); !why.isEmpty())
+            return replied(error_reply(401, why));
+        return api_reply(controls, request.method, request.path.mid(5).split(QLatin1Char('/')), language, replied);
     }
     if (const QString resource = resource_for(request.path); !resource.isEmpty())
-        return request.method == QLatin1String("GET") ? file_reply(resource, language) : wrong_method("GET");
-    return error_reply(404, QStringLiteral("not found"));
+        return replied(request.method == QLatin1String("GET") ? file_reply(resource, language) : wrong_method("GET"));
+    replied(error_reply(404, QStringLiteral("not found")));
 }
 
 QJsonObject catalogue_json(const motion::Translate &translate)

@@ -1,17 +1,16 @@
 #include "remote/http_remote.hpp"
 
 #include "remote/http_api.hpp"
+#include "remote/websocket_frames.hpp"
 
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonDocument>
+#include <QNetworkInterface>
 #include <QPointer>
 #include <QTcpSocket>
-#include <QTimer>
-#include <QUrlQuery>
-#include <QWebSocket>
 
-#include <functional>
+#include <unistd.h>
+
+#include <algorithm>
 
 namespace remote {
 namespace {
@@ -19,11 +18,15 @@ namespace {
 QByteArray reason_of(int status)
 {
     switch (status) {
+    case 200: return "OK";
+    case 202: return "Accepted";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
     case 408: return "Request Timeout";
+    case 409: return "Conflict";
     case 411: return "Length Required";
     case 413: return "Payload Too Large";
     case 426: return "Upgrade Required";
@@ -33,273 +36,515 @@ QByteArray reason_of(int status)
     }
 }
 
-// Stands in front of Qt HttpServer on one connection: sees each request head
-// and the length of its body before the server reads them, and refuses (with
-// an answer, then closes) a head over the limit, a head the request guard
-// refuses and a request that comes too slowly. Closes connections left idle.
-// Bytes are only peeked at: the server reads them.
-class ConnectionGuard : public QObject {
-public:
-    ConnectionGuard(QTcpSocket *socket, const HttpLimits &limits, const QByteArray &token, std::function<void()> gone)
-        : QObject(socket), m_socket(socket), m_limits(limits), m_token(token), m_gone(std::move(gone))
-    {
-        m_requestTimer.setSingleShot(true);
-        m_idleTimer.setSingleShot(true);
-        connect(&m_requestTimer, &QTimer::timeout, this,
-                [this] { refuse(error_reply(408, QStringLiteral("the request came too slowly"))); });
-        connect(&m_idleTimer, &QTimer::timeout, this, [this] { m_socket->disconnectFromHost(); });
-        connect(m_socket, &QTcpSocket::readyRead, this, &ConnectionGuard::scan);
-        connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
-            if (m_mode == Mode::head && m_head.isEmpty())
-                m_idleTimer.start(m_limits.idle_ms);
-        });
-        m_idleTimer.start(m_limits.idle_ms);
-    }
-    ~ConnectionGuard() override
-    {
-        if (m_countedWebSocket)
-            --websockets;
-        m_gone();
-    }
-
-    static int websockets; // upgraded connections alive, of all servers
-
-private:
-    enum class Mode { head, body, done };
-
-    void scan()
-    {
-        if (m_mode == Mode::done)
-            return;
-        const QByteArray fresh = m_socket->peek(m_socket->bytesAvailable());
-        for (qsizetype i = 0; i < fresh.size() && m_mode != Mode::done;) {
-            if (m_mode == Mode::body) {
-                const qint64 take = std::min<qint64>(m_bodyLeft, fresh.size() - i);
-                i += take;
-                m_bodyLeft -= take;
-                if (m_bodyLeft == 0)
-                    finishRequest();
-                continue;
-            }
-            const char c = fresh[i++];
-            if (m_head.isEmpty() && (c == '\r' || c == '\n'))
-                continue; // blank lines between requests
-            if (m_head.isEmpty()) {
-                m_idleTimer.stop();
-                m_requestTimer.start(m_limits.request_ms);
-            }
-            m_head.append(c);
-            if (m_head.size() > m_limits.max_head_bytes) {
-                refuse(error_reply(431, QStringLiteral("the request head is over %1 bytes").arg(m_limits.max_head_bytes)));
-                return;
-            }
-            if (m_head.endsWith("\r\n\r\n") || m_head.endsWith("\n\n"))
-                headComplete();
-        }
-    }
-
-    void headComplete()
-    {
-        const HeadVerdict verdict = judge_head(m_head, m_limits, m_token, websockets);
-        if (verdict.status != 0)
-            refuse(error_reply(verdict.status, verdict.error));
-        else if (verdict.websocket)
-            handOverWebSocket();
-        else if (verdict.body_bytes > 0) {
-            m_mode = Mode::body;
-            m_bodyLeft = verdict.body_bytes;
-        } else {
-            finishRequest();
-        }
-    }
-
-    void finishRequest()
-    {
-        m_mode = Mode::head;
-        m_head.clear();
-        m_requestTimer.stop();
-        // The idle time starts once the answer has gone (bytesWritten).
-    }
-
-    // The server takes the socket for the WebSocket; it lives as long as that.
-    void handOverWebSocket()
-    {
-        m_mode = Mode::done;
-        m_requestTimer.stop();
-        m_idleTimer.stop();
-        ++websockets;
-        m_countedWebSocket = true;
-    }
-
-    void refuse(const Reply &reply)
-    {
-        m_mode = Mode::done;
-        m_requestTimer.stop();
-        m_idleTimer.stop();
-        // The server must not read this request any more.
-        disconnect(m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
-        QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason_of(reply.status) + "\r\n";
-        answer += "Content-Type: " + reply.type + "\r\nContent-Length: " + QByteArray::number(reply.body.size())
-                  + "\r\nConnection: close\r\n";
-        if (reply.status == 401)
-            answer += "WWW-Authenticate: Bearer\r\n";
-        answer += "\r\n" + reply.body;
-        m_socket->write(answer);
-        m_socket->disconnectFromHost();
-        // A peer that does not read its answer is not waited for.
-        QTimer::singleShot(m_limits.request_ms, m_socket, [socket = m_socket] { socket->abort(); });
-    }
-
-    QTcpSocket *m_socket;
-    HttpLimits m_limits;
-    QByteArray m_token;
-    std::function<void()> m_gone;
-    Mode m_mode = Mode::head;
-    QByteArray m_head;
-    qint64 m_bodyLeft = 0;
-    bool m_countedWebSocket = false;
-    QTimer m_requestTimer;
-    QTimer m_idleTimer;
-};
-
-int ConnectionGuard::websockets = 0;
-
-QString method_name(QHttpServerRequest::Method method)
+QByteArray response(const Reply &reply, bool keep_alive)
 {
-    switch (method) {
-    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
-    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
-    case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
-    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
-    case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
-    case QHttpServerRequest::Method::Options: return QStringLiteral("OPTIONS");
-    case QHttpServerRequest::Method::Patch: return QStringLiteral("PATCH");
-    default: return QStringLiteral("OTHER");
+    QByteArray text = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason_of(reply.status) + "\r\n";
+    text += "Content-Type: " + reply.type + "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    text += "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n";
+    if (reply.type.startsWith("text/html"))
+        text += "Content-Security-Policy: default-src 'none'; img-src 'self'; style-src 'unsafe-inline'; "
+                "script-src 'unsafe-inline'; connect-src 'self' ws: wss:\r\n";
+    if (!reply.allow.isEmpty())
+        text += "Allow: " + reply.allow + "\r\n";
+    if (!reply.language.isEmpty())
+        text += "Content-Language: " + reply.language + "\r\nVary: Accept-Language\r\n";
+    if (reply.status == 401)
+        text += "WWW-Authenticate: Bearer\r\n";
+    if (!keep_alive)
+        text += "Connection: close\r\n";
+    return text + "\r\n" + reply.body;
+}
+
+// How a listen address is named in Host: IPv6 in brackets, without a scope.
+QString host_name(const QHostAddress &address)
+{
+    QHostAddress plain = address;
+    plain.setScopeId({});
+    return plain.protocol() == QAbstractSocket::IPv6Protocol ? QStringLiteral("[%1]").arg(plain.toString())
+                                                              : plain.toString();
+}
+
+AllowedHosts hosts_for(const QHostAddress &address, quint16 port, const QStringList &configured)
+{
+    AllowedHosts hosts {.loopback = address.isLoopback(), .names = {}, .port = port};
+    if (hosts.loopback)
+        return hosts;
+    for (const QString &name : configured) {
+        QHostAddress literal;
+        hosts.names << (literal.setAddress(name) ? host_name(literal) : name.trimmed().toLower());
     }
+    if (!configured.isEmpty())
+        return hosts;
+    if (address == QHostAddress::Any || address == QHostAddress::AnyIPv4 || address == QHostAddress::AnyIPv6) {
+        for (const QHostAddress &mine : QNetworkInterface::allAddresses())
+            hosts.names << host_name(mine);
+    } else {
+        hosts.names << host_name(address);
+    }
+    return hosts;
 }
 
 } // namespace
 
-GuardedTcpServer::GuardedTcpServer(const HttpLimits &limits, QByteArray token, QObject *parent)
-    : QTcpServer(parent), m_limits(limits), m_token(std::move(token))
+// One client's event stream, on the streams' thread: the state on every
+// change, pings answered, pongs noted, a close returned; what it sends as
+// data is bounded and skipped; what it leaves unread is bounded too.
+class StreamConnection : public QObject {
+public:
+    StreamConnection(StreamHub &hub, QTcpSocket *socket, const QByteArray &leftover)
+        : QObject(&hub), m_hub(hub), m_limits(hub.m_limits), m_socket(socket), m_in(leftover)
+    {
+        socket->setParent(this);
+        m_socket->setReadBufferSize(capacity());
+        m_closing.setSingleShot(true);
+        connect(&m_closing, &QTimer::timeout, m_socket, &QTcpSocket::abort);
+        connect(m_socket, &QTcpSocket::readyRead, this, &StreamConnection::readFrames);
+        connect(m_socket, &QTcpSocket::disconnected, this, &StreamConnection::gone);
+    }
+
+    void sendFrame(const QByteArray &frame)
+    {
+        if (m_closed)
+            return;
+        if (m_socket->bytesToWrite() > m_limits.max_output_bytes) {
+            // A client that leaves this much unread is not waited for.
+            m_closed = true;
+            m_socket->abort();
+            return;
+        }
+        m_socket->write(frame);
+    }
+
+    // A ping each time; a stream that has not answered the last one is closed.
+    void ping()
+    {
+        if (m_closed)
+            return;
+        if (m_awaitingPong)
+            return closeStream(kCloseGoingAway);
+        m_awaitingPong = true;
+        sendFrame(server_frame(Opcode::ping, {}));
+    }
+
+    void readFrames()
+    {
+        for (;;) {
+            if (m_closed)
+                return;
+            take();
+            if (m_skip > 0) {
+                const qsizetype n = qsizetype(std::min<quint64>(m_skip, quint64(m_in.size())));
+                m_in.remove(0, n);
+                m_skip -= quint64(n);
+                if (m_skip > 0) {
+                    if (m_socket->bytesAvailable() > 0)
+                        continue;
+                    return;
+                }
+            }
+            const std::optional<FrameHead> head = read_frame_head(m_in);
+            if (!head) {
+                if (m_socket->bytesAvailable() > 0 && m_in.size() < capacity())
+                    continue;
+                return;
+            }
+            if (const quint16 fault = frame_fault(*head); fault != 0)
+                return closeStream(fault);
+            if (head->opcode < 0x8) {
+                // Text, binary or their continuation: counted, then skipped.
+                const bool continuation = head->opcode == quint8(Opcode::continuation);
+                if (continuation != m_inMessage)
+                    return closeStream(kCloseProtocolError);
+                m_messageBytes += head->length;
+                if (m_messageBytes > quint64(m_limits.max_body_bytes))
+                    return closeStream(kCloseTooBig);
+                m_inMessage = !head->fin;
+                if (head->fin)
+                    m_messageBytes = 0;
+                m_in.remove(0, head->size);
+                m_skip = head->length;
+                continue;
+            }
+            if (quint64(m_in.size()) < quint64(head->size) + head->length) {
+                if (m_socket->bytesAvailable() > 0)
+                    continue;
+                return;
+            }
+            QByteArray payload = m_in.mid(head->size, qsizetype(head->length));
+            m_in.remove(0, head->size + qsizetype(head->length));
+            unmask(payload, head->mask);
+            if (head->opcode == quint8(Opcode::ping)) {
+                sendFrame(server_frame(Opcode::pong, payload));
+            } else if (head->opcode == quint8(Opcode::pong)) {
+                m_awaitingPong = false;
+            } else { // close: answered with its code, then closed
+                sendFrame(payload.size() >= 2 ? server_frame(Opcode::close, payload.first(2)) : close_frame(kCloseNormal));
+                return closeAfterWrite();
+            }
+        }
+    }
+
+private:
+    qsizetype capacity() const { return qsizetype(m_limits.max_head_bytes) + m_limits.max_body_bytes + 4; }
+
+    void take()
+    {
+        const qsizetype room = capacity() - m_in.size();
+        if (room > 0 && m_socket->bytesAvailable() > 0)
+            m_in += m_socket->read(room);
+    }
+
+    void closeStream(quint16 code)
+    {
+        sendFrame(close_frame(code));
+        closeAfterWrite();
+    }
+
+    void closeAfterWrite()
+    {
+        if (std::exchange(m_closed, true))
+            return;
+        m_socket->disconnectFromHost();
+        // A peer that does not read its close is not waited for.
+        if (!m_gone && m_socket->state() != QAbstractSocket::UnconnectedState)
+            m_closing.start(m_limits.request_ms);
+    }
+
+    void gone()
+    {
+        if (std::exchange(m_gone, true))
+            return;
+        m_closed = true;
+        m_hub.forget(this);
+        deleteLater();
+    }
+
+    StreamHub &m_hub;
+    const HttpLimits &m_limits;
+    QTcpSocket *m_socket;
+    QByteArray m_in;
+    QTimer m_closing;
+    bool m_closed = false;
+    bool m_gone = false;
+    quint64 m_skip = 0;
+    quint64 m_messageBytes = 0;
+    bool m_inMessage = false;
+    bool m_awaitingPong = false;
+};
+
+StreamHub::StreamHub(const HttpLimits &limits, std::atomic<int> &count)
+    : m_limits(limits), m_count(count), m_pings(new QTimer(this))
 {
+    m_pings->setInterval(m_limits.ping_ms);
+    connect(m_pings, &QTimer::timeout, this, [this] {
+        const QList<StreamConnection *> streams = m_streams;
+        for (StreamConnection *stream : streams)
+            stream->ping();
+    });
 }
 
-void GuardedTcpServer::incomingConnection(qintptr handle)
+StreamHub::~StreamHub() = default;
+
+void StreamHub::adopt(qintptr descriptor, const QByteArray &leftover, const QByteArray &opening)
 {
     auto *socket = new QTcpSocket;
-    if (!socket->setSocketDescriptor(handle)) {
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(int(descriptor));
         delete socket;
+        --m_count;
         return;
     }
-    if (m_connections >= m_limits.max_connections) {
-        const QByteArray body = R"({"error":"too many connections"})";
-        socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: "
-                      + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QTimer::singleShot(m_limits.request_ms, socket, [socket] { socket->abort(); socket->deleteLater(); });
-        return;
-    }
-    ++m_connections;
-    // Connected before the HTTP server's own handlers, so it sees each read
-    // first; it lives as long as the socket, WebSocket or not.
-    new ConnectionGuard(socket, m_limits, m_token, [self = QPointer<GuardedTcpServer>(this)] {
-        if (self)
-            --self->m_connections;
-    });
-    addPendingConnection(socket);
+    auto *stream = new StreamConnection(*this, socket, leftover);
+    m_streams.append(stream);
+    if (!m_pings->isActive())
+        m_pings->start();
+    stream->sendFrame(opening);
+    stream->readFrames();
 }
 
-HttpRemote::HttpRemote(Controls &controls, QByteArray token, const HttpLimits &limits, QObject *parent)
-    : QAbstractHttpServer(parent), m_controls(controls), m_token(std::move(token)), m_limits(limits)
+void StreamHub::send(const QByteArray &frame)
 {
-    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &HttpRemote::takeWebSockets);
-    connect(&m_controls.session(), &session::Session::changed, this, &HttpRemote::sendState);
+    const QList<StreamConnection *> streams = m_streams;
+    for (StreamConnection *stream : streams)
+        stream->sendFrame(frame);
+}
+
+void StreamHub::forget(StreamConnection *stream)
+{
+    if (m_streams.removeOne(stream))
+        --m_count;
+    if (m_streams.isEmpty())
+        m_pings->stop();
+}
+
+// One client's connection until it becomes an event stream: its requests,
+// read and answered one after the other, on the main thread.
+class ClientConnection : public QObject {
+public:
+    ClientConnection(HttpRemote &server, QTcpSocket *socket, bool overflow)
+        : QObject(&server), m_server(server), m_limits(server.m_limits), m_socket(socket), m_overflow(overflow)
+    {
+        socket->setParent(this);
+        // Qt reads no more from the kernel than this until it is taken.
+        m_socket->setReadBufferSize(capacity());
+        m_deadline.setSingleShot(true);
+        connect(&m_deadline, &QTimer::timeout, this, &ClientConnection::timeUp);
+        connect(m_socket, &QTcpSocket::readyRead, this, &ClientConnection::readable);
+        connect(m_socket, &QTcpSocket::disconnected, this, &ClientConnection::gone);
+        // A connection that has not yet sent a whole request has a request's time.
+        m_timingRequest = true;
+        m_deadline.start(m_limits.request_ms);
+        QMetaObject::invokeMethod(this, &ClientConnection::readable, Qt::QueuedConnection);
+    }
+
+    QHostAddress peer() const { return m_socket->peerAddress(); }
+
+    // Closed to make room for another.
+    void drop()
+    {
+        m_mode = Mode::closing;
+        m_socket->abort();
+        gone();
+    }
+
+    void gone()
+    {
+        if (std::exchange(m_gone, true))
+            return;
+        m_deadline.stop();
+        m_server.forget(this);
+        deleteLater();
+    }
+
+private:
+    enum class Mode { request, answering, closing };
+
+    qsizetype capacity() const { return qsizetype(m_limits.max_head_bytes) + m_limits.max_body_bytes + 4; }
+
+    // Takes what has come, up to what the connection may hold.
+    void take()
+    {
+        const qsizetype room = capacity() - m_in.size();
+        if (room > 0 && m_socket->bytesAvailable() > 0)
+            m_in += m_socket->read(room);
+    }
+
+    void readable()
+    {
+        if (m_gone || m_reading || m_mode != Mode::request)
+            return;
+        m_reading = true;
+        readRequests();
+        m_reading = false;
+    }
+
+    void readRequests()
+    {
+        while (m_mode == Mode::request) {
+            const bool was_empty = m_in.isEmpty();
+            take();
+            if (was_empty && !m_in.isEmpty() && !m_timingRequest) {
+                m_timingRequest = true; // a request's first byte: its time starts
+                m_deadline.start(m_limits.request_ms);
+            }
+            if (!m_haveHead) {
+                const HeadEnd end = find_head_end(m_in, m_limits);
+                m_in.remove(0, end.skipped);
+                if (end.kind == HeadEnd::Kind::refused)
+                    return refuse(end.status, end.error);
+                if (end.kind == HeadEnd::Kind::incomplete)
+                    return;
+                const HeadVerdict verdict = judge_head(QByteArrayView(m_in).first(end.length), m_limits, m_server.m_token,
+                                                       m_server.m_hosts, m_server.streams());
+                m_in.remove(0, end.length);
+                if (verdict.status != 0)
+                    return refuse(verdict.status, verdict.error);
+                m_head = verdict.head;
+                m_haveHead = true;
+                if (m_head.websocket)
+                    return upgrade();
+            }
+            if (m_in.size() < m_head.body_bytes) {
+                if (m_socket->bytesAvailable() > 0)
+                    continue;
+                return;
+            }
+            const QByteArray body = m_in.left(m_head.body_bytes);
+            m_in.remove(0, m_head.body_bytes);
+            m_haveHead = false;
+            m_mode = Mode::answering;
+            m_deadline.stop();
+            m_timingRequest = false;
+            if (m_overflow && !(m_head.method == "POST" && m_head.path == QLatin1String("/api/stop")))
+                return refuse(503, QStringLiteral("too many connections; only POST /api/stop is served now"));
+            const QPointer<ClientConnection> self(this);
+            answer(m_server.m_controls, {QString::fromLatin1(m_head.method), m_head.path, m_head.authorization, body, m_head.lang, m_head.accept_language},
+                   m_server.m_token, [self](const Reply &reply) {
+                       if (self)
+                           self->finish(reply);
+                   });
+            // An answer that waits (a paced standby, a STOP during a run)
+            // holds the next request back.
+        }
+    }
+
+    void finish(const Reply &reply)
+    {
+        if (m_mode != Mode::answering)
+            return;
+        const bool keep_alive = m_head.keep_alive && !m_overflow;
+        if (m_socket->bytesToWrite() > m_limits.max_output_bytes) {
+            // Answers the client does not read.
+            m_mode = Mode::closing;
+            m_socket->abort();
+            return;
+        }
+        m_socket->write(response(reply, keep_alive));
+        if (!keep_alive) {
+            closeAfterWrite();
+            return;
+        }
+        m_mode = Mode::request;
+        m_deadline.start(m_limits.idle_ms);
+        if (!m_reading) // more requests may have come meanwhile
+            QMetaObject::invokeMethod(this, &ClientConnection::readable, Qt::QueuedConnection);
+    }
+
+    // Answers with an error and closes: the server reads nothing more of it.
+    void refuse(int status, const QString &error)
+    {
+        m_socket->write(response(error_reply(status, error), false));
+        closeAfterWrite();
+    }
+
+    void closeAfterWrite()
+    {
+        m_mode = Mode::closing;
+        m_socket->disconnectFromHost();
+        // A peer that does not read its answer is not waited for.
+        if (!m_gone && m_socket->state() != QAbstractSocket::UnconnectedState)
+            m_deadline.start(m_limits.request_ms);
+    }
+
+    void timeUp()
+    {
+        switch (m_mode) {
+        case Mode::request:
+            if (m_haveHead || !m_in.isEmpty())
+                return refuse(408, QStringLiteral("the request came too slowly"));
+            m_socket->disconnectFromHost(); // idle, or never sent a request
+            return;
+        case Mode::closing:
+            m_socket->abort();
+            return;
+        case Mode::answering:
+            return;
+        }
+    }
+
+    // The connection goes to the streams' thread, with the answer to its
+    // upgrade, the state now and whatever the client sent after its head.
+    void upgrade()
+    {
+        const QByteArray opening = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                   "Sec-WebSocket-Accept: " + websocket_accept(m_head.websocket_key) + "\r\n\r\n"
+                                   + server_frame(Opcode::text, QJsonDocument(m_server.m_controls.state()).toJson(QJsonDocument::Compact));
+        const QByteArray leftover = m_in + m_socket->readAll();
+        // The descriptor lives on in the copy; closing this one ends nothing.
+        const int descriptor = ::dup(int(m_socket->socketDescriptor()));
+        m_mode = Mode::closing;
+        m_socket->abort();
+        gone();
+        if (descriptor >= 0)
+            m_server.handOver(descriptor, leftover, opening);
+    }
+
+    HttpRemote &m_server;
+    const HttpLimits &m_limits;
+    QTcpSocket *m_socket;
+    const bool m_overflow;
+    Mode m_mode = Mode::request;
+    QTimer m_deadline;
+    bool m_timingRequest = false;
+    bool m_reading = false;
+    bool m_gone = false;
+    QByteArray m_in;
+    RequestHead m_head;
+    bool m_haveHead = false;
+};
+
+HttpRemote::HttpRemote(Controls &controls, QByteArray token, const HttpLimits &limits, QObject *parent)
+    : QObject(parent), m_controls(controls), m_token(std::move(token)), m_limits(limits),
+      m_hub(new StreamHub(m_limits, m_streamCount))
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &HttpRemote::takeConnections);
+    connect(&m_controls, &Controls::published, this, &HttpRemote::publish);
+    m_hub->moveToThread(&m_streamThread);
+    m_streamThread.setObjectName(QStringLiteral("event streams"));
+    m_streamThread.start();
 }
 
 HttpRemote::~HttpRemote()
 {
-    for (QWebSocket *socket : std::as_const(m_websockets))
-        socket->disconnect(this);
+    m_server.close();
+    const QList<ClientConnection *> all = m_plain + m_overflow;
+    m_plain.clear();
+    m_overflow.clear();
+    qDeleteAll(all);
+    // The streams end in their own thread.
+    QMetaObject::invokeMethod(m_hub, [hub = m_hub] { delete hub; }, Qt::BlockingQueuedConnection);
+    m_streamThread.quit();
+    m_streamThread.wait();
 }
 
-bool HttpRemote::listenOn(const QHostAddress &address, quint16 port, QString &error)
+bool HttpRemote::listenOn(const QHostAddress &address, quint16 port, QString &error, const QStringList &hosts)
 {
-    m_server = new GuardedTcpServer(m_limits, m_token, this);
-    if (!m_server->listen(address, port)) {
-        error = QStringLiteral("cannot listen on %1:%2: %3").arg(address.toString()).arg(port).arg(m_server->errorString());
+    if (!m_server.listen(address, port)) {
+        error = QStringLiteral("cannot listen on %1:%2: %3").arg(address.toString()).arg(port).arg(m_server.errorString());
         return false;
     }
-    bind(m_server);
+    m_hosts = hosts_for(address, m_server.serverPort(), hosts);
     return true;
 }
 
-quint16 HttpRemote::port() const { return m_server ? m_server->serverPort() : 0; }
+quint16 HttpRemote::port() const { return m_server.serverPort(); }
 
-bool HttpRemote::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+void HttpRemote::takeConnections()
 {
-    const QString method = method_name(request.method());
-    // The server upgrades it once this returns; the guard has let it through.
-    if (request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
-        return true;
-    const Reply reply = answer(m_controls,
-                               {method, request.url().path(), request.value("Authorization"), request.body(),
-                                QUrlQuery(request.url()).queryItemValue(QStringLiteral("lang")),
-                                request.value("Accept-Language")},
-                               m_token, m_limits);
-
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
-    responder.writeHeader("Content-Type", reply.type);
-    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    responder.writeHeader("Cache-Control", "no-store");
-    responder.writeHeader("X-Content-Type-Options", "nosniff");
-    if (reply.type.startsWith("text/html"))
-        responder.writeHeader("Content-Security-Policy",
-                              "default-src 'none'; img-src 'self'; style-src 'unsafe-inline'; "
-                              "script-src 'unsafe-inline'; connect-src 'self' ws: wss:");
-    if (!reply.allow.isEmpty())
-        responder.writeHeader("Allow", reply.allow);
-    if (!reply.language.isEmpty()) {
-        responder.writeHeader("Content-Language", reply.language);
-        responder.writeHeader("Vary", "Accept-Language");
-    }
-    if (reply.status == 401)
-        responder.writeHeader("WWW-Authenticate", "Bearer");
-    responder.writeBody(reply.body);
-    return true;
-}
-
-void HttpRemote::missingHandler(const QHttpServerRequest &, QTcpSocket *) {}
-
-void HttpRemote::takeWebSockets()
-{
-    while (hasPendingWebSocketConnections()) {
-        QWebSocket *socket = nextPendingWebSocketConnection().release();
-        if (!socket)
-            continue;
-        socket->setParent(this);
-        socket->setMaxAllowedIncomingFrameSize(quint64(m_limits.max_body_bytes));
-        socket->setMaxAllowedIncomingMessageSize(quint64(m_limits.max_body_bytes));
-        m_websockets.append(socket);
-        connect(socket, &QWebSocket::disconnected, this, [this, socket] {
-            m_websockets.removeAll(socket);
-            socket->deleteLater();
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        const QHostAddress peer = socket->peerAddress();
+        const auto from_peer = std::count_if(m_plain.begin(), m_plain.end(), [&](ClientConnection *c) {
+            return c->peer().isEqual(peer, QHostAddress::TolerantConversion);
         });
-        socket->sendTextMessage(QString::fromUtf8(QJsonDocument(state_json(m_controls.session().state())).toJson(QJsonDocument::Compact)));
+        const bool overflow = m_plain.size() >= m_limits.max_connections || from_peer >= m_limits.max_per_peer;
+        // Room for a burst of event streams opening at once, and a STOP.
+        if (overflow && m_overflow.size() >= m_limits.max_connections + m_limits.max_websockets)
+            m_overflow.first()->drop(); // the oldest of them has had its chance
+        auto *connection = new ClientConnection(*this, socket, overflow);
+        (overflow ? m_overflow : m_plain).append(connection);
     }
 }
 
-void HttpRemote::sendState()
+void HttpRemote::forget(ClientConnection *connection)
 {
-    const QByteArray state = QJsonDocument(state_json(m_controls.session().state())).toJson(QJsonDocument::Compact);
-    if (state == m_lastState)
+    m_plain.removeOne(connection);
+    m_overflow.removeOne(connection);
+}
+
+void HttpRemote::handOver(int descriptor, const QByteArray &leftover, const QByteArray &opening)
+{
+    ++m_streamCount;
+    QMetaObject::invokeMethod(
+        m_hub, [hub = m_hub, descriptor, leftover, opening] { hub->adopt(descriptor, leftover, opening); },
+        Qt::QueuedConnection);
+}
+
+void HttpRemote::publish(const QJsonObject &state)
+{
+    if (m_streamCount == 0)
         return;
-    m_lastState = state;
-    const QString text = QString::fromUtf8(state);
-    for (QWebSocket *socket : std::as_const(m_websockets))
-        socket->sendTextMessage(text);
+    const QByteArray frame = server_frame(Opcode::text, QJsonDocument(state).toJson(QJsonDocument::Compact));
+    QMetaObject::invokeMethod(m_hub, [hub = m_hub, frame] { hub->send(frame); }, Qt::QueuedConnection);
 }
 
 } // namespace remote

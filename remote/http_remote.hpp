@@ -1,41 +1,58 @@
 #pragma once
-// The HTTP and WebSocket server of the remote, on Qt HttpServer: it counts
-// the connections, passes every request head through the request guard
-// (remote/request_guard) before Qt HttpServer reads it, answers requests
-// through the API's routes (remote/http_api) and sends the state to every
-// event stream on each change.
+// The HTTP and WebSocket server of the remote. Each connection reads its
+// bytes itself: the request guard (remote/request_guard) finds where each
+// head ends and reads it, the API (remote/http_api) answers from what the
+// guard read, and an upgrade to /api/events becomes an event stream that
+// gets the state on every change (remote/websocket_frames). The streams live
+// on a thread of their own, so that a hundred of them cost the main thread,
+// where a run's reply waits serve events, nothing between changes. What a client
+// may cost is bounded: the connections at once, in all and from one
+// address; the time for a request and between requests; what it sends; and
+// what it leaves unread, pongs included. A STOP still gets through when the
+// connections are all taken.
 
 #include "remote/controls.hpp"
 #include "remote/request_guard.hpp"
 
-#include <QAbstractHttpServer>
 #include <QHostAddress>
+#include <QJsonObject>
 #include <QList>
+#include <QObject>
+#include <QStringList>
 #include <QTcpServer>
+#include <QThread>
+#include <QTimer>
 
-#include <memory>
-
-class QWebSocket;
+#include <atomic>
 
 namespace remote {
 
-// Accepts connections within the limits and hands them on guarded.
-class GuardedTcpServer : public QTcpServer {
-    Q_OBJECT
-public:
-    GuardedTcpServer(const HttpLimits &limits, QByteArray token, QObject *parent = nullptr);
-    int connections() const { return m_connections; }
+class ClientConnection;
+class StreamConnection;
 
-protected:
-    void incomingConnection(qintptr handle) override;
+// The event streams, on the streams' thread.
+class StreamHub : public QObject {
+public:
+    StreamHub(const HttpLimits &limits, std::atomic<int> &count);
+    ~StreamHub() override;
+
+    // Takes over a connection whose upgrade was let through: `opening` goes
+    // first, `leftover` is what the client sent after its head.
+    void adopt(qintptr descriptor, const QByteArray &leftover, const QByteArray &opening);
+    // A frame to every stream.
+    void send(const QByteArray &frame);
 
 private:
-    HttpLimits m_limits;
-    QByteArray m_token;
-    int m_connections = 0;
+    friend class StreamConnection;
+    void forget(StreamConnection *stream);
+
+    const HttpLimits m_limits;
+    std::atomic<int> &m_count;
+    QTimer *m_pings;
+    QList<StreamConnection *> m_streams;
 };
 
-class HttpRemote : public QAbstractHttpServer {
+class HttpRemote : public QObject {
     Q_OBJECT
 public:
     // An empty token: no request needs one (loopback only; the caller checks).
@@ -43,23 +60,37 @@ public:
     ~HttpRemote() override;
 
     // Listens on address:port (0: any free port); false with `error` set.
-    bool listenOn(const QHostAddress &address, quint16 port, QString &error);
+    // Requests must name this server in Host (and Origin, from a page): on
+    // loopback by a loopback name or address, elsewhere by one of `hosts`,
+    // or where `hosts` is empty by the listen address (every address of
+    // this machine for 0.0.0.0 or ::).
+    bool listenOn(const QHostAddress &address, quint16 port, QString &error, const QStringList &hosts = {});
     quint16 port() const;
+    const AllowedHosts &allowedHosts() const { return m_hosts; }
 
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    // Plain HTTP connections open now (those beyond the limit, which only a
+    // STOP may use, apart) and event streams.
+    int connections() const { return int(m_plain.size()); }
+    int streams() const { return m_streamCount; }
 
 private:
-    void takeWebSockets();
-    void sendState();
+    friend class ClientConnection;
+
+    void takeConnections();
+    void forget(ClientConnection *connection);
+    void handOver(int descriptor, const QByteArray &leftover, const QByteArray &opening);
+    void publish(const QJsonObject &state);
 
     Controls &m_controls;
     QByteArray m_token;
     HttpLimits m_limits;
-    GuardedTcpServer *m_server = nullptr;
-    QList<QWebSocket *> m_websockets;
-    QByteArray m_lastState;
+    AllowedHosts m_hosts;
+    QTcpServer m_server;
+    QList<ClientConnection *> m_plain;    // in the order they came
+    QList<ClientConnection *> m_overflow; // beyond the limits: one STOP or an upgrade each, nothing else
+    std::atomic<int> m_streamCount = 0;   // handed over and not yet closed
+    QThread m_streamThread;
+    StreamHub *m_hub;
 };
 
 } // namespace remote

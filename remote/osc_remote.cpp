@@ -3,9 +3,11 @@
 #include "motion/catalogue.hpp"
 
 #include <QNetworkDatagram>
+#include <QPointer>
 
 #include <lo/lo_lowlevel.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <cstdlib>
@@ -16,6 +18,8 @@ namespace {
 
 constexpr int kMaxDatagram = 4096;
 constexpr int kMaxSubscribers = 16;
+constexpr int kMaxBundleDepth = 8;
+constexpr qsizetype kShownPath = 32; // of a sender's address, in an error
 const QString kPrefix = QStringLiteral("/kinewipe/");
 
 struct MessageDeleter {
@@ -33,19 +37,29 @@ T value_of(const lo_arg *arg)
     return value;
 }
 
-// One whole number from an int or a float argument (controllers send either).
-std::optional<int> number_of(char type, lo_arg *arg)
+// A number of any of OSC's kinds: int32, int64, float, double, true, false.
+std::optional<double> number_of(char type, const lo_arg *arg)
 {
-    if (type == LO_INT32)
-        return value_of<std::int32_t>(arg);
-    const float f = type == LO_FLOAT ? value_of<float>(arg) : 0.0f;
-    if (type == LO_FLOAT && std::isfinite(f) && std::nearbyint(f) == f && std::fabs(f) < 1e6)
-        return int(f);
-    if (type == LO_TRUE)
-        return 1;
-    if (type == LO_FALSE)
-        return 0;
-    return std::nullopt;
+    switch (type) {
+    case LO_INT32: return value_of<std::int32_t>(arg);
+    case LO_INT64: return double(value_of<std::int64_t>(arg));
+    case LO_FLOAT: return value_of<float>(arg);
+    case LO_DOUBLE: return value_of<double>(arg);
+    case LO_TRUE: return 1.0;
+    case LO_FALSE: return 0.0;
+    default: return std::nullopt;
+    }
+}
+
+// One whole number: an int, or a float that is one (controllers send either).
+std::optional<int> whole_number_of(char type, const lo_arg *arg)
+{
+    if (type == LO_TRUE || type == LO_FALSE)
+        return std::nullopt;
+    const std::optional<double> value = number_of(type, arg);
+    if (!value || !std::isfinite(*value) || std::nearbyint(*value) != *value || std::fabs(*value) >= 1e6)
+        return std::nullopt;
+    return int(*value);
 }
 
 QByteArray serialise(lo_message message, const char *path)
@@ -59,54 +73,64 @@ QByteArray serialise(lo_message message, const char *path)
     return bytes;
 }
 
-} // namespace
+// A sender's text in an error, cut short: an answer is no larger than it needs to be.
+QString shown(const QString &text)
+{
+    return text.size() <= kShownPath ? text : text.left(kShownPath) + QStringLiteral("...");
+}
 
-OscRequest read_osc(const QByteArray &datagram)
+OscRequest failed(const QString &error)
 {
     OscRequest request;
-    if (datagram.startsWith("#bundle")) {
-        request.error = QStringLiteral("bundles are not taken; send single messages");
-        return request;
-    }
-    QByteArray copy = datagram; // liblo wants a buffer it may read in place
+    request.error = error;
+    return request;
+}
+
+OscRequest read_message(const QByteArray &bytes)
+{
+    OscRequest request;
+    QByteArray copy = bytes; // liblo wants a buffer it may read in place
     int result = 0;
     Message message(lo_message_deserialise(copy.data(), size_t(copy.size()), &result));
-    if (!message) {
-        request.error = QStringLiteral("not an OSC message (liblo error %1)").arg(result);
-        return request;
-    }
+    if (!message)
+        return failed(QStringLiteral("not an OSC message (liblo error %1)").arg(result));
     const QString path = QString::fromUtf8(copy.constData()); // the address comes first, NUL-terminated
     const int argc = lo_message_get_argc(message.get());
     const char *types = lo_message_get_types(message.get());
     lo_arg **argv = lo_message_get_argv(message.get());
-    if (!path.startsWith(kPrefix)) {
-        request.error = QStringLiteral("%1 is no Kinewipe address (they start with /kinewipe/)").arg(path);
-        return request;
-    }
+    if (!path.startsWith(kPrefix))
+        return failed(QStringLiteral("%1 is no Kinewipe address (they start with /kinewipe/)").arg(shown(path)));
     const QString name = path.mid(kPrefix.size());
 
     if (name == QLatin1String("subscribe") || name == QLatin1String("unsubscribe")) {
+        // No argument: the state goes to the port the message came from.
+        const std::optional<int> port = argc == 1 ? whole_number_of(types[0], argv[0]) : std::nullopt;
+        if (argc > 1 || (argc == 1 && (!port || *port < 1 || *port > 65535)))
+            return failed(QStringLiteral("%1 takes no argument, or the port (1-65535) to send the state to").arg(path));
         (name == QLatin1String("subscribe") ? request.subscribe : request.unsubscribe) = true;
+        request.reply_port = quint16(port.value_or(0));
         return request;
     }
-    // The buttons: no argument, or one that is 0 on release and else on press.
+    // The buttons: no argument, or one number: above 0 on press, 0 on release.
     const auto button = [&](Action action) {
-        if (argc > 1 || (argc == 1 && !number_of(types[0], argv[0]))) {
-            request.error = QStringLiteral("%1 takes no argument, or one number").arg(path);
+        const std::optional<double> value = argc == 1 ? number_of(types[0], argv[0]) : std::nullopt;
+        if (argc > 1 || (argc == 1 && (!value || !(*value >= 0)))) {
+            request.error = QStringLiteral("%1 takes no argument, or one number (above 0 presses, 0 releases)").arg(path);
             return;
         }
-        if (argc == 1 && *number_of(types[0], argv[0]) == 0) {
+        if (argc == 1 && *value == 0) {
             request.ignored = true;
             return;
         }
         request.command = Command {.action = action};
     };
     const auto valued = [&](Command command) -> std::optional<Command> {
-        if (argc != 1 || !number_of(types[0], argv[0])) {
+        const std::optional<int> value = argc == 1 ? whole_number_of(types[0], argv[0]) : std::nullopt;
+        if (!value) {
             request.error = QStringLiteral("%1 takes one whole number").arg(path);
             return std::nullopt;
         }
-        command.number = *number_of(types[0], argv[0]);
+        command.number = *value;
         return command;
     };
     if (name == QLatin1String("standby"))
@@ -122,8 +146,47 @@ OscRequest read_osc(const QByteArray &datagram)
     else if (name.startsWith(QLatin1String("scroll/")) && scroll_named(name.mid(7)))
         request.command = valued({.action = Action::scroll, .scroll = *scroll_named(name.mid(7))});
     else
-        request.error = QStringLiteral("%1 is no Kinewipe address").arg(path);
+        request.error = QStringLiteral("%1 is no Kinewipe address").arg(shown(path));
     return request;
+}
+
+// A bundle's elements in their order: "#bundle", a time tag, then each
+// element's size and bytes, a message or a bundle of its own.
+bool read_bundle(QByteArrayView bundle, int depth, QList<OscRequest> &requests)
+{
+    constexpr qsizetype kHead = 16; // "#bundle\0" and the time tag
+    if (depth > kMaxBundleDepth || bundle.size() < kHead || !bundle.startsWith(QByteArrayView("#bundle\0", 8)))
+        return false;
+    for (qsizetype at = kHead; at < bundle.size();) {
+        if (bundle.size() - at < 4)
+            return false;
+        const auto byte = [&](qsizetype i) { return quint32(quint8(bundle[at + i])); };
+        const quint32 size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        at += 4;
+        if (size == 0 || size % 4 != 0 || size > quint32(bundle.size() - at))
+            return false;
+        const QByteArrayView element = bundle.sliced(at, qsizetype(size));
+        if (element.startsWith('#')) {
+            if (!read_bundle(element, depth + 1, requests))
+                return false;
+        } else {
+            requests.append(read_message(element.toByteArray()));
+        }
+        at += qsizetype(size);
+    }
+    return true;
+}
+
+} // namespace
+
+QList<OscRequest> read_osc(const QByteArray &datagram)
+{
+    if (!datagram.startsWith('#'))
+        return {read_message(datagram)};
+    QList<OscRequest> requests;
+    if (!read_bundle(datagram, 0, requests))
+        return {failed(QStringLiteral("a malformed bundle"))};
+    return requests;
 }
 
 QByteArray state_message(const session::State &state)
@@ -142,11 +205,11 @@ QByteArray state_message(const session::State &state)
     return serialise(message.get(), "/kinewipe/state");
 }
 
-OscRemote::OscRemote(Controls &controls, QList<QHostAddress> allowed, QObject *parent)
-    : QObject(parent), m_controls(controls), m_allowed(std::move(allowed))
+OscRemote::OscRemote(Controls &controls, QList<QHostAddress> allowed, int subscription_ms, QObject *parent)
+    : QObject(parent), m_controls(controls), m_allowed(std::move(allowed)), m_subscriptionMs(subscription_ms)
 {
     connect(&m_socket, &QUdpSocket::readyRead, this, &OscRemote::readDatagrams);
-    connect(&m_controls.session(), &session::Session::changed, this, &OscRemote::sendState);
+    connect(&m_controls, &Controls::published, this, &OscRemote::sendState);
 }
 
 bool OscRemote::listenOn(const QHostAddress &address, quint16 port, QString &error)
@@ -190,31 +253,49 @@ void OscRemote::readDatagrams()
 
 void OscRemote::handle(const QByteArray &datagram, const Peer &from)
 {
-    const OscRequest request = read_osc(datagram);
-    if (!request.error.isEmpty()) {
-        answerError(from, request.error);
-        return;
-    }
-    if (request.subscribe) {
-        if (!m_subscribers.contains(from)) {
-            if (m_subscribers.size() >= kMaxSubscribers) {
-                answerError(from, QStringLiteral("too many subscribers"));
-                return;
-            }
-            m_subscribers.append(from);
+    for (const OscRequest &request : read_osc(datagram)) {
+        if (!request.error.isEmpty()) {
+            answerError(from, request.error);
+            continue;
         }
-        sendStateTo(from);
-        return;
+        const Peer to {from.address, request.reply_port != 0 ? request.reply_port : from.port};
+        if (request.subscribe) {
+            subscribe(to, from);
+            continue;
+        }
+        if (request.unsubscribe) {
+            m_subscribers.removeIf([&](const Subscriber &s) { return s.peer == to; });
+            continue;
+        }
+        if (!request.command)
+            continue; // a release
+        m_controls.request(*request.command, [this, from, self = QPointer<OscRemote>(this)](const Outcome &outcome, const QJsonObject &) {
+            if (self && !outcome.error.isEmpty())
+                answerError(from, outcome.error);
+        });
     }
-    if (request.unsubscribe) {
-        m_subscribers.removeAll(from);
+}
+
+// A lease: the state goes to `to` on every change until it runs out, unless
+// the controller subscribes again.
+void OscRemote::subscribe(const Peer &to, const Peer &from)
+{
+    dropExpired();
+    const auto found = std::find_if(m_subscribers.begin(), m_subscribers.end(), [&](const Subscriber &s) { return s.peer == to; });
+    if (found != m_subscribers.end()) {
+        found->until.setRemainingTime(m_subscriptionMs);
+    } else if (m_subscribers.size() >= kMaxSubscribers) {
+        answerError(from, QStringLiteral("too many subscribers; each lasts %1 s unless renewed").arg(m_subscriptionMs / 1000));
         return;
+    } else {
+        m_subscribers.append({to, QDeadlineTimer(m_subscriptionMs)});
     }
-    if (!request.command)
-        return; // a release
-    const Outcome outcome = m_controls.perform(*request.command);
-    if (!outcome.error.isEmpty())
-        answerError(from, outcome.error);
+    sendStateTo(to);
+}
+
+void OscRemote::dropExpired()
+{
+    m_subscribers.removeIf([](const Subscriber &s) { return s.until.hasExpired(); });
 }
 
 void OscRemote::answerError(const Peer &to, const QString &message)
@@ -231,14 +312,15 @@ void OscRemote::sendStateTo(const Peer &to)
 
 void OscRemote::sendState()
 {
+    dropExpired();
     if (m_subscribers.isEmpty())
         return;
     const QByteArray state = state_message(m_controls.session().state());
     if (state == m_lastState)
         return;
     m_lastState = state;
-    for (const Peer &peer : std::as_const(m_subscribers))
-        m_socket.writeDatagram(state, peer.address, peer.port);
+    for (const Subscriber &subscriber : std::as_const(m_subscribers))
+        m_socket.writeDatagram(state, subscriber.peer.address, subscriber.peer.port);
 }
 
 } // namespace remote

@@ -5,11 +5,25 @@
 #include "remote/osc_remote.hpp"
 
 #include <QFileInfo>
-#include <QSettings>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace remote {
+namespace {
+
+// A name as Host carries it (letters, digits, dots, dashes), or an address.
+bool valid_host(const QString &text)
+{
+    const QString name = text.trimmed();
+    if (QHostAddress().setAddress(name))
+        return true;
+    return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
+        return (c.isLetterOrNumber() && c.unicode() < 0x80) || c == QLatin1Char('.') || c == QLatin1Char('-');
+    });
+}
+
+} // namespace
 
 std::optional<Endpoint> parse_endpoint(const QString &text, QString &error)
 {
@@ -40,29 +54,32 @@ std::optional<Endpoint> parse_endpoint(const QString &text, QString &error)
 
 Settings read_config()
 {
-    QSettings file(platform::config_file(), QSettings::IniFormat);
-    file.beginGroup(QStringLiteral("remote"));
-    const auto text = [&file](const char *key) {
-        // A value with commas comes back as a list.
-        return file.value(QLatin1String(key)).toStringList().join(QLatin1Char(','));
-    };
+    const QString file = platform::config_file();
     Settings settings;
+    const auto text = [&](const char *key, bool list = false) {
+        platform::ConfigValue value = platform::read_config_value(file, QStringLiteral("remote"), QLatin1String(key), list);
+        if (!value.problem.isEmpty())
+            settings.unreadable.insert(QLatin1String(key), value.problem);
+        return value.text;
+    };
     settings.http = text("listen");
     settings.token = text("token");
     // As ssh does with a key: a secret that others can read is no secret.
-    const QFileInfo info(file.fileName());
+    const QFileInfo info(file);
     if (!settings.token.isEmpty() && (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
         settings.token_problem = QStringLiteral("%1 holds the remote token and other users can read it; "
                                                 "make it yours alone with chmod 600 %1")
                                      .arg(info.filePath());
     settings.osc = text("osc");
-    settings.osc_allow = text("osc_allow").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    settings.osc_allow = text("osc_allow", true).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    settings.hosts = text("hosts", true).split(QLatin1Char(','), Qt::SkipEmptyParts);
     const auto key = [&info](const char *name) {
         return QStringLiteral("%1: %2= in [remote]").arg(info.filePath(), QLatin1String(name));
     };
     settings.http_from = key("listen");
     settings.osc_from = key("osc");
     settings.osc_allow_from = key("osc_allow");
+    settings.hosts_from = key("hosts");
     return settings;
 }
 
@@ -72,18 +89,27 @@ Settings merged(const Settings &config, const Settings &command_line)
     if (!command_line.http.isEmpty()) {
         settings.http = command_line.http;
         settings.http_from = command_line.http_from;
+        settings.unreadable.remove(QStringLiteral("listen"));
     }
     if (!command_line.token.isEmpty()) {
         settings.token = command_line.token;
         settings.token_problem.clear();
+        settings.unreadable.remove(QStringLiteral("token"));
     }
     if (!command_line.osc.isEmpty()) {
         settings.osc = command_line.osc;
         settings.osc_from = command_line.osc_from;
+        settings.unreadable.remove(QStringLiteral("osc"));
     }
     if (!command_line.osc_allow.isEmpty()) {
         settings.osc_allow = command_line.osc_allow;
         settings.osc_allow_from = command_line.osc_allow_from;
+        settings.unreadable.remove(QStringLiteral("osc_allow"));
+    }
+    if (!command_line.hosts.isEmpty()) {
+        settings.hosts = command_line.hosts;
+        settings.hosts_from = command_line.hosts_from;
+        settings.unreadable.remove(QStringLiteral("hosts"));
     }
     return settings;
 }
@@ -95,18 +121,26 @@ Remote::~Remote() = default;
 QString Remote::start(const Settings &settings)
 {
     QString error;
+    if ((!settings.http.isEmpty() || !settings.osc.isEmpty()) && !settings.unreadable.isEmpty())
+        return settings.unreadable.first();
     if (!settings.http.isEmpty()) {
         if (!settings.token_problem.isEmpty())
             return settings.token_problem;
         const auto endpoint = parse_endpoint(settings.http, error);
         if (!endpoint)
             return QStringLiteral("%1: %2").arg(settings.http_from, error);
+        if (settings.token != settings.token.trimmed())
+            return QStringLiteral("the remote token begins or ends with a space, which HTTP drops from the header "
+                                  "that carries it; leave the spaces out");
         if (!endpoint->address.isLoopback() && settings.token.isEmpty())
             return QStringLiteral("%1: %2 is reachable from other machines and needs a token "
                                   "(--remote-token, or token= in the [remote] group of the config file)")
                 .arg(settings.http_from, endpoint->address.toString());
+        for (const QString &host : settings.hosts)
+            if (!valid_host(host))
+                return QStringLiteral("%1: '%2' is not a host name or address").arg(settings.hosts_from, host.trimmed().left(64));
         m_http = std::make_unique<HttpRemote>(m_controls, settings.token.toUtf8());
-        if (!m_http->listenOn(endpoint->address, endpoint->port, error))
+        if (!m_http->listenOn(endpoint->address, endpoint->port, error, settings.hosts))
             return QStringLiteral("%1: %2").arg(settings.http_from, error);
         const QString host = endpoint->address.protocol() == QAbstractSocket::IPv6Protocol
                                  ? QStringLiteral("[%1]").arg(endpoint->address.toString())

@@ -6,6 +6,7 @@
 #include "remote/controls.hpp"
 
 #include <QHostAddress>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -31,14 +32,17 @@ struct Settings {
     QString osc;            // [ADDR:]PORT; empty: no OSC
     QStringList osc_allow;  // senders heard on an OSC address other than loopback
     QString token_problem;  // why the config's token cannot be used: others can read the file
+    QStringList hosts;      // the names requests may give in Host beyond loopback; empty: the listen address
+    QMap<QString, QString> unreadable; // the config's keys not read as written there, each with its line
     // Where each value comes from, as its error names it: the option, or the
     // config file and the value's key.
     QString http_from = QStringLiteral("--remote");
     QString osc_from = QStringLiteral("--osc");
     QString osc_allow_from = QStringLiteral("--osc-allow");
+    QString hosts_from = QStringLiteral("hosts");
 };
 
-// The [remote] group of the config file: listen, token, osc, osc_allow.
+// The [remote] group of the config file: listen, token, osc, osc_allow, hosts.
 Settings read_config();
 // The command line's values over the config's.
 Settings merged(const Settings &config, const Settings &command_line);

@@ -12,8 +12,6 @@ std::int16_t stop_flag = 0;
 
 namespace {
 
-constexpr double kSettleSeconds = 0.5;
-
 int hex_digit(char c)
 {
     if (c >= '0' && c <= '9')

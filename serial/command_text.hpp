@@ -33,5 +33,6 @@ void drain_input();
 
 // Waits a little over half a second, without processing events, then drains.
 void wait_drain();
+inline constexpr double kSettleSeconds = 0.5;
 
 } // namespace serial

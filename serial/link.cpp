@@ -13,6 +13,7 @@ constexpr platform::PortOptions kOptions {
     .receive_queue = kReceiveQueue, .transmit_queue = kTransmitQueue, .packet_end = 0xFF, .longest_packet = 16};
 
 Link *g_in_use = nullptr;
+std::uint64_t g_packets_written = 0;
 
 } // namespace
 
@@ -64,7 +65,10 @@ std::int16_t Link::read_byte()
 std::int16_t Link::write_byte(std::int16_t value)
 {
     const char buffer[1] = {static_cast<char>(value)};
-    return std::int16_t(platform::write_comm(port_id, buffer, 1));
+    const auto queued = std::int16_t(platform::write_comm(port_id, buffer, 1));
+    if (queued > 0 && value == kOptions.packet_end)
+        ++g_packets_written;
+    return queued;
 }
 
 int Link::waiting_bytes() const
@@ -86,5 +90,6 @@ std::int16_t write_byte(std::int16_t value)
     return g_in_use ? g_in_use->write_byte(value) : std::int16_t(platform::IE_NOPEN);
 }
 int waiting_bytes() { return g_in_use ? g_in_use->waiting_bytes() : 0; }
+std::uint64_t packets_written() { return g_packets_written; }
 
 } // namespace serial

@@ -72,4 +72,8 @@ std::int16_t read_byte();
 std::int16_t write_byte(std::int16_t value);
 int waiting_bytes();
 
+// How many whole packets have been queued for a unit, on any link, since the
+// program started (the remote paces its requests by them).
+std::uint64_t packets_written();
+
 } // namespace serial

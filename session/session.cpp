@@ -261,6 +261,7 @@ bool Session::start()
 void Session::stop()
 {
     serial::stop_flag = 1;
+    Q_EMIT stopRequested();
 }
 
 void Session::choosePort(const QString &port)

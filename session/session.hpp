@@ -108,6 +108,7 @@ Q_SIGNALS:
     void guidanceChanged(bool on);             // the operator is shown the next step (always, but during a run)
     void nextStepDue();                        // an operation is over: the operator's next step comes
     void portFailed(const platform::PortFailure &failure); // an open failed, or the open port was lost
+    void stopRequested();                      // STOP!: the stop flag is up, from the panel or anywhere else
 
 private:
     void notify();

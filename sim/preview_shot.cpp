@@ -65,7 +65,7 @@ int main(int argc, char **argv)
     if (!unit.start())
         return 1;
     sim::PreviewWindow window(unit);
-    window.resize(1100, 700);
+    window.resize(sim::kPreviewSize);
     window.show();
 
     const int fd = ::open(unit.devicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);

@@ -3,9 +3,10 @@
 #include "sim/renderer.hpp"
 #include "sim/virtual_unit.hpp"
 
+#include <QFontDatabase>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFontDatabase>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace sim {
 
@@ -20,7 +22,7 @@ namespace {
 
 constexpr int kFrameIntervalMs = 33;
 constexpr int kLogLines = 5000;
-constexpr int kTextIntervalMs = 250;
+constexpr int kWordsIntervalMs = 250;
 
 // The window's words in the language installed (the panel's, when the unit
 // is built into it).
@@ -44,7 +46,8 @@ QString timing_words(Timing timing)
 } // namespace
 
 // The output picture, kept at 4:3 and drawn at the size it is shown at, so
-// that no frame has to be scaled on its way to the screen.
+// that no frame has to be scaled on its way to the screen. Each change of
+// the picture is drawn once, and only the part that changed is repainted.
 class OutputView : public QWidget {
 public:
     explicit OutputView(QWidget *parent)
@@ -58,7 +61,18 @@ public:
     void setState(const UnitState &state)
     {
         m_state = state;
-        update();
+        const QWindow *shown = window()->windowHandle();
+        if (!shown || !shown->isExposed()) {
+            update(); // drawn once it can be seen
+            return;
+        }
+        const qreal ratio = devicePixelRatioF();
+        const QRect target = pictureRect();
+        const QRect changed = m_picture.show(m_state, (QSizeF(target.size()) * ratio).toSize(), ratio);
+        if (!changed.isEmpty()) {
+            const QRectF logical(QPointF(changed.topLeft()) / ratio, QSizeF(changed.size()) / ratio);
+            update(logical.translated(target.topLeft()).toAlignedRect());
+        }
     }
 
     QSize sizeHint() const override { return kOutputSize; }
@@ -67,22 +81,75 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        const QSize fitted = kOutputSize.scaled(size(), Qt::KeepAspectRatio);
-        const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        const QRect target = pictureRect();
         // The black bars only; the picture covers the rest.
         const QRegion bars = QRegion(rect()) - QRegion(target);
         for (const QRect &r : bars)
             p.fillRect(r, Qt::black);
-        if (fitted.isEmpty())
+        if (target.isEmpty())
             return;
         const qreal ratio = devicePixelRatioF();
-        QImage picture = render_output(m_state, (QSizeF(fitted) * ratio).toSize());
-        picture.setDevicePixelRatio(ratio);
-        p.drawImage(target.topLeft(), picture);
+        m_picture.show(m_state, (QSizeF(target.size()) * ratio).toSize(), ratio);
+        p.drawImage(target.topLeft(), m_picture.image());
     }
 
 private:
+    QRect pictureRect() const
+    {
+        const QSize fitted = kOutputSize.scaled(size(), Qt::KeepAspectRatio);
+        return {QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted};
+    }
+
     UnitState m_state;
+    OutputPicture m_picture; // m_state at the size last shown, brought up to date as it changes
+};
+
+// The state in words. How big it is follows the length of its lines, not
+// the digits in them (a fixed font's digits are all as wide), so a new level
+// does not make the window lay itself out again.
+class StateLabel : public QLabel {
+public:
+    explicit StateLabel(QWidget *parent)
+        : QLabel(parent)
+    {
+    }
+
+    QSize sizeHint() const override { return hints().size; }
+    QSize minimumSizeHint() const override { return hints().minimum; }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_hints.clear();
+        QLabel::changeEvent(event);
+    }
+
+private:
+    struct Hints {
+        QSize size;
+        QSize minimum;
+    };
+
+    Hints hints() const
+    {
+        QString lines = text();
+        for (QChar &c : lines) {
+            if (c.isDigit())
+                c = QLatin1Char('0');
+        }
+        // The words of a show take a few thousand forms at most.
+        const size_t key = qHash(lines);
+        auto it = m_hints.constFind(key);
+        if (it == m_hints.constEnd()) {
+            if (m_hints.size() >= 4096)
+                m_hints.clear();
+            it = m_hints.insert(key, {QLabel::sizeHint(), QLabel::minimumSizeHint()});
+        }
+        return *it;
+    }
+
+    mutable QHash<size_t, Hints> m_hints; // by the text with every digit a 0
 };
 
 PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)
@@ -90,11 +157,14 @@ PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)
     , m_unit(unit)
     , m_view(new OutputView(this))
     , m_device(new QLabel(this))
-    , m_state(new QLabel(this))
-    , m_log(new QPlainTextEdit(this))
+    , m_state(new StateLabel(this))
     , m_note(new QLabel(this))
+    , m_log(new QPlainTextEdit(this))
     , m_frameTimer(new QTimer(this))
 {
+    m_view->setObjectName(QStringLiteral("output"));
+    m_state->setObjectName(QStringLiteral("state"));
+    m_log->setObjectName(QStringLiteral("log"));
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     m_state->setFont(fixed);
     m_state->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -121,31 +191,33 @@ PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)
     m_frameTimer->setInterval(kFrameIntervalMs);
     connect(m_frameTimer, &QTimer::timeout, this, &PreviewWindow::refresh);
     connect(&m_unit, &VirtualUnit::changed, this, &PreviewWindow::onUnitChanged);
-    showWords();
+    showFixedWords();
+    refresh();
 }
 
 void PreviewWindow::setBuiltIn(bool built_in)
 {
     m_builtIn = built_in;
-    showWords();
+    showFixedWords();
 }
 
 // Another language installed: the words again. The log keeps what it said.
 void PreviewWindow::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        showWords();
+    if (event->type() == QEvent::LanguageChange) {
+        showFixedWords();
+        m_wordsShown.reset();
+        m_wordsTime.invalidate();
+        refresh();
+    }
 }
 
-void PreviewWindow::showWords()
+void PreviewWindow::showFixedWords()
 {
     setWindowTitle(m_builtIn ? says(QT_TRANSLATE_NOOP("sim::Preview", "XV-D1000 (virtual unit)"))
                              : says(QT_TRANSLATE_NOOP("sim::Preview", "kinewipe-unit: virtual XV-D1000")));
     m_note->setText(approximation_note());
-    m_shown.reset(); // the state in words again
-    m_textShown.invalidate();
-    refresh();
 }
 
 void PreviewWindow::placeInside(const QRect &available, QSize wanted)
@@ -176,6 +248,7 @@ QString PreviewWindow::logText() const
 
 void PreviewWindow::onUnitChanged()
 {
+    m_logWaiting = true;
     if (!m_frameTimer->isActive()) {
         refresh();
         m_frameTimer->start();
@@ -186,37 +259,49 @@ void PreviewWindow::refresh()
 {
     const bool connected = m_unit.isConnected();
     const UnitState state = m_unit.state();
-    const std::vector<LogEntry> entries = m_unit.logSince(m_nextSerial);
-    const bool state_changed = !m_shown || *m_shown != state || connected != m_connected;
+    m_view->setState(state);
 
-    if (state_changed) {
-        m_connected = connected;
-        QString device = connected ? m_unit.devicePath() : says(QT_TRANSLATE_NOOP("sim::Preview", "(line cut)"));
-        if (!m_unit.linkPath().isEmpty())
-            device += QStringLiteral("  ←  %1").arg(m_unit.linkPath());
-        const QString device_text = says(QT_TRANSLATE_NOOP("sim::Preview", "Device: %1\nTiming: %2"))
-                                        .arg(device, timing_words(m_unit.timing()));
-        if (m_device->text() != device_text)
-            m_device->setText(device_text);
-        // New words make the window lay itself out again, which costs more
-        // than the picture: a few times a second while the level runs, and
-        // whenever it comes to rest.
-        if (!state.transitionRunning() || !m_textShown.isValid() || m_textShown.elapsed() >= kTextIntervalMs) {
-            m_state->setText(state.describe());
-            m_textShown.start();
-        }
-        m_view->setState(state);
-        m_shown = state;
-    }
+    // New words are laid out and painted again, which costs more than the
+    // picture: they are shown at once after a quiet spell, and then a few
+    // times a second for as long as the unit keeps changing.
+    const bool words_stale = m_logWaiting || !m_wordsShown || *m_wordsShown != state || connected != m_connected;
+    const bool words_due = !m_wordsTime.isValid() || m_wordsTime.elapsed() >= kWordsIntervalMs;
+    if (words_stale && words_due)
+        showWords(state, connected);
+
+    // Keep going while something moves or words wait; a unit at rest costs nothing.
+    const bool moving = !m_framed || *m_framed != state || state.transitionRunning();
+    m_framed = state;
+    if (!moving && !(words_stale && !words_due))
+        m_frameTimer->stop();
+}
+
+void PreviewWindow::showWords(const UnitState &state, bool connected)
+{
+    m_connected = connected;
+    QString device = connected ? m_unit.devicePath() : says(QT_TRANSLATE_NOOP("sim::Preview", "(line cut)"));
+    if (!m_unit.linkPath().isEmpty())
+        device += QStringLiteral("  ←  %1").arg(m_unit.linkPath());
+    const QString device_text = says(QT_TRANSLATE_NOOP("sim::Preview", "Device: %1\nTiming: %2"))
+                                    .arg(device, timing_words(m_unit.timing()));
+    if (m_device->text() != device_text)
+        m_device->setText(device_text);
+    if (!m_wordsShown || *m_wordsShown != state)
+        m_state->setText(state.describe());
+    m_wordsShown = state;
+
+    m_logWaiting = false;
+    const std::vector<LogEntry> entries = m_unit.logSince(m_nextSerial);
     if (!entries.empty()) {
+        QStringList lines;
+        lines.reserve(qsizetype(entries.size()));
         for (const LogEntry &e : entries)
-            m_log->appendPlainText(format_log_entry(e));
+            lines << format_log_entry(e);
+        m_log->appendPlainText(lines.join(QLatin1Char('\n')));
         m_nextSerial = entries.back().serial + 1;
         m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
     }
-    // Keep drawing while something moves; a unit at rest costs nothing.
-    if (!state_changed && entries.empty() && !state.transitionRunning())
-        m_frameTimer->stop();
+    m_wordsTime.start();
 }
 
 } // namespace sim

@@ -15,6 +15,9 @@ class QTimer;
 
 namespace sim {
 
+// The window's size where the screen has room for it.
+inline constexpr QSize kPreviewSize {1100, 700};
+
 class VirtualUnit;
 class OutputView;
 
@@ -23,18 +26,18 @@ class PreviewWindow : public QWidget {
 public:
     explicit PreviewWindow(VirtualUnit &unit, QWidget *parent = nullptr);
 
-    // The window of a unit built into the panel (kinewipe --simulate), titled
-    // as such, rather than of kinewipe-unit.
-    void setBuiltIn(bool built_in);
-
     // Sized to `wanted`, or less where the free area of the screen is
     // smaller (a high scale factor), and centred in it.
-    void placeInside(const QRect &available, QSize wanted = {1100, 700});
+    void placeInside(const QRect &available, QSize wanted = kPreviewSize);
 
     // True while the picture is being redrawn about 30 times a second.
     bool isAnimating() const;
     QString stateText() const;
     QString logText() const;
+
+    // The window of a unit built into the panel (kinewipe --simulate), titled
+    // as such, rather than of kinewipe-unit.
+    void setBuiltIn(bool built_in);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -42,17 +45,22 @@ protected:
 private:
     void onUnitChanged();
     void refresh();
-    void showWords();
+    // The state in words, the device and the log's new lines.
+    void showWords(const UnitState &state, bool connected);
+    // The title and the note, in the language installed.
+    void showFixedWords();
 
     VirtualUnit &m_unit;
     OutputView *m_view;
     QLabel *m_device;
     QLabel *m_state;
-    QPlainTextEdit *m_log;
     QLabel *m_note;
+    QPlainTextEdit *m_log;
     QTimer *m_frameTimer;
-    std::optional<UnitState> m_shown;
-    QElapsedTimer m_textShown;
+    std::optional<UnitState> m_framed;     // the state at the last frame
+    std::optional<UnitState> m_wordsShown; // the state the words describe
+    QElapsedTimer m_wordsTime;            // since the words were last shown
+    bool m_logWaiting = false;            // the unit has reported a change since then
     quint64 m_nextSerial = 1;
     bool m_connected = false;
     bool m_builtIn = false;

@@ -11,8 +11,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <numbers>
+#include <optional>
+#include <type_traits>
 
 namespace sim {
 
@@ -337,76 +341,230 @@ bool follows_the_centre(Shape shape)
     }
 }
 
-// A shape computed once for a frame size: for every point of a field twice
-// the frame's size, the level step from which the pattern covers it. A frame
-// is then a window into the field, moved by the centre, compared with the
-// level: no trigonometry per pixel and frame.
+// The lowest and highest step in a tile.
+struct StepRange {
+    int low = 255;
+    int high = 0;
+};
+
+// A shape computed for a frame size: for every point of a field twice the
+// frame's size, the level step from which the pattern covers it. A frame is
+// then a window into the field, moved by the centre, compared with the
+// level: no trigonometry per pixel and frame. The field is filled in tiles
+// as frames first look at them, so a shape that stays centred costs about a
+// frame's worth of points instead of the whole field.
 //
 // The pattern covers a point when its value d is below max · t / 255 (t =
 // 255 − level), that is when t > 255 · d / max; with u = ⌊255 · d / max⌋
 // (255 at most) that is exactly t > u, and for the reversed form, which
 // covers d ≥ max · (255 − t) / 255, exactly u ≥ 255 − t.
-struct ShapeField {
-    Shape shape;
-    QSize size;
-    int margin = 0; // field pixels beyond the frame on each side
-    int width = 0;
-    std::vector<quint8> steps;
+class ShapeField {
+public:
+    static constexpr int kTile = 64; // a tile's steps fill one 4 KiB page
+
+    ShapeField(Shape shape, QSize size)
+        : m_shape(shape)
+        , m_size(size)
+        , m_maximum(frame_maximum(shape, size))
+        // A centre of ±63 moves the shape by half the frame.
+        , m_margin(follows_the_centre(shape) ? std::max(size.width(), size.height()) / 2 + 1 : 0)
+        , m_width(size.width() + 2 * m_margin)
+        , m_height(size.height() + 2 * m_margin)
+        , m_tilesAcross((m_width + kTile - 1) / kTile)
+        , m_tiles(size_t(m_tilesAcross) * size_t((m_height + kTile - 1) / kTile))
+        , m_ranges(m_tiles.size())
+    {
+    }
+
+    bool is(Shape shape, QSize size) const { return m_shape == shape && m_size == size; }
+    int margin() const { return m_margin; }
+    size_t bytes() const { return m_bytes; }
+
+    // Fills the tiles under a frame whose top left corner lies at field point `corner`.
+    void cover(QPoint corner)
+    {
+        const int left = corner.x() / kTile;
+        const int right = (corner.x() + m_size.width() - 1) / kTile;
+        const int top = corner.y() / kTile;
+        const int bottom = (corner.y() + m_size.height() - 1) / kTile;
+        for (int ty = top; ty <= bottom; ++ty)
+            for (int tx = left; tx <= right; ++tx)
+                if (!m_tiles[size_t(ty) * size_t(m_tilesAcross) + size_t(tx)])
+                    fill(tx, ty);
+    }
+
+    // The steps from field point (fx, fy) to the right edge of its tile, which must be filled.
+    const quint8 *steps(int fx, int fy) const
+    {
+        const quint8 *tile = m_tiles[size_t(fy / kTile) * size_t(m_tilesAcross) + size_t(fx / kTile)].get();
+        return tile + (fy % kTile) * kTile + fx % kTile;
+    }
+
+    // The steps of the tile that holds field point (fx, fy).
+    StepRange range(int fx, int fy) const
+    {
+        return m_ranges[size_t(fy / kTile) * size_t(m_tilesAcross) + size_t(fx / kTile)];
+    }
+
+private:
+    void fill(int tx, int ty)
+    {
+        const int w = m_size.width();
+        const int h = m_size.height();
+        const float half = h / 2.0f;
+        const float aspect = float(w) / float(h);
+        auto tile = std::make_unique<quint8[]>(kTile * kTile);
+        StepRange range;
+        const int right = std::min(m_width, (tx + 1) * kTile);
+        const int bottom = std::min(m_height, (ty + 1) * kTile);
+        for (int fy = ty * kTile; fy < bottom; ++fy) {
+            const float y = (fy - m_margin + 0.5f - h / 2.0f) / half;
+            quint8 *row = tile.get() + (fy % kTile) * kTile;
+            for (int fx = tx * kTile; fx < right; ++fx) {
+                const float x = (fx - m_margin + 0.5f - w / 2.0f) / half;
+                const float d = shape_value(m_shape, x, y, x, y, aspect);
+                const quint8 step = quint8(std::clamp(255.0f * d / m_maximum, 0.0f, 255.0f));
+                row[fx % kTile] = step;
+                range = {std::min<int>(range.low, step), std::max<int>(range.high, step)};
+            }
+        }
+        m_tiles[size_t(ty) * size_t(m_tilesAcross) + size_t(tx)] = std::move(tile);
+        m_ranges[size_t(ty) * size_t(m_tilesAcross) + size_t(tx)] = range;
+        m_bytes += kTile * kTile;
+    }
+
+    Shape m_shape;
+    QSize m_size;
+    float m_maximum;
+    int m_margin; // field points beyond the frame on each side
+    int m_width;
+    int m_height;
+    int m_tilesAcross;
+    std::vector<std::unique_ptr<quint8[]>> m_tiles; // row by row; empty until a frame needs it
+    std::vector<StepRange> m_ranges;               // of each filled tile
+    size_t m_bytes = 0;
 };
 
-ShapeField make_field(Shape shape, QSize size)
+// The fields of the shapes drawn lately, most recently used last. Every
+// shape a show uses stays at the preview's size: one that stays centred
+// takes about 0.4 MB at 640×480, one whose centre travels up to 1.5 MB.
+constexpr size_t kFieldBudget = 16 << 20;
+thread_local std::vector<std::unique_ptr<ShapeField>> t_fields;
+
+ShapeField &field_for(Shape shape, QSize size)
 {
-    const int w = size.width();
-    const int h = size.height();
-    const float half = h / 2.0f;
-    const float aspect = float(w) / float(h);
-    const float maximum = frame_maximum(shape, size);
-    ShapeField field {shape, size, 0, 0, {}};
-    // A centre of ±63 moves the shape by half the frame.
-    field.margin = follows_the_centre(shape) ? std::max(w, h) / 2 + 1 : 0;
-    field.width = w + 2 * field.margin;
-    const int height = h + 2 * field.margin;
-    field.steps.resize(size_t(field.width) * size_t(height));
-    for (int fy = 0; fy < height; ++fy) {
-        const float y = (fy - field.margin + 0.5f - h / 2.0f) / half;
-        for (int fx = 0; fx < field.width; ++fx) {
-            const float x = (fx - field.margin + 0.5f - w / 2.0f) / half;
-            const float d = shape_value(shape, x, y, x, y, aspect);
-            const float k = std::clamp(255.0f * d / maximum, 0.0f, 255.0f);
-            field.steps[size_t(fy) * size_t(field.width) + size_t(fx)] = quint8(k);
-        }
-    }
-    return field;
+    const auto it = std::find_if(t_fields.begin(), t_fields.end(), [&](const auto &f) { return f->is(shape, size); });
+    if (it != t_fields.end())
+        std::rotate(it, it + 1, t_fields.end());
+    else
+        t_fields.push_back(std::make_unique<ShapeField>(shape, size));
+    return *t_fields.back();
 }
 
-const ShapeField &field_for(Shape shape, QSize size)
+// Drops the fields used longest ago, never the last one.
+void keep_fields_within_budget()
 {
-    // Enough for every pattern a motion uses; each is 1.2 MB at 640×480.
-    constexpr size_t kKept = 8;
-    thread_local std::vector<ShapeField> cache; // most recently used last
-    for (auto it = cache.begin(); it != cache.end(); ++it) {
-        if (it->shape == shape && it->size == size) {
-            std::rotate(it, it + 1, cache.end());
-            return cache.back();
-        }
+    size_t total = 0;
+    for (const auto &f : t_fields)
+        total += f->bytes();
+    while (total > kFieldBudget && t_fields.size() > 1) {
+        total -= t_fields.front()->bytes();
+        t_fields.erase(t_fields.begin());
     }
-    if (cache.size() >= kKept)
-        cache.erase(cache.begin());
-    cache.push_back(make_field(shape, size));
-    return cache.back();
 }
 
-// The field as seen through the frame for one state: for each frame row the
-// row of steps under it, and which steps show LINE B at the state's level.
+// Which steps show LINE B at a level: those in [first, first + count). The
+// normal form covers the steps below the level's travel from 255, the
+// reversed form the steps from 255 minus the travel up.
+struct Coverage {
+    int first = 0;
+    int count = 0;
+
+    bool covered(int step) const { return unsigned(step - first) < unsigned(count); }
+
+    // Whether the steps of a range are all covered, none or some.
+    enum class Reach { none, some, all };
+    Reach reach(StepRange steps) const
+    {
+        if (steps.high < first || steps.low >= first + count)
+            return Reach::none;
+        return steps.low >= first && steps.high < first + count ? Reach::all : Reach::some;
+    }
+};
+
+Coverage coverage(int level, bool reversed)
+{
+    const int travel = 255 - std::clamp(level, 0, 255);
+    return reversed ? Coverage {255 - travel, travel + 1} : Coverage {0, travel};
+}
+
+// The field as seen through the frame for one state.
 struct MaskView {
     const ShapeField *field = nullptr;
-    int ox = 0;
-    int oy = 0;
-    std::array<quint8, 256> covered {};
+    QSize size;
+    QPoint corner; // the frame's top left point in the field
+    Coverage line_b;
 
-    const quint8 *row(int py) const
+    bool covered(int step) const { return line_b.covered(step); }
+
+    // Calls run(px, count, steps, reach, range) for the runs of frame row py
+    // that lie in one tile: steps[i] is the step under pixel px + i, range
+    // the tile's steps and reach whether they are all covered, none or some.
+    template <typename Run>
+    void forEachRun(int py, Run run) const
     {
-        return field->steps.data() + size_t(py - oy + field->margin) * size_t(field->width) + size_t(field->margin - ox);
+        const int fy = corner.y() + py;
+        for (int px = 0; px < size.width();) {
+            const int fx = corner.x() + px;
+            const int count = std::min(size.width() - px, ShapeField::kTile - fx % ShapeField::kTile);
+            const StepRange range = field->range(fx, fy);
+            run(px, count, field->steps(fx, fy), line_b.reach(range), range);
+            px += count;
+        }
+    }
+
+    // Whether the pixels [px, px + n) of frame row py are all covered, none
+    // or some, by what their tiles hold (a run lies in two tiles at most).
+    Coverage::Reach reachOver(int px, int n, int py) const
+    {
+        const int fy = corner.y() + py;
+        const Coverage::Reach first = line_b.reach(field->range(corner.x() + px, fy));
+        const Coverage::Reach last = line_b.reach(field->range(corner.x() + px + n - 1, fy));
+        return first == last ? first : Coverage::Reach::some;
+    }
+
+    // The first pixel of frame row py whose step is covered, or with
+    // `from_right` the last one; -1 if none is. Runs are tried from that end
+    // and passed over where their tile has no covered step.
+    int edgeCovered(int py, bool from_right) const
+    {
+        const int fy = corner.y() + py;
+        const int w = size.width();
+        for (int px = from_right ? w - 1 : 0; px >= 0 && px < w;) {
+            const int fx = corner.x() + px;
+            const int start = std::max(0, px - fx % ShapeField::kTile);
+            const int end = std::min(w, px - fx % ShapeField::kTile + ShapeField::kTile);
+            switch (line_b.reach(field->range(fx, fy))) {
+            case Coverage::Reach::none:
+                break;
+            case Coverage::Reach::all:
+                return from_right ? end - 1 : start;
+            case Coverage::Reach::some: {
+                const quint8 *steps = field->steps(corner.x() + start, fy);
+                const int n = end - start;
+                const auto covered = [this](quint8 step) { return line_b.covered(step); };
+                const auto back = std::make_reverse_iterator(steps + n);
+                const auto front = std::make_reverse_iterator(steps);
+                const int at = from_right ? n - 1 - int(std::find_if(back, front, covered) - back)
+                                          : int(std::find_if(steps, steps + n, covered) - steps);
+                if (at >= 0 && at < n)
+                    return start + at;
+                break;
+            }
+            }
+            px = from_right ? start - 1 : end;
+        }
+        return -1;
     }
 };
 
@@ -414,33 +572,89 @@ MaskView mask_view(const UnitState &state, QSize size, bool reversed)
 {
     const float half = size.height() / 2.0f;
     const float aspect = float(size.width()) / float(size.height());
-    MaskView view;
-    view.field = &field_for(pattern_by_number(state.pattern)->shape, size);
-    const int margin = view.field->margin;
+    ShapeField &field = field_for(pattern_by_number(state.pattern)->shape, size);
+    const int margin = field.margin();
+    int ox = 0;
+    int oy = 0;
     // Centre ±63 reaches the frame's edges; positive y is up. Moved by whole pixels.
     if (margin > 0) {
-        view.ox = std::clamp(int(std::lround(state.centre_x / 63.0f * aspect * half)), -margin, margin);
-        view.oy = std::clamp(int(std::lround(-state.centre_y / 63.0f * half)), -margin, margin);
+        ox = std::clamp(int(std::lround(state.centre_x / 63.0f * aspect * half)), -margin, margin);
+        oy = std::clamp(int(std::lround(-state.centre_y / 63.0f * half)), -margin, margin);
     }
-    const int travel = 255 - std::clamp(state.level, 0, 255);
-    for (int u = 0; u < 256; ++u)
-        view.covered[size_t(u)] = reversed ? u >= 255 - travel : travel > u;
+    MaskView view {&field, size, QPoint(margin - ox, margin - oy), coverage(state.level, reversed)};
+    field.cover(view.corner);
+    keep_fields_within_budget();
     return view;
 }
 
-// Which pixels show LINE B, one byte a pixel.
-std::vector<quint8> line_b_mask(const UnitState &state, QSize size, bool reversed)
+// The loops over the pixels of a run below have no branch per pixel; at a
+// whole tile's width (N) the compiler turns them into vector code.
+
+// LINE B where the steps are covered, else LINE A.
+template <int N = 0>
+void select_lines(const quint8 *__restrict steps, const QRgb *__restrict a, const QRgb *__restrict b,
+                  QRgb *__restrict out, int n, Coverage line_b)
 {
-    const MaskView view = mask_view(state, size, reversed);
-    const int w = size.width();
-    std::vector<quint8> mask(size_t(w) * size_t(size.height()));
-    for (int py = 0; py < size.height(); ++py) {
-        const quint8 *steps = view.row(py);
-        quint8 *out = mask.data() + size_t(py) * size_t(w);
-        for (int px = 0; px < w; ++px)
-            out[px] = view.covered[steps[px]];
+    Q_ASSERT(line_b.first >= 0 && line_b.first + line_b.count <= 256 && line_b.count <= 255);
+    const auto first = quint8(line_b.first);
+    const auto count = quint8(line_b.count);
+    for (int i = 0; i < (N > 0 ? N : n); ++i) {
+        const QRgb take_b = 0u - QRgb(quint8(steps[i] - first) < count);
+        out[i] = (b[i] & take_b) | (a[i] & ~take_b);
     }
-    return mask;
+}
+
+// A run at a tile's width goes to the vector form of a loop.
+template <typename Loop>
+auto by_width(int n, Loop loop)
+{
+    if (n == ShapeField::kTile)
+        return loop(std::integral_constant<int, ShapeField::kTile>());
+    return loop(std::integral_constant<int, 0>());
+}
+
+// A run of a wipe: copied from one line where its tile is all that line.
+void draw_run(const quint8 *steps, const QRgb *a, const QRgb *b, QRgb *out, int n, Coverage line_b,
+              Coverage::Reach reach)
+{
+    if (reach == Coverage::Reach::some)
+        by_width(n, [&](auto width) { select_lines<width()>(steps, a, b, out, n, line_b); });
+    else
+        std::memcpy(out, reach == Coverage::Reach::all ? b : a, size_t(n) * sizeof(QRgb));
+}
+
+// Picture in picture: the box of the pixels the pattern covers, where LINE
+// B goes in whole; empty where it covers none.
+QRect inset_box(const UnitState &state, QSize size)
+{
+    const MaskView view = mask_view(state, size, false);
+    int left = size.width(), top = -1, right = -1, bottom = -1;
+    for (int py = 0; py < size.height(); ++py) {
+        const int first = view.edgeCovered(py, false);
+        if (first < 0)
+            continue;
+        left = std::min(left, first);
+        right = std::max(right, view.edgeCovered(py, true));
+        if (top < 0)
+            top = py;
+        bottom = py;
+    }
+    return right >= left ? QRect(QPoint(left, top), QPoint(right, bottom)) : QRect();
+}
+
+void draw_inset(QImage &out, const QImage &b, QRect box)
+{
+    if (box.isEmpty())
+        return;
+    // The box is in pixels, whatever screen the picture is for.
+    const qreal ratio = out.devicePixelRatio();
+    out.setDevicePixelRatio(1);
+    {
+        QPainter p(&out);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(box, b);
+    }
+    out.setDevicePixelRatio(ratio);
 }
 
 QImage dissolve(const QImage &a, const QImage &b, int level)
@@ -479,33 +693,18 @@ QImage render_output(const UnitState &state, QSize size)
 {
     const QImage a = test_card(state.input_a, size);
     const QImage b = test_card(state.input_b, size);
-    if (!pattern_by_number(state.pattern))
-        return dissolve(a, b, state.level); // no pattern after the end of wipe: the level mixes
+    // At either end the mix and every pattern show one line alone.
     if (state.level >= 255)
         return a;
     if (state.level <= 0)
         return b;
+    if (!pattern_by_number(state.pattern))
+        return dissolve(a, b, state.level); // no pattern after the end of wipe: the level mixes
 
     if (state.pictureInPicture()) {
         // LINE B shrunk into the pattern's box.
-        const std::vector<quint8> mask = line_b_mask(state, size, false);
-        int left = size.width(), top = size.height(), right = -1, bottom = -1;
-        for (int py = 0; py < size.height(); ++py) {
-            for (int px = 0; px < size.width(); ++px) {
-                if (mask[size_t(py) * size_t(size.width()) + size_t(px)]) {
-                    left = std::min(left, px);
-                    right = std::max(right, px);
-                    top = std::min(top, py);
-                    bottom = std::max(bottom, py);
-                }
-            }
-        }
         QImage out = a.copy();
-        if (right >= left) {
-            QPainter p(&out);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(QRect(QPoint(left, top), QPoint(right, bottom)), b);
-        }
+        draw_inset(out, b, inset_box(state, size));
         return out;
     }
 
@@ -515,11 +714,125 @@ QImage render_output(const UnitState &state, QSize size)
         const auto *ra = reinterpret_cast<const QRgb *>(a.constScanLine(py));
         const auto *rb = reinterpret_cast<const QRgb *>(b.constScanLine(py));
         auto *ro = reinterpret_cast<QRgb *>(out.scanLine(py));
-        const quint8 *steps = view.row(py);
-        for (int px = 0; px < size.width(); ++px)
-            ro[px] = view.covered[steps[px]] ? rb[px] : ra[px];
+        view.forEachRun(py, [&](int px, int n, const quint8 *steps, Coverage::Reach reach, StepRange) {
+            draw_run(steps, ra + px, rb + px, ro + px, n, view.line_b, reach);
+        });
     }
     return out;
+}
+
+bool same_picture(const UnitState &a, const UnitState &b)
+{
+    // As render_output reads them: one line alone at either end of the
+    // level, the mix without a pattern, else the whole wipe.
+    const auto alone = [](const UnitState &s) -> std::optional<int> {
+        if (s.level >= 255)
+            return s.input_a;
+        if (s.level <= 0)
+            return s.input_b;
+        return std::nullopt;
+    };
+    if (alone(a) || alone(b))
+        return alone(a) == alone(b);
+    if (a.input_a != b.input_a || a.input_b != b.input_b || a.level != b.level)
+        return false;
+    const bool wipe = pattern_by_number(a.pattern) != nullptr;
+    if (wipe != (pattern_by_number(b.pattern) != nullptr))
+        return false;
+    if (!wipe)
+        return true;
+    return a.pattern == b.pattern && a.modifier == b.modifier && a.centre_x == b.centre_x && a.centre_y == b.centre_y
+           && a.pictureInPicture() == b.pictureInPicture();
+}
+
+QRect OutputPicture::show(const UnitState &state, QSize size, qreal ratio)
+{
+    const bool kept = !m_image.isNull() && m_image.size() == size && m_image.devicePixelRatio() == ratio;
+    if (kept && same_picture(state, m_state))
+        return {};
+    // Picture in picture, as render_output draws it: LINE B in a box.
+    const auto inset = [](const UnitState &s) {
+        return s.pictureInPicture() && s.level > 0 && s.level < 255 && pattern_by_number(s.pattern);
+    };
+    // The same wipe at another level or centre, inside the run.
+    const auto mid_wipe = [](const UnitState &s) {
+        return s.level > 0 && s.level < 255 && pattern_by_number(s.pattern) && !s.pictureInPicture();
+    };
+    UnitState moved = m_state;
+    moved.level = state.level;
+    moved.centre_x = state.centre_x;
+    moved.centre_y = state.centre_y;
+    // A box that moves over the same two lines changes only where it was and
+    // where it goes; a wipe that moves on, only the tiles where the pattern's
+    // edge was or is; anything else most of the picture.
+    QRect changed;
+    if (inset(state) && kept && inset(m_state) && state.input_a == m_state.input_a && state.input_b == m_state.input_b)
+        changed = moveInset(state);
+    else if (inset(state))
+        changed = drawInset(state, size, ratio);
+    else if (kept && mid_wipe(state) && mid_wipe(m_state) && same_picture(moved, state))
+        changed = moveWipe(state);
+    else
+        changed = drawAll(state, size, ratio);
+    m_state = state;
+    return changed;
+}
+
+QRect OutputPicture::drawAll(const UnitState &state, QSize size, qreal ratio)
+{
+    m_image = render_output(state, size);
+    m_image.setDevicePixelRatio(ratio);
+    return m_image.rect();
+}
+
+QRect OutputPicture::moveWipe(const UnitState &state)
+{
+    const QSize size = m_image.size();
+    const MaskView view = mask_view(state, size, state.modifier);
+    const MaskView before = mask_view(m_state, size, m_state.modifier);
+    const QImage a = test_card(state.input_a, size);
+    const QImage b = test_card(state.input_b, size);
+    QRect changed;
+    for (int py = 0; py < size.height(); ++py) {
+        const auto *ra = reinterpret_cast<const QRgb *>(a.constScanLine(py));
+        const auto *rb = reinterpret_cast<const QRgb *>(b.constScanLine(py));
+        auto *ro = reinterpret_cast<QRgb *>(m_image.scanLine(py));
+        view.forEachRun(py, [&](int px, int n, const quint8 *steps, Coverage::Reach reach, StepRange) {
+            // Pixels all one line, and that line before, are as they were.
+            if (reach != Coverage::Reach::some && reach == before.reachOver(px, n, py))
+                return;
+            draw_run(steps, ra + px, rb + px, ro + px, n, view.line_b, reach);
+            changed |= QRect(px, py, n, 1);
+        });
+    }
+    return changed;
+}
+
+QRect OutputPicture::drawInset(const UnitState &state, QSize size, qreal ratio)
+{
+    // As render_output draws it, keeping the box.
+    m_image = test_card(state.input_a, size).copy();
+    m_inset = inset_box(state, size);
+    draw_inset(m_image, test_card(state.input_b, size), m_inset);
+    m_image.setDevicePixelRatio(ratio);
+    return m_image.rect();
+}
+
+QRect OutputPicture::moveInset(const UnitState &state)
+{
+    const QSize size = m_image.size();
+    const QRect box = inset_box(state, size);
+    if (box == m_inset)
+        return {};
+    // LINE A again where the inset was, then the inset where it is now.
+    const QImage a = test_card(state.input_a, size);
+    const int left = int(sizeof(QRgb)) * m_inset.left();
+    for (int y = m_inset.top(); y <= m_inset.bottom(); ++y)
+        std::memcpy(m_image.scanLine(y) + left, a.constScanLine(y) + left, sizeof(QRgb) * size_t(m_inset.width()));
+    draw_inset(m_image, test_card(state.input_b, size), box);
+    const QRect changed = m_inset | box;
+    m_inset = box;
+    return changed;
 }
 
 QString approximation_note()

@@ -7,6 +7,7 @@
 #include "sim/unit_state.hpp"
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -21,6 +22,34 @@ QImage test_card(int input, QSize size = kOutputSize);
 
 // The output picture for a state.
 QImage render_output(const UnitState &state, QSize size = kOutputSize);
+
+// Whether two states have the same output picture at any size: false only
+// where something the picture shows differs.
+bool same_picture(const UnitState &a, const UnitState &b);
+
+// The output picture kept from one state to the next, as a preview shows
+// it, with the part each new state changed: nothing where the picture stays
+// the same, the inset's old and new box where picture in picture moves it,
+// the tiles along the pattern's edge where the level or the centre moves,
+// else all of it.
+class OutputPicture {
+public:
+    // Brings the picture to `state` at `size` in pixels, for a screen of
+    // `ratio` device pixels to a logical one, and tells which part of it
+    // changed, in pixels: nothing, a part, or all of it.
+    QRect show(const UnitState &state, QSize size, qreal ratio = 1);
+    const QImage &image() const { return m_image; }
+
+private:
+    QRect drawAll(const UnitState &state, QSize size, qreal ratio);
+    QRect drawInset(const UnitState &state, QSize size, qreal ratio);
+    QRect moveInset(const UnitState &state);
+    QRect moveWipe(const UnitState &state);
+
+    UnitState m_state;
+    QImage m_image;
+    QRect m_inset; // LINE B's box while m_state puts it in picture in picture
+};
 
 // What the preview says about the shapes.
 QString approximation_note();

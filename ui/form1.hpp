@@ -139,6 +139,8 @@ Q_SIGNALS:
     // The window has been closed and its port closed: the program may end
     // once the handlers on the stack have returned.
     void unloaded();
+    // The GO key (G): the show's standing-by cue, for whoever runs a show.
+    void goRequested();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

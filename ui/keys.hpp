@@ -12,6 +12,7 @@
 //   arrows            one small step on that scroll bar
 //                     (Left, Down: towards its low end; Right, Up: towards its high end)
 //   Shift+F10, Menu   the panel's menu (as a right click on its ground)
+//   G                 GO: the show's standing-by cue (nothing without a show)
 
 #include "motion/catalogue.hpp"
 
@@ -32,6 +33,7 @@ enum class KeyStep {
     next_scroll_bar, previous_scroll_bar,
     scroll_down, scroll_up,
     menu,
+    go,
 };
 
 // The step a key press stands for, if any. `platform` is the Qt platform's

@@ -94,6 +94,7 @@ void PanelMenu::fill(bool ports_only)
     m_menu->addSeparator();
     add_language_entries(m_menu);
     m_menu->addSeparator();
+    m_menu->addAction(tr("Cue list…"), this, &PanelMenu::cueListRequested);
     m_menu->addAction(tr("About Kinewipe…"), this, &PanelMenu::showAbout);
 }
 

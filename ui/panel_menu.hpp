@@ -1,7 +1,8 @@
 #pragma once
 // The panel's context menu: the serial ports the system knows (by-id names
 // first), the built-in virtual unit where there is one, the one in use
-// ticked, "Other…" for a path, the panel's language, then "About Kinewipe…".
+// ticked, "Other…" for a path, the panel's language, "Cue list…" for the
+// show, then "About Kinewipe…".
 // Choosing a port runs the standby sequence on it, and remembers it once it
 // has opened (never with a built-in unit: that run is a try-out). Nothing
 // here waits in a loop of its own: the menu, the path dialog and the About
@@ -60,6 +61,9 @@ public:
     void showAbout();
 
     QInputDialog *otherPortDialog() const;
+Q_SIGNALS:
+    void cueListRequested(); // "Cue list…": the show's window, for whoever keeps it
+public:
     QDialog *aboutBox() const;
 
     // Where the list of ports comes from (the system's, unless a test says).

@@ -213,6 +213,17 @@ void TestApp::commandLine_data()
     QTest::newRow("--lang of a language the panel has not")
         << QStringList {QStringLiteral("--lang"), QStringLiteral("fr")} << 2 << QString()
         << QStringLiteral("--lang needs ja or en, not 'fr'");
+    QTest::newRow("--go-all without a show")
+        << QStringList {QStringLiteral("--headless"), QStringLiteral("--go-all")} << 2 << QString()
+        << QStringLiteral("--go-all plays a show; add --show FILE");
+    QTest::newRow("--headless alone") << QStringList {QStringLiteral("--headless")} << 2 << QString()
+                                      << QStringLiteral("--headless goes with --go-all");
+    QTest::newRow("--show with an empty file name") << QStringList {QStringLiteral("--show=")} << 2 << QString()
+                                                    << QStringLiteral("--show needs a show file");
+    QTest::newRow("--demo with a show")
+        << QStringList {QStringLiteral("--simulate"), QStringLiteral("--demo"), QStringLiteral("8"), QStringLiteral("--show"),
+                        QStringLiteral("x.json")}
+        << 2 << QString() << QStringLiteral("--demo and --show cannot be used together");
     QTest::newRow("--version") << QStringList {QStringLiteral("--version")} << 0 << QStringLiteral("kinewipe 1.3\n")
                                << QString();
     QTest::newRow("--help") << QStringList {QStringLiteral("--help")} << 0 << QStringLiteral("--port <DEVICE>")

@@ -1,6 +1,8 @@
 #include "tests/remote/remote_client.hpp"
 
 #include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkDatagram>
 #include <QTcpSocket>
 #include <QTest>
@@ -23,11 +25,13 @@ QByteArray HttpAnswer::header(const QByteArray &name) const
     return {};
 }
 
-HttpConnection::HttpConnection(quint16 port) : m_port(port)
+HttpConnection::HttpConnection(quint16 port, const QHostAddress &to, const QHostAddress &from) : m_port(port)
 {
     QObject::connect(&m_socket, &QTcpSocket::readyRead, &m_socket, [this] { m_data += m_socket.readAll(); });
     QObject::connect(&m_socket, &QTcpSocket::disconnected, &m_socket, [this] { m_closed = true; });
-    m_socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!from.isNull())
+        m_socket.bind(from, 0);
+    m_socket.connectToHost(to, port);
 }
 
 void HttpConnection::write(const QByteArray &bytes) { m_socket.write(bytes); }
@@ -128,6 +132,8 @@ void EventStream::readFrames()
         m_data.remove(0, offset + qsizetype(length));
         if (opcode == 0x8) {
             m_closed = true;
+            if (payload.size() >= 2)
+                m_closeCode = quint16(quint8(payload[0]) << 8 | quint8(payload[1]));
         } else if (opcode == 0x1 || opcode == 0x0) {
             m_fragments += payload;
             if (fin)
@@ -192,9 +198,16 @@ QByteArray osc_datagram(const QString &path, const QVariantList &args)
     return bytes;
 }
 
-OscClient::OscClient()
+QByteArray without_rev(const QByteArray &state)
 {
-    m_socket.bind(QHostAddress::LocalHost, 0);
+    QJsonObject object = QJsonDocument::fromJson(state).object();
+    object.remove(QStringLiteral("rev"));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+OscClient::OscClient(const QHostAddress &from)
+{
+    m_socket.bind(from, 0);
     QObject::connect(&m_socket, &QUdpSocket::readyRead, &m_socket, [this] {
         while (m_socket.hasPendingDatagrams()) {
             QByteArray data = m_socket.receiveDatagram().data();

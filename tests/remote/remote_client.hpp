@@ -6,6 +6,7 @@
 // the server under test lives in the same thread.
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 #include <QTcpSocket>
@@ -28,7 +29,9 @@ struct HttpAnswer {
 // One connection, kept open from request to request until the server closes it.
 class HttpConnection {
 public:
-    explicit HttpConnection(quint16 port);
+    // To `to`:port, from `from` where one is given (127.0.0.2 stands for another host).
+    explicit HttpConnection(quint16 port, const QHostAddress &to = QHostAddress(QHostAddress::LocalHost),
+                            const QHostAddress &from = {});
     virtual ~HttpConnection() = default;
     quint16 port() const { return m_port; }
 
@@ -69,11 +72,18 @@ public:
     // Sends `text` as one message in frames of at most frame_bytes, masked
     // as a client's frames must be.
     void send(const QByteArray &text, qsizetype frame_bytes);
+    // The code of the server's close frame, 0 while none has come.
+    quint16 closeCode()
+    {
+        readFrames();
+        return m_closeCode;
+    }
 
 private:
     void readFrames();
 
     HttpAnswer m_handshake;
+    quint16 m_closeCode = 0;
     QByteArray m_fragments; // of a text message not yet whole
     QList<QByteArray> m_messages;
 };
@@ -85,7 +95,8 @@ struct OscMessage {
 
 class OscClient {
 public:
-    OscClient();
+    // Sends from `from` (127.0.0.2 stands for another host).
+    explicit OscClient(const QHostAddress &from = QHostAddress(QHostAddress::LocalHost));
     quint16 port() const { return m_socket.localPort(); }
     // Sends path with arguments: int → i, double → f, QString → s.
     void send(quint16 to, const QString &path, const QVariantList &args = {});
@@ -99,5 +110,9 @@ private:
 };
 
 QByteArray osc_datagram(const QString &path, const QVariantList &args);
+
+// A state as JSON text without its "rev", for comparing states that
+// different revisions carry.
+QByteArray without_rev(const QByteArray &state);
 
 } // namespace test_remote

@@ -81,6 +81,26 @@ Announced wait_for_announcements(QProcess &kinewipe, bool http, bool osc, QByteA
     return announced;
 }
 
+// kinewipe on its virtual unit with `config`, until its web remote is
+// announced; ended when this goes.
+struct WithConfig {
+    explicit WithConfig(const QByteArray &config)
+    {
+        kinewipe.setProcessEnvironment(environment_with_config(home, config));
+        kinewipe.start(QStringLiteral(KINEWIPE), words({"--simulate"}));
+        announced = wait_for_announcements(kinewipe, true, false, err);
+    }
+    ~WithConfig()
+    {
+        kinewipe.terminate();
+        kinewipe.waitForFinished(10000);
+    }
+    QTemporaryDir home;
+    QProcess kinewipe;
+    QByteArray err;
+    Announced announced;
+};
+
 } // namespace
 
 class TestRemoteApp : public QObject {
@@ -117,6 +137,22 @@ private Q_SLOTS:
         QTest::newRow("a sender that is no address, after a comma")
             << words({"--osc", "0.0.0.0:0", "--osc-allow", "10.0.0.31,desk.local"}) << QByteArray() << kOwnerOnly
             << "--osc-allow: 'desk.local' is not an address";
+        // Values the settings reader would take apart are refused, with the
+        // line and how to write them, never the value itself.
+        QTest::newRow("a token cut by ';'") << QStringList {} << "[remote]\nlisten=127.0.0.1:0\ntoken=" + kToken.left(7) + ";" + kToken.mid(7) + "\n"
+                                            << kOwnerOnly << "line 3: token= is not read as it is written there";
+        QTest::newRow("a token cut by ', '") << QStringList {} << "[remote]\nlisten=127.0.0.1:0\ntoken=" + kToken.left(7) + ", " + kToken.mid(7) + "\n"
+                                             << kOwnerOnly << "write the value in double quotes";
+        QTest::newRow("a token with a quote in it") << QStringList {} << "[remote]\nlisten=127.0.0.1:0\ntoken=" + kToken.left(7) + "\"" + kToken.mid(7) + "\n"
+                                                    << kOwnerOnly << "token= is not read as it is written";
+        QTest::newRow("a token with spaces at its ends") << QStringList {} << "[remote]\nlisten=127.0.0.1:0\ntoken=\"  " + kToken + " \"\n"
+                                                         << kOwnerOnly << "begins or ends with a space";
+        QTest::newRow("a listen cut by ';'") << QStringList {} << QByteArray("[remote]\nlisten=127.0.0.1:0;8080\n") << kOwnerOnly
+                                             << "line 2: listen= is not read as it is written";
+        QTest::newRow("an OSC port cut by ';'") << QStringList {} << QByteArray("[remote]\nosc=127.0.0.1:0;9000\n") << kOwnerOnly
+                                                << "osc= is not read as it is written";
+        QTest::newRow("a host that is no name") << QStringList {} << QByteArray("[remote]\nlisten=0.0.0.0:0\ntoken=t0ken\nhosts=kinewipe.example,evil/example\n")
+                                                << kOwnerOnly << "kinewipe.conf: hosts= in [remote]: 'evil/example' is not a host name or address";
         QTest::newRow("a sender that is no address, then another --osc-allow")
             << words({"--osc", "0.0.0.0:0", "--osc-allow", "desk.local", "--osc-allow", "10.0.0.31"}) << QByteArray()
             << kOwnerOnly << "--osc-allow: 'desk.local' is not an address";
@@ -164,7 +200,51 @@ private Q_SLOTS:
                                       .filter(QStringLiteral("kinewipe:"));
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains(says), qPrintable(lines.first()));
-        QVERIFY2(!lines.first().contains(QLatin1String(kToken)), "the token was printed");
+        for (const QByteArray &piece : {kToken, kToken.left(7), kToken.mid(7)})
+            QVERIFY2(!lines.first().contains(QLatin1String(piece)), "the token was printed");
+    }
+
+    // Values written so that the settings reader reads them as they stand:
+    // quoted where they hold ';', ',', quotes or backslashes; '#' as it is.
+    void configValuesAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("written"); // the token= line's value
+        QTest::addColumn<QByteArray>("token");   // what the API takes
+        QTest::addColumn<QByteArray>("cut");     // what a reader that took it apart would have taken
+        QTest::newRow("';' in quotes") << QByteArray("\"abc;defghijk\"") << QByteArray("abc;defghijk") << QByteArray("abc");
+        QTest::newRow("'#' as it is") << QByteArray("abc#defghijk") << QByteArray("abc#defghijk") << QByteArray("abc");
+        QTest::newRow("a quote and a backslash, escaped")
+            << QByteArray("\"ab\\\"c\\\\d\"") << QByteArray("ab\"c\\d") << QByteArray("abcd");
+        QTest::newRow("spaces around '='") << QByteArray("  abc-defghijk  ") << QByteArray("abc-defghijk") << QByteArray("abc");
+    }
+    void configValuesAsWritten()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(QByteArray, token);
+        QFETCH(QByteArray, cut);
+        const WithConfig running("[remote]\nlisten=127.0.0.1:0\ntoken=" + written + "\n");
+        const quint16 port = running.announced.http_port;
+        QVERIFY2(port != 0, running.err.constData());
+        QCOMPARE(http(port, "GET", "/api/state", {}, "Authorization: Bearer " + token + "\r\n").status, 200);
+        QCOMPARE(http(port, "GET", "/api/state", {}, "Authorization: Bearer " + cut + "\r\n").status, 401);
+    }
+
+    // Beyond loopback the names requests may give are the config's hosts=.
+    void hostsFromTheConfig()
+    {
+        const WithConfig running("[remote]\nlisten=0.0.0.0:0\ntoken=" + kToken + "\nhosts=127.0.0.2, kinewipe.example\n");
+        QVERIFY2(running.announced.http_port != 0, running.err.constData());
+        const QByteArray port = QByteArray::number(running.announced.http_port);
+        const auto status = [&](const QByteArray &host) {
+            HttpConnection connection(running.announced.http_port, QHostAddress(QStringLiteral("127.0.0.2")));
+            return connection
+                .exchange("GET /api/state HTTP/1.1\r\nHost: " + host + ":" + port + "\r\nAuthorization: Bearer " + kToken + "\r\n\r\n")
+                .status;
+        };
+        QCOMPARE(status("127.0.0.2"), 200);
+        QCOMPARE(status("kinewipe.example"), 200);
+        QCOMPARE(status("127.0.0.1"), 403);
+        QCOMPARE(status("evil.example"), 403);
     }
 
     void tokenFromCommandLineOrConfig_data()

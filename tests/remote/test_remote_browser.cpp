@@ -103,6 +103,67 @@ private Q_SLOTS:
         form->close();
     }
 
+    // Answers and events may reach the page in any order (a phone's network
+    // holds one back): it shows a state only if it is newer than the one it
+    // shows. Here the answers to start and STOP are held back by the page's
+    // own fetch until it has shown the run's end; they must not bring the
+    // run back.
+    void pageShowsOnlyNewerStates()
+    {
+        UnitOnPty fixture(sim::Timing::Instant);
+        std::unique_ptr<ui::Form1> form = load_panel(fixture.port());
+        QVERIFY(fixture.unit().waitForQuiet(30ms, 10s));
+        remote::Controls controls(form->session());
+        remote::HttpRemote server(controls, QByteArray());
+        QString error;
+        QVERIFY2(server.listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        Chromium chromium;
+        QVERIFY2(chromium.start(), qPrintable(chromium.problem()));
+        WebDriver &browser = chromium.browser();
+        browser.open(QStringLiteral("http://127.0.0.1:%1/").arg(server.port()));
+        QVERIFY(!browser.waitFor(QStringLiteral("[data-motion=\"22\"]")).isEmpty());
+        QTRY_VERIFY(browser.attribute(QStringLiteral("[data-action=\"standby\"]"), QStringLiteral("class")).contains(QStringLiteral("next")));
+        browser.execute(QStringLiteral(
+            "window.sawRun = false; window.released = 0;"
+            "new MutationObserver(() => { if (document.body.dataset.running === 'true') window.sawRun = true; })"
+            "  .observe(document.body, {attributes: true});"
+            "const real = window.fetch;"
+            "window.fetch = async (url, options) => {"
+            "  const answer = await real(url, options);"
+            "  if (!/api\\/(start|stop)$/.test(String(url))) return answer;"
+            "  await new Promise(done => { const look = () => (window.sawRun && document.body.dataset.running === 'false')"
+            "    ? setTimeout(done, 100) : setTimeout(look, 10); look(); });"
+            "  window.released += 1;"
+            "  return answer;"
+            "};"));
+        fixture.unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 5, .packets = 0, .bytes = {}});
+        bool pressed = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (pressed || fixture.unit().packetCount() < 5 || !form->session().state().running)
+                return;
+            poll.stop();
+            pressed = true;
+            QTest::qWait(200);
+            browser.click(QStringLiteral("[data-action=\"stop\"]"));
+        });
+        poll.start(10);
+        StopWatchdog watchdog(20s);
+        watchdog.arm();
+        QVERIFY(browser.click(QStringLiteral("[data-action=\"start\"]")));
+        QTRY_VERIFY_WITH_TIMEOUT(pressed && !form->session().state().running, 30000);
+        poll.stop();
+        watchdog.disarm();
+        QVERIFY(!watchdog.fired());
+        QTRY_COMPARE_WITH_TIMEOUT(browser.execute(QStringLiteral("return window.released;")).toInt(), 2, 10000);
+        QTest::qWait(300);
+        QCOMPARE(browser.execute(QStringLiteral("return window.sawRun;")).toBool(), true);
+        QCOMPARE(browser.attribute(QStringLiteral("body"), QStringLiteral("data-running")), QStringLiteral("false"));
+        QVERIFY(browser.attribute(QStringLiteral("[data-action=\"standby\"]"), QStringLiteral("class")).contains(QStringLiteral("next")));
+        QCOMPARE(browser.execute(QStringLiteral("return document.querySelector('[data-action=\"standby\"]').disabled;")).toBool(), false);
+        form->close();
+    }
+
     // The page's motion sections are the catalogue's: a section per family in
     // the order they first come, under the family's name, each motion with its
     // name and picture.

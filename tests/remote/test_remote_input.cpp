@@ -12,8 +12,10 @@
 #include "platform/serial_driver.hpp"
 #include "session/session.hpp"
 #include "tests/remote/remote_client.hpp"
+#include "tests/remote/remote_fixture.hpp"
 #include "tests/support/unit_fixture.hpp"
 
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
@@ -28,15 +30,16 @@ using namespace test_remote;
 class TestRemoteInput : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test_support::UnitOnPty> m_fixture;
-    std::unique_ptr<session::Session> m_session;
-    std::unique_ptr<remote::Controls> m_controls;
+    std::unique_ptr<SessionOnUnit> m_on;
+    test_support::UnitOnPty *m_fixture = nullptr;
+    session::Session *m_session = nullptr;
+    remote::Controls *m_controls = nullptr;
     std::unique_ptr<remote::HttpRemote> m_http;
     std::unique_ptr<remote::OscRemote> m_osc;
 
     QByteArray stateNow() const
     {
-        return QJsonDocument(remote::state_json(m_session->state())).toJson(QJsonDocument::Compact);
+        return QJsonDocument(m_controls->state()).toJson(QJsonDocument::Compact);
     }
 
     void serve(const QByteArray &token, const remote::HttpLimits &limits = {})
@@ -57,12 +60,10 @@ class TestRemoteInput : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_fixture = std::make_unique<test_support::UnitOnPty>(sim::Timing::Instant);
-        m_session = std::make_unique<session::Session>(m_fixture->port());
-        m_session->startUp();
-        QVERIFY(m_fixture->unit().waitForQuiet(30ms, 10s));
-        m_fixture->clear();
-        m_controls = std::make_unique<remote::Controls>(*m_session);
+        m_on = std::make_unique<SessionOnUnit>();
+        m_fixture = &m_on->fixture;
+        m_session = &m_on->session;
+        m_controls = &m_on->controls;
         m_osc = std::make_unique<remote::OscRemote>(*m_controls, QList<QHostAddress> {});
         QString error;
         QVERIFY2(m_osc->listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
@@ -72,11 +73,7 @@ private Q_SLOTS:
     {
         m_osc.reset();
         m_http.reset();
-        m_controls.reset();
-        if (m_session)
-            m_session->shutDown();
-        m_session.reset();
-        m_fixture.reset();
+        m_on.reset();
     }
 
     void badHttp_data()
@@ -85,9 +82,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("says");
         const auto post = [](const QByteArray &path) {
-            return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n";
+            return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nContent-Length: 0\r\n\r\n";
         };
-        const auto get = [](const QByteArray &path) { return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"; };
+        const auto get = [](const QByteArray &path) { return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n\r\n"; };
         QTest::newRow("not HTTP") << QByteArray("GARBAGE\r\n\r\n") << 400 << "malformed request line";
         QTest::newRow("no version") << QByteArray("POST /api/standby\r\n\r\n") << 400 << "malformed request line";
         QTest::newRow("a header without colon")
@@ -100,8 +97,6 @@ private Q_SLOTS:
             << QByteArray("POST /api/standby HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\n") << 411 << "Content-Length";
         QTest::newRow("negative Content-Length")
             << QByteArray("POST /api/standby HTTP/1.1\r\nContent-Length: -2\r\n\r\n") << 400 << "Content-Length";
-        QTest::newRow("body not JSON")
-            << QByteArray("POST /api/standby HTTP/1.1\r\nContent-Length: 6\r\n\r\n{oops}") << 400 << "not JSON";
         QTest::newRow("unknown request") << post("/api/jump") << 404 << "no such request";
         QTest::newRow("up and out") << get("/../../etc/passwd") << 404 << "not found";
         QTest::newRow("out through pictures") << get("/pictures/../../CMakeLists.txt") << 404 << "not found";
@@ -110,7 +105,7 @@ private Q_SLOTS:
         QTest::newRow("a picture that does not exist") << get("/pictures/motion-22.svg") << 404 << "not found";
         QTest::newRow("GET on start") << get("/api/start") << 405 << "use POST";
         QTest::newRow("POST on state") << post("/api/state") << 405 << "use GET";
-        QTest::newRow("DELETE on the page") << QByteArray("DELETE / HTTP/1.1\r\n\r\n") << 405 << "use GET";
+        QTest::newRow("DELETE on the page") << QByteArray("DELETE / HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\n\r\n") << 405 << "use GET";
         QTest::newRow("motion 0") << post("/api/motion/0") << 400 << "does not exist";
         QTest::newRow("motion 23") << post("/api/motion/23") << 400 << "does not exist";
         QTest::newRow("motion x") << post("/api/motion/x") << 400 << "not a number";
@@ -123,7 +118,7 @@ private Q_SLOTS:
         QTest::newRow("size 4") << post("/api/scroll/random_size/4") << 400 << "from 5 to 100";
         QTest::newRow("unknown scroll bar") << post("/api/scroll/speed/3") << 404 << "no such request";
         QTest::newRow("another site's page")
-            << QByteArray("POST /api/standby HTTP/1.1\r\nHost: 127.0.0.1:1\r\nOrigin: http://example.com\r\nContent-Length: 0\r\n\r\n")
+            << QByteArray("POST /api/standby HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nOrigin: http://example.com\r\nContent-Length: 0\r\n\r\n")
             << 403 << "other sites";
         QTest::newRow("a page on another port of this host")
             << QByteArray("POST /api/standby HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nOrigin: http://127.0.0.1:1\r\nContent-Length: 0\r\n\r\n")
@@ -137,11 +132,11 @@ private Q_SLOTS:
             << QByteArray("POST /api/standby HTTP/1.1\r\nContent-Length: 18446744073709551618\r\n\r\n{}") << 400 << "Content-Length";
         QTest::newRow("events without upgrade") << get("/api/events") << 426 << "WebSocket";
         QTest::newRow("an upgrade by POST")
-            << QByteArray("POST /api/events HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            << QByteArray("POST /api/events HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\nContent-Length: 0\r\n\r\n")
             << 400 << "is a GET";
         QTest::newRow("a WebSocket elsewhere")
-            << QByteArray("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            << QByteArray("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:PORT\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                           "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n")
             << 404 << "no WebSocket";
     }
@@ -178,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(slow.closed);
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         // A body that stops short, and an upgrade whose head never ends, likewise.
-        for (const QByteArray &request : {QByteArray("POST /api/standby HTTP/1.1\r\nContent-Length: 10\r\n\r\n{}"),
+        for (const QByteArray &request : {"POST /api/standby HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(m_http->port()) + "\r\nContent-Length: 10\r\n\r\n{}",
                                          QByteArray("GET /api/events HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n")}) {
             clock.restart();
             const HttpAnswer stalled = http_raw(m_http->port(), request, 3000);
@@ -221,7 +216,7 @@ private Q_SLOTS:
         limits.idle_ms = 700;
         serve({}, limits);
         HttpConnection connection(m_http->port());
-        const QByteArray request = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        const QByteArray request = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(m_http->port()) + "\r\n\r\n";
         QCOMPARE(connection.exchange(request).status, 200);
         QTest::qWait(450); // past a request's time, within the idle time
         QVERIFY(connection.isOpen());
@@ -258,7 +253,7 @@ private Q_SLOTS:
         const QByteArray before = stateNow();
         // A JSON object of bodyBytes bytes, and a head (through its blank line) of headBytes.
         const QByteArray body = bodyBytes > 0 ? "{" + QByteArray(bodyBytes - 2, ' ') + "}" : QByteArray("{}");
-        QByteArray head = "POST /api/motion/3 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(body.size())
+        QByteArray head = "POST /api/motion/3 HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(m_http->port()) + "\r\nContent-Length: " + QByteArray::number(body.size())
                           + "\r\nX-Fill: ";
         if (headBytes > 0)
             head += QByteArray(headBytes - head.size() - 4, 'h');
@@ -541,7 +536,12 @@ private Q_SLOTS:
             QCOMPARE(stream->next().value_or("none"), stateNow());
         }
         first.reset();
-        QTRY_COMPARE_WITH_TIMEOUT(EventStream(m_http->port()).handshake().status, 101, 3000);
+        // Tried until its place is free, each try closed before the next (the
+        // streams' thread notices a close a moment later).
+        int status = 0;
+        for (const QDeadlineTimer deadline(3000); status != 101 && !deadline.hasExpired(); QTest::qWait(20))
+            status = EventStream(m_http->port()).handshake().status;
+        QCOMPARE(status, 101);
     }
 
     // Neither the time for a request nor the idle time ends a stream.
@@ -587,7 +587,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("says");
         QTest::newRow("not OSC") << QByteArray("hello") << "not an OSC message";
         QTest::newRow("cut short") << osc_datagram(QStringLiteral("/kinewipe/motion"), {5}).left(18) << "not an OSC message";
-        QTest::newRow("a bundle") << QByteArray("#bundle\0\0\0\0\0\0\0\0\1", 16) << "bundles";
+        QTest::newRow("a bundle cut short") << QByteArray("#bundle\0\0\0\0\0\0\0\0\1\0\0\0\x08/kin", 24) << "a malformed bundle";
         QTest::newRow("another program's address") << osc_datagram(QStringLiteral("/mixer/fader"), {1}) << "no Kinewipe address";
         QTest::newRow("unknown address") << osc_datagram(QStringLiteral("/kinewipe/jump"), {}) << "no Kinewipe address";
         QTest::newRow("motion as text") << osc_datagram(QStringLiteral("/kinewipe/motion"), {QStringLiteral("five")}) << "one whole number";

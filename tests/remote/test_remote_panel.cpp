@@ -60,10 +60,9 @@ class TestRemotePanel : public QObject {
     quint16 httpPort() const { return m_http->port(); }
     quint16 oscPort() const { return m_osc->port(); }
 
-    QByteArray stateNow() const
-    {
-        return QJsonDocument(remote::state_json(m_form->session().state())).toJson(QJsonDocument::Compact);
-    }
+    // The state as the remote tells it now, without its revision (which each
+    // action moves on).
+    QByteArray stateNow() const { return without_rev(QJsonDocument(m_controls->state()).toJson(QJsonDocument::Compact)); }
 
     Effect effectOf(const std::function<void()> &action)
     {
@@ -152,6 +151,9 @@ private Q_SLOTS:
         const Effect sent = effectOf([&] {
             client.send(oscPort(), osc, args);
             QTest::qWait(50); // the datagram is served by the event loop
+            // It waits its turn while the unit carries out what the HTTP request sent.
+            for (int i = 0; i < 300 && unit().packetCount() < quint64(clicked.packets.size()); ++i)
+                QTest::qWait(10);
         });
         QCOMPARE(client.take(0, 0).size(), 0); // no error came back
 
@@ -163,9 +165,12 @@ private Q_SLOTS:
                                 + reliability::describe(other->panel)));
             QCOMPARE(other->label3, clicked.label3);
         }
-        // 200 answers carry the state after the request; 202 the state before the run.
+        // 200 answers carry the state after the request; 202 the state once the run has begun.
+        QVERIFY(QJsonDocument::fromJson(answer.body)[QLatin1String("rev")].isDouble());
         if (status == 200)
-            QCOMPARE(QJsonDocument::fromJson(answer.body).toJson(QJsonDocument::Compact), clicked.state);
+            QCOMPARE(without_rev(answer.body), clicked.state);
+        else
+            QCOMPARE(QJsonDocument::fromJson(answer.body)[QLatin1String("running")].toBool(), true);
     }
 
     // A run on a silent unit, started from the remote: what its disabled
@@ -206,13 +211,14 @@ private Q_SLOTS:
         connect(&events, &QWebSocket::textMessageReceived, this, [&](const QString &text) { seen << text; });
         events.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/api/events").arg(httpPort())));
         QTRY_COMPARE(seen.size(), 1); // the state at once
-        QCOMPARE(seen.first().toUtf8(), stateNow());
+        QCOMPARE(without_rev(seen.first().toUtf8()), stateNow());
 
         m_fixture->clear();
         unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 5, .packets = 0, .bytes = {}});
         OscClient client;
         QList<int> refusals;
         QList<OscMessage> osc_errors;
+        HttpConnection stopping(httpPort()); // its answer comes once the run is over
         quint64 packets_before_refusals = 0, packets_after_refusals = 0;
         bool stopped = false;
         QTimer poll;
@@ -239,7 +245,7 @@ private Q_SLOTS:
             if (byOsc)
                 client.send(oscPort(), QStringLiteral("/kinewipe/stop"));
             else
-                refusals << http(httpPort(), "POST", "/api/stop").status;
+                stopping.write("POST /api/stop HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(httpPort()) + "\r\n\r\n");
         });
         poll.start(10);
         StopWatchdog watchdog(20s); // a STOP that does not arrive fails the test instead of hanging it
@@ -247,14 +253,17 @@ private Q_SLOTS:
         // The run may begin while this client still reads its answer.
         const HttpAnswer started = http(httpPort(), "POST", "/api/start");
         QCOMPARE(started.status, 202);
-        QCOMPARE(QJsonDocument::fromJson(started.body)[QLatin1String("running")].toBool(), false); // answered before the run
+        QCOMPARE(QJsonDocument::fromJson(started.body)[QLatin1String("running")].toBool(), true); // answered once it began
         QTRY_VERIFY_WITH_TIMEOUT(stopped && !m_form->session().state().running, 30000);
         watchdog.disarm();
         QVERIFY(!watchdog.fired());
 
         QCOMPARE(refusals.mid(0, 4), (QList<int> {409, 409, 409, 409}));
-        if (!byOsc)
-            QCOMPARE(refusals.value(4), 200);
+        if (!byOsc) { // STOP's answer carries the state after the run it ended
+            const HttpAnswer stopped_answer = stopping.answer();
+            QCOMPARE(stopped_answer.status, 200);
+            QCOMPARE(QJsonDocument::fromJson(stopped_answer.body)[QLatin1String("running")].toBool(), false);
+        }
         QCOMPARE(osc_errors.size(), 2);
         for (const OscMessage &error : osc_errors) {
             QCOMPARE(error.path, QStringLiteral("/kinewipe/error"));

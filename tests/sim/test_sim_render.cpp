@@ -5,7 +5,12 @@
 
 #include <QTest>
 
+#include <random>
+#include <thread>
+
 using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(sim::UnitState)
 
 namespace {
 
@@ -232,6 +237,145 @@ private Q_SLOTS:
         // Without the set-up the same state is a plain wipe.
         state.setup41.clear();
         QVERIFY(sim::render_output(state, size) != out);
+    }
+
+    // The preview repaints only when this says the picture changed: "same"
+    // must never be said of two different pictures.
+    void samePicture_data()
+    {
+        QTest::addColumn<sim::UnitState>("first");
+        QTest::addColumn<sim::UnitState>("second");
+        QTest::addColumn<bool>("same");
+        const sim::UnitState mid = wipe(21, 128, false, 10, -20);
+        const auto with = [](sim::UnitState s, auto change) {
+            change(s);
+            return s;
+        };
+        QTest::newRow("equal") << mid << mid << true;
+        QTest::newRow("a set-up packet") << mid << with(mid, [](auto &s) { s.setup00 = "\x02"; }) << true;
+        QTest::newRow("the address") << mid << with(mid, [](auto &s) { s.address = 3; }) << true;
+        QTest::newRow("LINE A settings") << mid << with(mid, [](auto &s) { s.line_setting_a = 2; }) << true;
+        QTest::newRow("a transition under way")
+            << mid << with(mid, [](auto &s) { s.transition = sim::Transition {255, 0, 1, {}, 250ms}; }) << true;
+        const sim::UnitState top = wipe(21, 255);
+        QTest::newRow("pattern at 255") << top << with(top, [](auto &s) { s.pattern = 18; }) << true;
+        QTest::newRow("centre and form at 255")
+            << top << with(top, [](auto &s) { s.centre_x = 40; s.modifier = true; }) << true;
+        QTest::newRow("LINE B at 255") << top << with(top, [](auto &s) { s.input_b = 3; }) << true;
+        QTest::newRow("LINE A at 0") << wipe(21, 0) << with(wipe(21, 0), [](auto &s) { s.input_a = 3; }) << true;
+        QTest::newRow("centre of the mix") << wipe(0, 90) << wipe(0, 90, true, 30, 30) << true;
+
+        QTest::newRow("LINE A at 255") << top << with(top, [](auto &s) { s.input_a = 3; }) << false;
+        QTest::newRow("LINE B at 0") << wipe(21, 0) << with(wipe(21, 0), [](auto &s) { s.input_b = 3; }) << false;
+        QTest::newRow("255 and 254") << top << wipe(21, 254) << false;
+        QTest::newRow("1 and 0") << wipe(21, 1) << wipe(21, 0) << false;
+        QTest::newRow("level") << mid << with(mid, [](auto &s) { s.level = 140; }) << false;
+        QTest::newRow("level of the mix") << wipe(0, 90) << wipe(0, 91) << false;
+        QTest::newRow("mix and wipe") << wipe(0, 128) << wipe(21, 128) << false;
+        QTest::newRow("pattern") << mid << with(mid, [](auto &s) { s.pattern = 18; }) << false;
+        QTest::newRow("form") << mid << with(mid, [](auto &s) { s.modifier = true; }) << false;
+        QTest::newRow("centre x") << mid << with(mid, [](auto &s) { s.centre_x = 30; }) << false;
+        QTest::newRow("centre y") << mid << with(mid, [](auto &s) { s.centre_y = 0; }) << false;
+        QTest::newRow("LINE A") << mid << with(mid, [](auto &s) { s.input_a = 3; }) << false;
+        QTest::newRow("LINE B") << mid << with(mid, [](auto &s) { s.input_b = 3; }) << false;
+        sim::UnitState inset = wipe(15, 212, false, 41, -39);
+        inset.line_setting_b = 1;
+        inset.setup41 = QByteArray::fromHex("00400303");
+        QTest::newRow("picture in picture") << inset << with(inset, [](auto &s) { s.setup41.clear(); }) << false;
+    }
+
+    void samePicture()
+    {
+        QFETCH(sim::UnitState, first);
+        QFETCH(sim::UnitState, second);
+        QFETCH(bool, same);
+        QCOMPARE(sim::same_picture(first, second), same);
+        QCOMPARE(sim::same_picture(second, first), same);
+        const QSize size(320, 240);
+        QCOMPARE(sim::render_output(first, size) == sim::render_output(second, size), same);
+    }
+
+    // Shapes are computed piecemeal and dropped when many are kept: what was
+    // drawn before, and in which order, must not show in a picture.
+    void pictureDoesNotDependOnWhatCameBefore()
+    {
+        // Centres in the four corners reach every part of a shape's field;
+        // at this size six such shapes are more than are kept.
+        const QSize size(1000, 750);
+        QList<sim::UnitState> states;
+        for (int pattern : {21, 15, 20, 11, 25, 9})
+            for (const QPoint &c : {QPoint(63, 63), QPoint(-63, -63), QPoint(63, -63), QPoint(-63, 63), QPoint(7, -3)})
+                states << wipe(pattern, 100, pattern % 2, c.x(), c.y());
+        const auto render_all = [&](bool reversed) {
+            QList<QImage> out(states.size());
+            std::thread([&] {
+                for (qsizetype k = 0; k < states.size(); ++k) {
+                    const qsizetype i = reversed ? states.size() - 1 - k : k;
+                    out[i] = sim::render_output(states[i], size);
+                }
+            }).join();
+            return out;
+        };
+        const QList<QImage> forwards = render_all(false);
+        const QList<QImage> backwards = render_all(true);
+        for (qsizetype i = 0; i < states.size(); ++i)
+            QVERIFY2(forwards[i] == backwards[i], qPrintable(QString::number(i)));
+        // Each one alone, in a thread that has drawn nothing before.
+        for (qsizetype i : {qsizetype(0), qsizetype(4), states.size() - 1}) {
+            QImage alone;
+            std::thread([&] { alone = sim::render_output(states[i], size); }).join();
+            QVERIFY2(alone == forwards[i], qPrintable(QString::number(i)));
+        }
+    }
+
+    // Kept from state to state along a run, the picture is the one drawn
+    // afresh, and whatever changed lies within the part it reports.
+    void keptPictureFollowsARun()
+    {
+        sim::OutputPicture picture;
+        std::mt19937 random(26);
+        const auto pick = [&random](int from, int to) { return from + int(random() % unsigned(to - from + 1)); };
+        sim::UnitState state = wipe(21, 255);
+        QSize size(320, 240);
+        qreal ratio = 1;
+        QImage before;
+        int partly = 0;
+        for (int step = 0; step < 400; ++step) {
+            switch (pick(0, 15)) {
+            case 0: state.pattern = pick(0, 29); break;
+            case 1: state.centre_x = pick(-63, 63); state.centre_y = pick(-63, 63); break;
+            case 2: state.modifier = !state.modifier; break;
+            case 3: state.input_b = pick(1, 3); break;
+            case 4:
+                state.line_setting_b = 1 - state.line_setting_b;
+                state.setup41 = QByteArray::fromHex("00400303");
+                break;
+            case 5: state.level = pick(0, 1) * 255; break;
+            case 6: if (step > 200) { size = QSize(200, 150); ratio = 2; } break;
+            default: state.level = std::clamp(state.level + pick(-12, 12), 0, 255); break;
+            }
+            const QRect changed = picture.show(state, size, ratio);
+            const QImage &now = picture.image();
+            QImage fresh = sim::render_output(state, size);
+            fresh.setDevicePixelRatio(ratio);
+            QVERIFY2(now == fresh, qPrintable(QString::number(step)));
+            QCOMPARE(now.devicePixelRatio(), ratio);
+            if (before.size() == size) {
+                QRect differs;
+                for (int y = 0; y < size.height(); ++y)
+                    for (int x = 0; x < size.width(); ++x)
+                        if (now.pixel(x, y) != before.pixel(x, y))
+                            differs |= QRect(x, y, 1, 1);
+                QVERIFY2(changed.contains(differs) || differs.isEmpty(), qPrintable(QString::number(step)));
+                QVERIFY(now.rect().contains(changed) || changed.isEmpty());
+                if (!changed.isEmpty() && changed != now.rect())
+                    ++partly;
+            } else {
+                QCOMPARE(changed, now.rect());
+            }
+            before = now.copy();
+        }
+        QVERIFY(partly > 20); // the inset moved, changing part of the picture
     }
 
     void framesAcrossARun()

@@ -110,6 +110,11 @@ void TestUiKeys::keyStep_data()
     QTest::newRow("the Menu key held: one menu") << off << int(Qt::Key_Menu) << none << 0u << true << nothing;
     QTest::newRow("Up held goes on") << off << int(Qt::Key_Up) << none << 0u << true
                                      << std::optional(KeyStep::scroll_up);
+    QTest::newRow("G: GO") << off << int(Qt::Key_G) << none << 0u << false << std::optional(KeyStep::go);
+    QTest::newRow("G held: one GO") << off << int(Qt::Key_G) << none << 0u << true << nothing;
+    QTest::newRow("Shift+G") << off << int(Qt::Key_G) << shift << 0u << false << nothing;
+    QTest::newRow("Ctrl+G") << off << int(Qt::Key_G) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0u << false
+                            << nothing;
     QTest::newRow("Enter is the button's") << off << int(Qt::Key_Return) << none << 0u << false << nothing;
     QTest::newRow("Tab is the focus chain's") << off << int(Qt::Key_Tab) << none << 0u << false << nothing;
 }

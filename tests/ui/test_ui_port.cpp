@@ -189,7 +189,8 @@ void TestUiPort::menuWhereNoClickIsBound()
         QTRY_VERIFY(open_menu());
         const QStringList items = texts(open_menu());
         QVERIFY2(items.contains(QStringLiteral("Other…")), qPrintable(items.join(QLatin1Char('|'))));
-        QCOMPARE(items.mid(items.size() - 2), (QStringList {QStringLiteral("---"), QStringLiteral("About Kinewipe…")}));
+        QCOMPARE(items.mid(items.size() - 3),
+                 (QStringList {QStringLiteral("---"), QStringLiteral("Cue list…"), QStringLiteral("About Kinewipe…")}));
     } else {
         QTest::qWait(kQuietMs);
         QVERIFY(!open_menu());

@@ -1287,6 +1287,10 @@ F1: this manual; Esc or Ctrl+W closes it.</translation>
 <context>
     <name>ui::PanelMenu</name>
     <message>
+        <source>Cue list…</source>
+        <translation>Cue list…</translation>
+    </message>
+    <message>
         <source>About Kinewipe…</source>
         <translation>About Kinewipe…</translation>
     </message>

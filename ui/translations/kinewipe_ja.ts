@@ -1286,6 +1286,10 @@ F1: この説明書（Esc か Ctrl+W で閉じます）</translation>
 <context>
     <name>ui::PanelMenu</name>
     <message>
+        <source>Cue list…</source>
+        <translation>キューリスト…</translation>
+    </message>
+    <message>
         <source>About Kinewipe…</source>
         <translation>Kinewipe について…</translation>
     </message>
