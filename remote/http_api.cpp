@@ -74,6 +74,8 @@ void api_reply(Controls &controls, const QString &method, const QStringList &par
         return replied(method == QLatin1String("GET") ? json_reply(200, controls.state()) : wrong_method("GET"));
     if (first == QLatin1String("catalogue") && parts.size() == 1)
         return replied(method == QLatin1String("GET") ? json_reply(200, catalogue_json()) : wrong_method("GET"));
+    if (first == QLatin1String("show") && parts.size() == 1)
+        return replied(method == QLatin1String("GET") ? json_reply(200, show_json(controls.show())) : wrong_method("GET"));
     if (first == QLatin1String("events") && parts.size() == 1)
         return replied(method == QLatin1String("GET")
                            ? error_reply(426, QStringLiteral("/api/events is a WebSocket; send an upgrade"))
@@ -81,7 +83,10 @@ void api_reply(Controls &controls, const QString &method, const QStringList &par
 
     std::optional<Command> command;
     bool bad_value = false;
-    if (parts.size() == 1 && first == QLatin1String("standby"))
+    QString bad_cue; // why the path's cue number cannot be one
+    if (auto cue_command = show_command(parts, bad_cue))
+        command = cue_command;
+    else if (parts.size() == 1 && first == QLatin1String("standby"))
         command = Command {.action = Action::standby};
     else if (parts.size() == 1 && first == QLatin1String("start"))
         command = Command {.action = Action::start};
@@ -109,6 +114,8 @@ void api_reply(Controls &controls, const QString &method, const QStringList &par
         return replied(wrong_method("POST"));
     if (bad_value)
         return replied(error_reply(400, QStringLiteral("'%1' is not a number").arg(parts.last().left(16))));
+    if (!bad_cue.isEmpty())
+        return replied(error_reply(400, bad_cue));
     controls.request(*command, [replied](const Outcome &outcome, const QJsonObject &state) {
         replied(outcome.error.isEmpty() ? json_reply(outcome.status, state) : error_reply(outcome.status, outcome.error));
     });

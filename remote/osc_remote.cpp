@@ -1,6 +1,7 @@
 #include "remote/osc_remote.hpp"
 
 #include "motion/catalogue.hpp"
+#include "show/cue.hpp"
 
 #include <QNetworkDatagram>
 #include <QPointer>
@@ -145,6 +146,20 @@ OscRequest read_message(const QByteArray &bytes)
         request.command = valued({.action = Action::line, .row = name.endsWith(QLatin1Char('a')) ? session::Row::a : session::Row::b});
     else if (name.startsWith(QLatin1String("scroll/")) && scroll_named(name.mid(7)))
         request.command = valued({.action = Action::scroll, .scroll = *scroll_named(name.mid(7))});
+    else if (name == QLatin1String("go"))
+        button(Action::go);
+    else if (name == QLatin1String("back"))
+        button(Action::back);
+    else if (const QStringList parts = name.split(QLatin1Char('/')); parts.size() == 3 && parts[0] == QLatin1String("cue")
+                                                                     && parts[2] == QLatin1String("go")) {
+        button(Action::cue_go);
+        if (const QString why = show::number_problem(parts[1]); !why.isEmpty() && request.command) {
+            request.command.reset();
+            request.error = QStringLiteral("%1: %2").arg(shown(path), why);
+        } else if (request.command) {
+            request.command->cue = parts[1];
+        }
+    }
     else
         request.error = QStringLiteral("%1 is no Kinewipe address").arg(shown(path));
     return request;

@@ -325,7 +325,8 @@ void CueWindow::buildMenus(QVBoxLayout *layout)
 
     QMenu *cue = bar->addMenu(tr("&Cue"));
     cue->addAction(tr("GO"), this, [this] { m_runner.go(); });
-    cue->addAction(tr("GO on the selected cue"), this, [this] { m_runner.goCue(selectedRow()); });
+    cue->addAction(tr("GO on the selected cue"), this, [this] { m_runner.goCue(selectedRow()); })
+        ->setObjectName(QStringLiteral("goSelectedCue"));
     cue->addAction(tr("Stand by the selected cue"), this, [this] { m_runner.standBy(selectedRow()); });
     cue->addAction(tr("Back"), this, [this] { m_runner.back(); });
     cue->addAction(tr("STOP!"), this, [this] { m_runner.stop(); });
