@@ -148,7 +148,7 @@
     </message>
     <message>
         <source>no time to spare on the wire: an answer a little late costs a field, so it may run up to %1 longer</source>
-        <translation>回線に余裕がありません: 応答が少し遅れるだけで 1 フィールド延び、最大 %1 長くかかることがあります</translation>
+        <translation>回線に余裕がありません: 応答が少し遅れると 1 フィールド延び、最大 %1 長くなります</translation>
     </message>
     <message>
         <source>LINE A and LINE B are both input %1: the wipe shows no change</source>
