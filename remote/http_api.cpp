@@ -83,8 +83,7 @@ void api_reply(Controls &controls, const QString &method, const QStringList &par
 
     std::optional<Command> command;
     bool bad_value = false;
-    QString bad_cue; // why the path's cue number cannot be one
-    if (auto cue_command = show_command(parts, bad_cue))
+    if (auto cue_command = show_command(parts))
         command = cue_command;
     else if (parts.size() == 1 && first == QLatin1String("standby"))
         command = Command {.action = Action::standby};
@@ -114,8 +113,6 @@ void api_reply(Controls &controls, const QString &method, const QStringList &par
         return replied(wrong_method("POST"));
     if (bad_value)
         return replied(error_reply(400, QStringLiteral("'%1' is not a number").arg(parts.last().left(16))));
-    if (!bad_cue.isEmpty())
-        return replied(error_reply(400, bad_cue));
     controls.request(*command, [replied](const Outcome &outcome, const QJsonObject &state) {
         replied(outcome.error.isEmpty() ? json_reply(outcome.status, state) : error_reply(outcome.status, outcome.error));
     });

@@ -1,7 +1,6 @@
 #include "remote/osc_remote.hpp"
 
 #include "motion/catalogue.hpp"
-#include "show/cue.hpp"
 
 #include <QNetworkDatagram>
 #include <QPointer>
@@ -153,12 +152,8 @@ OscRequest read_message(const QByteArray &bytes)
     else if (const QStringList parts = name.split(QLatin1Char('/')); parts.size() == 3 && parts[0] == QLatin1String("cue")
                                                                      && parts[2] == QLatin1String("go")) {
         button(Action::cue_go);
-        if (const QString why = show::number_problem(parts[1]); !why.isEmpty() && request.command) {
-            request.command.reset();
-            request.error = QStringLiteral("%1: %2").arg(shown(path), why);
-        } else if (request.command) {
-            request.command->cue = parts[1];
-        }
+        if (request.command)
+            request.command->cue = parts[1]; // checked where every remote's GO is
     }
     else
         request.error = QStringLiteral("%1 is no Kinewipe address").arg(shown(path));

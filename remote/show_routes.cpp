@@ -77,16 +77,14 @@ void add_show_state(QJsonObject &state, const ShowAccess &show)
     state.insert(QStringLiteral("running_cue"), cue_brief(show, has_show(show) ? show.runner->running() : -1));
 }
 
-std::optional<Command> show_command(const QStringList &parts, QString &problem)
+std::optional<Command> show_command(const QStringList &parts)
 {
     if (parts.size() == 1 && parts[0] == QLatin1String("go"))
         return Command {.action = Action::go};
     if (parts.size() == 1 && parts[0] == QLatin1String("back"))
         return Command {.action = Action::back};
-    if (parts.size() == 3 && parts[0] == QLatin1String("cue") && parts[2] == QLatin1String("go")) {
-        problem = show::number_problem(parts[1]);
+    if (parts.size() == 3 && parts[0] == QLatin1String("cue") && parts[2] == QLatin1String("go"))
         return Command {.action = Action::cue_go, .cue = parts[1]};
-    }
     return std::nullopt;
 }
 

@@ -35,10 +35,11 @@ QJsonObject show_json(const ShowAccess &show);
 void add_show_state(QJsonObject &state, const ShowAccess &show);
 
 // The command a path under /api/ asks for ("go", "back", "cue/N/go"), if it
-// is one of the show's; `problem` says why N cannot be a cue number.
-std::optional<Command> show_command(const QStringList &parts, QString &problem);
+// is one of the show's.
+std::optional<Command> show_command(const QStringList &parts);
 
-// GO, back, GO on a cue: 202 taken, 200 back done, 404 no such cue, 409 refused.
+// GO, back, GO on a cue: 202 taken, 200 back done, 400 N cannot be a cue
+// number, 404 no such cue, 409 refused.
 Outcome perform_show(const ShowAccess &show, const Command &command);
 
 } // namespace remote
