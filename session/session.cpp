@@ -118,7 +118,9 @@ bool Session::standby()
 }
 
 // Reopens the port, sends the inputs and the unit's start-up packets without
-// waiting for any reply, and makes start the next step.
+// waiting for any reply, and makes start the next step. On a port that did
+// not open nothing can run: start stays disabled and standby stays the next
+// step, for after the problem the notice names is fixed.
 void Session::runStandby()
 {
     setAllowed(Control::standby, false);
@@ -136,7 +138,10 @@ void Session::runStandby()
     sendOutput(Output::a);
     unit::send_standby();
 
-    setAllowed(Control::start, true);
+    const bool port_open = m_state.port_state == PortState::open;
+    if (!port_open)
+        setStandbyNext(true);
+    setAllowed(Control::start, port_open);
     setAllowed(Control::standby, true);
     if (!m_state.loading)
         Q_EMIT nextStepDue();
@@ -217,7 +222,7 @@ bool Session::setScroll(Scroll which, int value)
 // unit settle, then unlocks the panel with standby as the next step.
 bool Session::start()
 {
-    if (!m_state.start_enabled)
+    if (!m_state.start_enabled || m_state.port_state != PortState::open)
         return false;
     m_state.running = true;
     Q_EMIT motionRunning(true);
@@ -227,6 +232,7 @@ bool Session::start()
     setAllowed(Control::pattern, false);
     setAllowed(Control::standby, false);
     setStandbyNext(true);
+    Q_EMIT nextStepDue(); // STOP! is the one step there is now
     serial::stop_flag = 0;
     serial::drain_input();
 
@@ -242,10 +248,10 @@ bool Session::start()
     setStandbyNext(true);
     setAllowed(Control::standby, true);
     setGuidance(true);
-    Q_EMIT nextStepDue();
-    setAllowed(Control::start, true);
-    setAllowed(Control::pattern, true);
     m_state.running = false;
+    Q_EMIT nextStepDue();
+    setAllowed(Control::start, m_state.port_state == PortState::open);
+    setAllowed(Control::pattern, true);
     notify();
     return true;
 }
@@ -325,6 +331,14 @@ void Session::portLost(const platform::PortFailure &failure)
     m_state.port_failure = failure;
     m_state.output = Output::unknown;
     notify();
+    // Nothing can run on it: standby, which opens it again, is the next step
+    // (a run on the stack does the same once it is over).
+    if (!m_state.running) {
+        setAllowed(Control::start, false);
+        setStandbyNext(true);
+        if (!m_state.loading)
+            Q_EMIT nextStepDue();
+    }
     Q_EMIT portFailed(failure);
 }
 

@@ -35,16 +35,26 @@ public:
     QString stateText() const;
     QString logText() const;
 
+    // The window of a unit built into the panel (kinewipe --simulate), titled
+    // as such, rather than of kinewipe-unit.
+    void setBuiltIn(bool built_in);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void onUnitChanged();
     void refresh();
     // The state in words, the device and the log's new lines.
     void showWords(const UnitState &state, bool connected);
+    // The title and the note, in the language installed.
+    void showFixedWords();
 
     VirtualUnit &m_unit;
     OutputView *m_view;
     QLabel *m_device;
     QLabel *m_state;
+    QLabel *m_note;
     QPlainTextEdit *m_log;
     QTimer *m_frameTimer;
     std::optional<UnitState> m_framed;     // the state at the last frame
@@ -53,6 +63,7 @@ private:
     bool m_logWaiting = false;            // the unit has reported a change since then
     quint64 m_nextSerial = 1;
     bool m_connected = false;
+    bool m_builtIn = false;
 };
 
 } // namespace sim

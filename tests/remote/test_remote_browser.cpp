@@ -1,8 +1,7 @@
-// The web remote in a real browser: Debian's chromium, headless, driven by
-// chromedriver over WebDriver, against the real panel on the virtual unit.
-// The operator chooses a motion on the page, starts it, sees the run on the
-// page, and stops it with the page's STOP while the unit is silent. The
-// browser may reach 127.0.0.1 only: everything else goes to a dead proxy.
+// The web remote in a real browser (tests/remote/web_driver.hpp), against
+// the real panel on the virtual unit. The operator chooses a motion on the
+// page, starts it, sees the run on the page, and stops it with the page's
+// STOP while the unit is silent.
 #include "remote/controls.hpp"
 #include "remote/http_api.hpp"
 #include "remote/http_remote.hpp"
@@ -11,34 +10,24 @@
 #include "tests/support/panel_fixture.hpp"
 #include "tests/support/stop_watchdog.hpp"
 #include "tests/support/unit_fixture.hpp"
+#include "remote/web_page.hpp"
+#include "tests/remote/served_session.hpp"
 #include "tests/remote/web_driver.hpp"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QProcess>
 #include <QPushButton>
-#include <QStandardPaths>
-#include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
-#include <unistd.h>
 
 using namespace std::chrono_literals;
 using namespace test_support;
 namespace pk = test_support::packet;
-
-using test_remote::Chromium;
-using test_remote::WebDriver;
 
 class TestRemoteBrowser : public QObject {
     Q_OBJECT
@@ -49,10 +38,8 @@ private Q_SLOTS:
         UnitOnPty fixture(sim::Timing::Instant);
         std::unique_ptr<ui::Form1> form = load_panel(fixture.port());
         QVERIFY(fixture.unit().waitForQuiet(30ms, 10s));
-        remote::Controls controls(form->session());
-        remote::HttpRemote server(controls, QByteArray());
-        QString error;
-        QVERIFY2(server.listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        test_remote::ServedSession server(form->session());
+        QVERIFY2(server.problem().isEmpty(), qPrintable(server.problem()));
 
         Chromium chromium;
         QVERIFY2(chromium.start(), qPrintable(chromium.problem()));
@@ -92,6 +79,7 @@ private Q_SLOTS:
             while ((running_on_page = browser.attribute(QStringLiteral("body"), QStringLiteral("data-running"))) != QLatin1String("true")
                    && !shown.hasExpired())
                 QTest::qWait(20);
+            browser.execute(QStringLiteral("window.scrollTo(0, 0);")); // the picture from the page's top
             QFile::remove(QStringLiteral("web-remote.png"));
             QFile shot(QStringLiteral("web-remote.png"));
             if (shot.open(QIODevice::WriteOnly))
@@ -183,12 +171,11 @@ private Q_SLOTS:
     {
         session::Session session {QString()};
         session.stop(); // no unit here: no reply wait may block
-        remote::Controls controls(session);
-        remote::HttpRemote server(controls, QByteArray());
-        QString error;
-        QVERIFY2(server.listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        test_remote::ServedSession server(session);
+        QVERIFY2(server.problem().isEmpty(), qPrintable(server.problem()));
 
-        const QJsonObject catalogue = remote::catalogue_json();
+        // In the language the page asks for.
+        const QJsonObject catalogue = remote::catalogue_json(remote::translate_in(ui::Language::ja));
         QStringList families; // in the order they first come
         QHash<QString, QJsonArray> sections;
         for (const QJsonValue value : catalogue[QLatin1String("motions")].toArray()) {
@@ -206,7 +193,7 @@ private Q_SLOTS:
         Chromium chromium;
         QVERIFY2(chromium.start(), qPrintable(chromium.problem()));
         WebDriver &browser = chromium.browser();
-        browser.open(QStringLiteral("http://127.0.0.1:%1/").arg(server.port()));
+        browser.open(QStringLiteral("http://127.0.0.1:%1/?lang=ja").arg(server.port()));
         QVERIFY(!browser.waitFor(QStringLiteral("[data-motion=\"22\"]")).isEmpty());
         const QJsonValue shown = browser.execute(QStringLiteral(
             "return [...document.querySelectorAll('#families section')].map(s => ["

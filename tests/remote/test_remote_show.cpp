@@ -126,12 +126,12 @@ class TestRemoteShow : public QObject {
         int ended = 0;
     };
 
-    std::unique_ptr<test_remote::Chromium> m_chromium;
+    std::unique_ptr<test_support::Chromium> m_chromium;
 
-    test_remote::WebDriver *browser()
+    test_support::WebDriver *browser()
     {
         if (!m_chromium) {
-            m_chromium = std::make_unique<test_remote::Chromium>();
+            m_chromium = std::make_unique<test_support::Chromium>();
             if (!m_chromium->start()) {
                 qWarning("%s", qPrintable(m_chromium->problem()));
                 m_chromium.reset();
@@ -203,7 +203,7 @@ class TestRemoteShow : public QObject {
             QCOMPARE(osc.take(1, 100).size(), 0); // no error came back
             return;
         case Way::page: {
-            test_remote::WebDriver *page = browser();
+            test_support::WebDriver *page = browser();
             QVERIFY(page);
             page->open(QStringLiteral("http://127.0.0.1:%1/").arg(rig.port()));
             QVERIFY(!page->waitFor(QStringLiteral("#cues [data-cue=\"3\"]")).isEmpty());
