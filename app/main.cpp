@@ -154,14 +154,14 @@ int main(int argc, char **argv)
     session::Session session(port);
     ui::Form1 form(session);
     app::quit_on_signals(form);
-    remote::Remote remote(session);
+    app::ShowParts show(form, !options.show_file.isEmpty() && !options.headless);
+    remote::Remote remote(session, {.cues = &show.cues(), .runner = &show.runner(), .file = [&show] { return show.window().showPath(); }});
     const QString remote_problem = remote.start(remote::merged(
         remote::read_config(), {.http = options.remote, .token = options.remote_token, .osc = options.osc, .osc_allow = options.osc_allow, .token_problem = {}, .hosts = {}, .unreadable = {}}));
     if (!remote_problem.isEmpty()) {
         std::fprintf(stderr, "kinewipe: %s\n", qPrintable(remote_problem));
         return 2;
     }
-    app::ShowParts show(form, !options.show_file.isEmpty() && !options.headless);
     if (!options.show_file.isEmpty() && !show.open(options.show_file))
         return 2;
     bool unloaded = false;

@@ -2,6 +2,8 @@
 
 #include "motion/catalogue.hpp"
 #include "serial/link.hpp"
+#include "show/cue_list.hpp"
+#include "show/show_runner.hpp"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -68,11 +70,17 @@ Outcome bad(const QString &what) { return {400, what}; }
 
 } // namespace
 
-Controls::Controls(session::Session &session, QObject *parent) : QObject(parent), m_session(session)
+Controls::Controls(session::Session &session, ShowAccess show, QObject *parent)
+    : QObject(parent), m_session(session), m_show(std::move(show))
 {
     m_pacer.setSingleShot(true);
     connect(&m_pacer, &QTimer::timeout, this, &Controls::runWaiting);
     connect(&m_session, &session::Session::changed, this, &Controls::scheduleFlush);
+    // What stands by and runs, and the cues' names and times.
+    if (m_show.runner)
+        connect(m_show.runner, &show::ShowRunner::changed, this, &Controls::scheduleFlush);
+    if (m_show.cues)
+        connect(m_show.cues, &show::CueList::checked, this, &Controls::scheduleFlush);
 }
 
 Controls::~Controls() = default;
@@ -132,6 +140,10 @@ Outcome Controls::perform(const Command &command)
                            .arg(bar.highest));
         return m_session.setScroll(command.scroll, command.number) ? Outcome {} : refused("the pattern panel");
     }
+    case Action::go:
+    case Action::back:
+    case Action::cue_go:
+        return perform_show(m_show, command);
     }
     return bad(QStringLiteral("unknown request"));
 }
@@ -209,7 +221,8 @@ void Controls::scheduleFlush()
 void Controls::flush()
 {
     m_flushQueued = false;
-    const QJsonObject now = state_json(m_session.state());
+    QJsonObject now = state_json(m_session.state());
+    add_show_state(now, m_show);
     if (now != m_shown) {
         m_shown = now;
         ++m_rev;

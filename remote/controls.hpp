@@ -6,6 +6,7 @@
 // the session stands at the end of each event loop turn, with a revision
 // that goes up by one for each change.
 
+#include "remote/show_routes.hpp"
 #include "session/session.hpp"
 
 #include <QDeadlineTimer>
@@ -22,17 +23,21 @@
 
 namespace remote {
 
-enum class Action { standby, start, stop, motion, line, scroll };
+enum class Action {
+    standby, start, stop, motion, line, scroll,
+    go, back, cue_go, // the show's
+};
 
 struct Command {
     Action action = Action::stop;
     session::Row row = session::Row::a; // line
     int number = 0;                     // motion, input or scroll value
     session::Scroll scroll = session::Scroll::random_size;
+    QString cue {};                     // cue_go: the cue's number
 };
 
 struct Outcome {
-    int status = 200;   // 200 done, 202 start accepted, 400 bad value, 409 refused
+    int status = 200;   // 200 done, 202 start or GO accepted, 400 bad value, 404 no such cue, 409 refused
     QString error;      // empty unless refused or bad
 };
 
@@ -44,10 +49,12 @@ inline constexpr int kUnitMsPerPacket = 17;
 class Controls : public QObject {
     Q_OBJECT
 public:
-    explicit Controls(session::Session &session, QObject *parent = nullptr);
+    // `show`: the cue list and runner that GO, back and the cue routes drive.
+    explicit Controls(session::Session &session, ShowAccess show = {}, QObject *parent = nullptr);
     ~Controls() override;
 
     session::Session &session() const { return m_session; }
+    const ShowAccess &show() const { return m_show; }
 
     // Checks the value, then does what the click does, at once. A start runs
     // from a queued call, so no caller waits for a run and the event loop
@@ -88,6 +95,7 @@ private:
     void answerAll(std::vector<Held> &held);
 
     session::Session &m_session;
+    ShowAccess m_show;
     bool m_startQueued = false;
 
     qint64 m_rev = 0;

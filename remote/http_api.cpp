@@ -82,6 +82,8 @@ void api_reply(Controls &controls, const QString &method, const QStringList &par
         reply.language = ui::language_code(language).toLatin1();
         return replied(reply);
     }
+    if (first == QLatin1String("show") && parts.size() == 1)
+        return replied(method == QLatin1String("GET") ? json_reply(200, show_json(controls.show())) : wrong_method("GET"));
     if (first == QLatin1String("events") && parts.size() == 1)
         return replied(method == QLatin1String("GET")
                            ? error_reply(426, QStringLiteral("/api/events is a WebSocket; send an upgrade"))
@@ -89,7 +91,9 @@ void api_reply(Controls &controls, const QString &method, const QStringList &par
 
     std::optional<Command> command;
     bool bad_value = false;
-    if (parts.size() == 1 && first == QLatin1String("standby"))
+    if (auto cue_command = show_command(parts))
+        command = cue_command;
+    else if (parts.size() == 1 && first == QLatin1String("standby"))
         command = Command {.action = Action::standby};
     else if (parts.size() == 1 && first == QLatin1String("start"))
         command = Command {.action = Action::start};

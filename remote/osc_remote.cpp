@@ -145,6 +145,16 @@ OscRequest read_message(const QByteArray &bytes)
         request.command = valued({.action = Action::line, .row = name.endsWith(QLatin1Char('a')) ? session::Row::a : session::Row::b});
     else if (name.startsWith(QLatin1String("scroll/")) && scroll_named(name.mid(7)))
         request.command = valued({.action = Action::scroll, .scroll = *scroll_named(name.mid(7))});
+    else if (name == QLatin1String("go"))
+        button(Action::go);
+    else if (name == QLatin1String("back"))
+        button(Action::back);
+    else if (const QStringList parts = name.split(QLatin1Char('/')); parts.size() == 3 && parts[0] == QLatin1String("cue")
+                                                                     && parts[2] == QLatin1String("go")) {
+        button(Action::cue_go);
+        if (request.command)
+            request.command->cue = parts[1]; // checked where every remote's GO is
+    }
     else
         request.error = QStringLiteral("%1 is no Kinewipe address").arg(shown(path));
     return request;

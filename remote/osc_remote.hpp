@@ -1,7 +1,8 @@
 #pragma once
 // The OSC remote over UDP: /kinewipe/standby, /kinewipe/start,
 // /kinewipe/stop, /kinewipe/motion i, /kinewipe/line/a i, /kinewipe/line/b i,
-// /kinewipe/scroll/<name> i, alone or in bundles, and /kinewipe/subscribe
+// /kinewipe/scroll/<name> i, the show's /kinewipe/go, /kinewipe/back and
+// /kinewipe/cue/<number>/go, alone or in bundles, and /kinewipe/subscribe
 // [i PORT], after which the sender (at PORT, else at the port it sent from)
 // gets /kinewipe/state on every change for as long as its lease runs.
 // Messages are read and written with liblo; the socket is a QUdpSocket

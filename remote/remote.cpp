@@ -114,7 +114,7 @@ Settings merged(const Settings &config, const Settings &command_line)
     return settings;
 }
 
-Remote::Remote(session::Session &session) : m_controls(session) {}
+Remote::Remote(session::Session &session, ShowAccess show) : m_controls(session, std::move(show)) {}
 
 Remote::~Remote() = default;
 

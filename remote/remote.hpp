@@ -49,7 +49,8 @@ Settings merged(const Settings &config, const Settings &command_line);
 
 class Remote {
 public:
-    explicit Remote(session::Session &session);
+    // `show`: the cues that GO and the cue routes drive (none: an empty show).
+    explicit Remote(session::Session &session, ShowAccess show = {});
     ~Remote();
 
     // Starts what `settings` asks for. An empty answer when all is well, else

@@ -6,15 +6,19 @@
 #include <cmath>
 
 namespace show {
+
+// The check's words, in the panel's language.
+struct Checks {
+    Q_DECLARE_TR_FUNCTIONS(show::Checks)
+};
+
 namespace {
 
 constexpr int kPictureInPicture = 22;
 // Times that differ by less than this are the same (a pre-wait is written in tenths).
 constexpr double kSlackSeconds = 1e-6;
 
-QString tr(const char *text) { return QCoreApplication::translate("show::Checks", text); }
-
-QString seconds(double s) { return QString::number(s, 'f', 3) + QStringLiteral(" s"); }
+QString seconds(double s) { return Checks::tr("%1 s").arg(QString::number(s, 'f', 3)); }
 
 // Rounded up to a tenth of a second, as a pre-wait is written.
 double tenths_up(double s) { return std::ceil(s * 10 - 1e-9) / 10; }
@@ -59,27 +63,27 @@ ShowCheck check_show(const QList<Cue> &cues, const TimingSource &timing)
                 Cue mended = cue;
                 mended.line_a = on_air;
                 mine.warnings.append({Warning::Kind::cut_on_air,
-                                      tr("cuts on air: its standby shows LINE A, input %1, where cue %2 left input %3")
+                                      Checks::tr("cuts on air: its standby shows LINE A, input %1, where cue %2 left input %3")
                                           .arg(cue.line_a)
                                           .arg(previous->number)
                                           .arg(on_air),
-                                      replaced(int(i), cue, mended), tr("LINE A: input %1").arg(on_air)});
+                                      replaced(int(i), cue, mended), Checks::tr("LINE A: input %1").arg(on_air)});
             }
         }
         if (mine.timing.tight)
             mine.warnings.append({Warning::Kind::tight_timing,
-                                  tr("no time to spare on the wire: an answer a little late costs a field, so it may "
+                                  Checks::tr("no time to spare on the wire: an answer a little late costs a field, so it may "
                                      "run up to %1 longer")
                                       .arg(seconds(mine.timing.late_s)),
                                   {}, {}});
         if (cue.line_a == cue.line_b)
             mine.warnings.append({Warning::Kind::same_input,
-                                  tr("LINE A and LINE B are both input %1: the wipe shows no change").arg(cue.line_a), {}, {}});
+                                  Checks::tr("LINE A and LINE B are both input %1: the wipe shows no change").arg(cue.line_a), {}, {}});
         if (cue.continue_mode != ContinueMode::none && !next) {
             Cue mended = cue;
             mended.continue_mode = ContinueMode::none;
-            mine.warnings.append({Warning::Kind::nothing_follows, tr("no cue follows it"), replaced(int(i), cue, mended),
-                                  tr("continue: none")});
+            mine.warnings.append({Warning::Kind::nothing_follows, Checks::tr("no cue follows it"), replaced(int(i), cue, mended),
+                                  Checks::tr("continue: none")});
         }
         if (!next)
             continue;
@@ -89,10 +93,10 @@ ShowCheck check_show(const QList<Cue> &cues, const TimingSource &timing)
             Cue mended = cue;
             mended.continue_mode = ContinueMode::auto_follow;
             mine.warnings.append({Warning::Kind::continue_refused,
-                                  tr("cannot work: cue %1's GO would come %2 after this cue's start, while it still runs "
+                                  Checks::tr("cannot work: cue %1's GO would come %2 after this cue's start, while it still runs "
                                      "(%3), and be refused")
                                       .arg(next->number, seconds(next->prewait_s), seconds(mine.timing.run_s)),
-                                  replaced(int(i), cue, mended), tr("continue: auto-follow")});
+                                  replaced(int(i), cue, mended), Checks::tr("continue: auto-follow")});
         }
         if (cue.continue_mode != ContinueMode::none && mine.timing.unit_tail_s > 0) {
             // When the next cue's standby puts LINE A on air, counted from this cue's end.
@@ -104,11 +108,11 @@ ShowCheck check_show(const QList<Cue> &cues, const TimingSource &timing)
                 Cue mended = *next;
                 mended.prewait_s = tenths_up(next->prewait_s + early);
                 mine.warnings.append({Warning::Kind::own_run_cut,
-                                      tr("the unit's own wipe still runs when cue %1's standby returns to LINE A: "
+                                      Checks::tr("the unit's own wipe still runs when cue %1's standby returns to LINE A: "
                                          "it is cut %2 short")
                                           .arg(next->number, seconds(early)),
                                       replaced(int(i + 1), *next, mended),
-                                      tr("cue %1: pre-wait %2 s").arg(next->number).arg(mended.prewait_s)});
+                                      Checks::tr("cue %1: pre-wait %2 s").arg(next->number).arg(mended.prewait_s)});
             }
         }
     }

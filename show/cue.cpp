@@ -1,11 +1,19 @@
 #include "show/cue.hpp"
 
+#include <QCoreApplication>
+
 #include <array>
 #include <cmath>
 #include <tuple>
 #include <utility>
 
 namespace show {
+
+// The words of what cannot stand in a cue, in the panel's language.
+struct CueProblems {
+    Q_DECLARE_TR_FUNCTIONS(show::CueProblems)
+};
+
 namespace {
 
 constexpr std::array<std::pair<ContinueMode, const char *>, 3> kContinueNames {{
@@ -53,12 +61,12 @@ std::optional<ContinueMode> continue_from_name(const QString &name)
 QString number_problem(const QString &number)
 {
     if (number.isEmpty())
-        return QStringLiteral("a cue needs a number");
+        return CueProblems::tr("a cue needs a number");
     if (number.size() > kLongestNumber)
-        return QStringLiteral("\"%1\" is longer than %2 characters").arg(number.left(kLongestNumber) + u'…').arg(kLongestNumber);
+        return CueProblems::tr("\"%1\" is longer than %2 characters").arg(number.left(kLongestNumber) + u'…').arg(kLongestNumber);
     for (const QChar c : number) {
         if (!number_character(c))
-            return QStringLiteral("\"%1\" may hold only letters, digits, '.', '-' and '_'").arg(number);
+            return CueProblems::tr("\"%1\" may hold only letters, digits, '.', '-' and '_'").arg(number);
     }
     return {};
 }
@@ -66,21 +74,21 @@ QString number_problem(const QString &number)
 QString input_problem(int input)
 {
     if (input < 1 || input > kInputs)
-        return QStringLiteral("%1 is no input (1 to %2)").arg(input).arg(kInputs);
+        return CueProblems::tr("%1 is no input (1 to %2)").arg(input).arg(kInputs);
     return {};
 }
 
 QString motion_problem(int motion)
 {
     if (motion < 1 || motion > kMotions)
-        return QStringLiteral("%1 is no motion (1 to %2)").arg(motion).arg(kMotions);
+        return CueProblems::tr("%1 is no motion (1 to %2)").arg(motion).arg(kMotions);
     return {};
 }
 
 QString prewait_problem(double seconds)
 {
     if (!std::isfinite(seconds) || seconds < 0 || seconds > kLongestPrewait)
-        return QStringLiteral("%1 s is out of range (0 to %2 s)").arg(seconds).arg(kLongestPrewait);
+        return CueProblems::tr("%1 s is out of range (0 to %2 s)").arg(seconds).arg(kLongestPrewait);
     return {};
 }
 

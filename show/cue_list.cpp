@@ -14,8 +14,6 @@ namespace {
 
 const QString kRowsMime = QStringLiteral("application/x-kinewipe-cue-rows");
 
-QString tr(const char *text) { return QCoreApplication::translate("show::CueList", text); }
-
 struct ScrollColumn {
     int column;
     session::Scroll which;
@@ -38,17 +36,17 @@ const ScrollColumn *scroll_column(int column)
     return nullptr;
 }
 
+} // namespace
+
 QString continue_text(ContinueMode mode)
 {
     switch (mode) {
-    case ContinueMode::none: return tr("none");
-    case ContinueMode::auto_continue: return tr("auto-continue");
+    case ContinueMode::none: return CueList::tr("none");
+    case ContinueMode::auto_continue: return CueList::tr("auto-continue");
     case ContinueMode::auto_follow: break;
     }
-    return tr("auto-follow");
+    return CueList::tr("auto-follow");
 }
-
-} // namespace
 
 Edit inverse(const Edit &edit)
 {
@@ -76,21 +74,21 @@ QVariant CueList::headerData(int section, Qt::Orientation orientation, int role)
     if (orientation == Qt::Vertical)
         return section + 1;
     switch (section) {
-    case number: return tr("No.");
-    case name: return tr("Name");
-    case line_a: return tr("LINE A");
-    case line_b: return tr("LINE B");
-    case motion: return tr("Motion");
-    case random_size: return tr("Size");
-    case random_hold: return tr("Hold");
-    case system_duration: return tr("Speed");
-    case rotation_shape: return tr("Shape");
-    case rotation_size: return tr("Size");
-    case prewait: return tr("Pre-wait");
-    case continue_mode: return tr("Continue");
-    case notes: return tr("Notes");
-    case expected: return tr("Expected");
-    case check: return tr("Check");
+    case number: return CueList::tr("No.");
+    case name: return CueList::tr("Name");
+    case line_a: return CueList::tr("LINE A");
+    case line_b: return CueList::tr("LINE B");
+    case motion: return CueList::tr("Motion");
+    case random_size: return CueList::tr("Size");
+    case random_hold: return CueList::tr("Hold");
+    case system_duration: return CueList::tr("Speed");
+    case rotation_shape: return CueList::tr("Shape");
+    case rotation_size: return CueList::tr("Size");
+    case prewait: return CueList::tr("Pre-wait");
+    case continue_mode: return CueList::tr("Continue");
+    case notes: return CueList::tr("Notes");
+    case expected: return CueList::tr("Expected");
+    case check: return CueList::tr("Check");
     default: return {};
     }
 }
@@ -124,10 +122,10 @@ QVariant CueList::data(const QModelIndex &index, int role) const
     case line_a: return c.line_a;
     case line_b: return c.line_b;
     case motion: return c.motion;
-    case prewait: return edit ? QVariant(c.prewait_s) : QVariant(QString::number(c.prewait_s, 'f', 1) + QStringLiteral(" s"));
+    case prewait: return edit ? QVariant(c.prewait_s) : QVariant(tr("%1 s").arg(QString::number(c.prewait_s, 'f', 1)));
     case continue_mode: return edit ? continue_name(c.continue_mode) : continue_text(c.continue_mode);
     case notes: return c.notes;
-    case expected: return QString::number(found.timing.expected_s(), 'f', 3) + QStringLiteral(" s");
+    case expected: return tr("%1 s").arg(QString::number(found.timing.expected_s(), 'f', 3));
     case check: {
         QStringList texts;
         for (const Warning &w : found.warnings)
@@ -199,7 +197,7 @@ bool CueList::setData(const QModelIndex &index, const QVariant &value, int role)
     const Cue &before = m_show.cues[index.row()];
     const std::optional<Cue> after = withValue(before, index.column(), value);
     if (!after) {
-        m_lastProblem = tr("\"%1\" does not fit the %2 column").arg(value.toString(), headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString());
+        m_lastProblem = CueList::tr("\"%1\" does not fit the %2 column").arg(value.toString(), headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString());
         return false;
     }
     if (*after == before)
@@ -260,7 +258,7 @@ QString CueList::problem(const Edit &edit) const
             return why;
         for (int i = 0; i < size(); ++i) {
             if (i != own_row && m_show.cues[i].number == c.number)
-                return tr("cue number \"%1\" is taken by the %2 cue in the list").arg(c.number).arg(i + 1);
+                return CueList::tr("cue number \"%1\" is taken by the %2 cue in the list").arg(c.number).arg(i + 1);
         }
         for (const QString &why : {input_problem(c.line_a), input_problem(c.line_b), motion_problem(c.motion), prewait_problem(c.prewait_s)}) {
             if (!why.isEmpty())
@@ -270,19 +268,19 @@ QString CueList::problem(const Edit &edit) const
             const auto [lowest, highest] = session::scroll_range(s.which);
             const int v = c.scroll.*s.member;
             if (v < lowest || v > highest)
-                return tr("%1 is out of range (%2 to %3)").arg(v).arg(lowest).arg(highest);
+                return CueList::tr("%1 is out of range (%2 to %3)").arg(v).arg(lowest).arg(highest);
         }
         return {};
     };
     switch (edit.kind) {
     case Edit::Kind::replace:
-        return in_range(edit.row, false) ? cue_problem(edit.after, edit.row) : tr("no such cue");
+        return in_range(edit.row, false) ? cue_problem(edit.after, edit.row) : CueList::tr("no such cue");
     case Edit::Kind::insert:
-        return in_range(edit.row, true) ? cue_problem(edit.after, -1) : tr("no such place in the list");
+        return in_range(edit.row, true) ? cue_problem(edit.after, -1) : CueList::tr("no such place in the list");
     case Edit::Kind::remove:
-        return in_range(edit.row, false) ? QString() : tr("no such cue");
+        return in_range(edit.row, false) ? QString() : CueList::tr("no such cue");
     case Edit::Kind::move:
-        return in_range(edit.row, false) && in_range(edit.to, false) ? QString() : tr("no such cue");
+        return in_range(edit.row, false) && in_range(edit.to, false) ? QString() : CueList::tr("no such cue");
     }
     return {};
 }

@@ -106,6 +106,9 @@ private:
     QString m_lastProblem;
 };
 
+// How the next cue follows, in the panel's language, as the list shows it.
+QString continue_text(ContinueMode mode);
+
 // A cue from the panel as it stands: its inputs, motion and scroll values.
 Cue cue_from_panel(const session::State &state, const QString &number);
 

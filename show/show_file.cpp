@@ -3,6 +3,7 @@
 #include "show/json_places.hpp"
 #include "session/session.hpp"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -20,6 +21,12 @@
 #include <unistd.h>
 
 namespace show {
+
+// The words of a file's errors, in the panel's language.
+struct ShowFile {
+    Q_DECLARE_TR_FUNCTIONS(show::ShowFile)
+};
+
 namespace {
 
 // The scroll values by their names in the catalogue, in its order.
@@ -48,12 +55,12 @@ constexpr std::array<const char *, 3> kTopFields {"format", "version", "cues"};
 QString ordinal(int n)
 {
     const int tens = n % 100;
-    const char *suffix = (tens >= 11 && tens <= 13) ? "th"
-                         : n % 10 == 1              ? "st"
-                         : n % 10 == 2              ? "nd"
-                         : n % 10 == 3              ? "rd"
-                                                    : "th";
-    return QString::number(n) + QLatin1String(suffix);
+    const QString ordinal = (tens >= 11 && tens <= 13) ? ShowFile::tr("%1th")
+                            : n % 10 == 1              ? ShowFile::tr("%1st")
+                            : n % 10 == 2              ? ShowFile::tr("%1nd")
+                            : n % 10 == 3              ? ShowFile::tr("%1rd")
+                                                       : ShowFile::tr("%1th");
+    return ordinal.arg(n);
 }
 
 template <size_t N>
@@ -70,35 +77,35 @@ public:
     ReadResult read()
     {
         if (QByteArrayView(m_text).trimmed().isEmpty())
-            return failAt(0, QStringLiteral("the file is empty"));
+            return failAt(0, ShowFile::tr("the file is empty"));
         QJsonParseError parsed;
         const QJsonDocument document = QJsonDocument::fromJson(m_text.toByteArray(), &parsed);
         if (parsed.error != QJsonParseError::NoError)
             return failAt(parsed.offset, syntaxMessage(parsed));
         if (!document.isObject())
-            return fail({}, QStringLiteral("a show file holds one JSON object, {\"format\": \"%1\", ...}").arg(QLatin1String(kFormatName)));
+            return fail({}, ShowFile::tr("a show file holds one JSON object, {\"format\": \"%1\", ...}").arg(QLatin1String(kFormatName)));
         const QJsonObject top = document.object();
 
         const QJsonValue format = top.value(QLatin1String("format"));
         if (format.isUndefined())
-            return fail({}, QStringLiteral("no \"format\": this is not a Kinewipe show file"));
+            return fail({}, ShowFile::tr("no \"format\": this is not a Kinewipe show file"));
         if (format.toString() != QLatin1String(kFormatName))
             return fail({QStringLiteral("format")}, QStringLiteral("\"format\" is %1, not \"%2\": this is not a Kinewipe show file")
                                                         .arg(shown(format), QLatin1String(kFormatName)));
         const QJsonValue version = top.value(QLatin1String("version"));
         if (version.isUndefined())
-            return fail({}, QStringLiteral("no \"version\" (this Kinewipe reads version %1)").arg(kFormatVersion));
+            return fail({}, ShowFile::tr("no \"version\" (this Kinewipe reads version %1)").arg(kFormatVersion));
         const std::optional<int> number = wholeNumber(version);
         if (!number || *number < 1)
             return fail({QStringLiteral("version")}, QStringLiteral("\"version\" is %1, not a version number").arg(shown(version)));
         if (*number > kFormatVersion)
             return fail({QStringLiteral("version")},
-                        QStringLiteral("version %1 is newer than this Kinewipe reads (%2)").arg(*number).arg(kFormatVersion));
+                        ShowFile::tr("version %1 is newer than this Kinewipe reads (%2)").arg(*number).arg(kFormatVersion));
 
         const QJsonValue cues = top.value(QLatin1String("cues"));
         if (!cues.isArray())
             return fail(cues.isUndefined() ? JsonPath {} : JsonPath {QStringLiteral("cues")},
-                        QStringLiteral("\"cues\" must be a list of cues, [...]"));
+                        ShowFile::tr("\"cues\" must be a list of cues, [...]"));
         ShowData show;
         for (auto it = top.begin(); it != top.end(); ++it) {
             if (!known(kTopFields, it.key()))
@@ -112,7 +119,7 @@ public:
             for (int j = 0; j < show.cues.size(); ++j) {
                 if (show.cues[j].number == cue->number)
                     return failCue(i, cue->number, QStringLiteral("number"),
-                                   QStringLiteral("\"%1\" is already the number of the %2 cue").arg(cue->number, ordinal(j + 1)));
+                                   ShowFile::tr("\"%1\" is already the number of the %2 cue").arg(cue->number, ordinal(j + 1)));
             }
             show.cues.append(std::move(*cue));
         }
@@ -123,7 +130,7 @@ private:
     std::optional<Cue> readCue(const QJsonValue &value, int index)
     {
         if (!value.isObject()) {
-            failAt(offsetOf({QStringLiteral("cues"), index}), QStringLiteral("the %1 cue must be an object, {...}").arg(ordinal(index + 1)));
+            failAt(offsetOf({QStringLiteral("cues"), index}), ShowFile::tr("the %1 cue must be an object, {...}").arg(ordinal(index + 1)));
             return std::nullopt;
         }
         const QJsonObject object = value.toObject();
@@ -132,8 +139,8 @@ private:
         const QJsonValue number = object.value(QLatin1String("number"));
         if (!number.isString()) {
             failCue(index, {}, QStringLiteral("number"),
-                    number.isUndefined() ? QStringLiteral("missing: a cue needs a number, as text (\"1\", \"1.5\", \"12a\")")
-                                         : QStringLiteral("%1 must be text, as \"%2\"").arg(shown(number), shown(number).remove(u'"')));
+                    number.isUndefined() ? ShowFile::tr("missing: a cue needs a number, as text (\"1\", \"1.5\", \"12a\")")
+                                         : ShowFile::tr("%1 must be text, as \"%2\"").arg(shown(number), shown(number).remove(u'"')));
             return std::nullopt;
         }
         cue.number = number.toString();
@@ -146,7 +153,7 @@ private:
             if (v.isUndefined())
                 return true;
             if (!v.isString()) {
-                failCue(index, cue.number, QLatin1String(field), QStringLiteral("%1 must be text").arg(shown(v)));
+                failCue(index, cue.number, QLatin1String(field), ShowFile::tr("%1 must be text").arg(shown(v)));
                 return false;
             }
             into = v.toString();
@@ -162,7 +169,7 @@ private:
             }
             const std::optional<int> n = wholeNumber(v);
             if (!n) {
-                failCue(index, cue.number, QLatin1String(field), QStringLiteral("%1 must be a whole number").arg(shown(v)));
+                failCue(index, cue.number, QLatin1String(field), ShowFile::tr("%1 must be a whole number").arg(shown(v)));
                 return false;
             }
             if (const QString why = problem(*n); !why.isEmpty()) {
@@ -180,7 +187,7 @@ private:
         const QJsonValue prewait = object.value(QLatin1String("prewait_s"));
         if (!prewait.isUndefined()) {
             if (!prewait.isDouble()) {
-                failCue(index, cue.number, QStringLiteral("prewait_s"), QStringLiteral("%1 must be a number of seconds").arg(shown(prewait)));
+                failCue(index, cue.number, QStringLiteral("prewait_s"), ShowFile::tr("%1 must be a number of seconds").arg(shown(prewait)));
                 return std::nullopt;
             }
             cue.prewait_s = prewait.toDouble();
@@ -194,7 +201,7 @@ private:
             const std::optional<ContinueMode> read = mode.isString() ? continue_from_name(mode.toString()) : std::nullopt;
             if (!read) {
                 failCue(index, cue.number, QStringLiteral("continue"),
-                        QStringLiteral("%1 is none of \"none\", \"auto_continue\", \"auto_follow\"").arg(shown(mode)));
+                        ShowFile::tr("%1 is none of \"none\", \"auto_continue\", \"auto_follow\"").arg(shown(mode)));
                 return std::nullopt;
             }
             cue.continue_mode = *read;
@@ -212,7 +219,7 @@ private:
         if (value.isUndefined())
             return true; // every scroll value at its default
         if (!value.isObject()) {
-            failCue(index, cue.number, QStringLiteral("scroll"), QStringLiteral("must be an object, {\"random_size\": 20, ...}"));
+            failCue(index, cue.number, QStringLiteral("scroll"), ShowFile::tr("must be an object, {\"random_size\": 20, ...}"));
             return false;
         }
         const QJsonObject scroll = value.toObject();
@@ -226,8 +233,8 @@ private:
             const auto [lowest, highest] = session::scroll_range(field.which);
             if (!n || *n < lowest || *n > highest) {
                 failCueAt(path, index, cue.number, where,
-                          n ? QStringLiteral("%1 is out of range (%2 to %3)").arg(*n).arg(lowest).arg(highest)
-                            : QStringLiteral("%1 must be a whole number").arg(shown(v)));
+                          n ? ShowFile::tr("%1 is out of range (%2 to %3)").arg(*n).arg(lowest).arg(highest)
+                            : ShowFile::tr("%1 must be a whole number").arg(shown(v)));
                 return false;
             }
             cue.scroll.*field.member = std::int16_t(*n);
@@ -262,14 +269,14 @@ private:
     QString syntaxMessage(const QJsonParseError &parsed) const
     {
         if (parsed.error == QJsonParseError::IllegalUTF8String)
-            return QStringLiteral("not UTF-8 text, as a show file is");
+            return ShowFile::tr("not UTF-8 text, as a show file is");
         // Past the last character that is not white space: the text stops short.
         qsizetype end = m_text.size();
         while (end > 0 && QByteArrayView(" \t\r\n").contains(m_text[end - 1]))
             --end;
         if (parsed.offset >= end)
-            return QStringLiteral("the file ends in the middle of the show (%1): it is cut short").arg(parsed.errorString());
-        return QStringLiteral("not JSON: %1").arg(parsed.errorString());
+            return ShowFile::tr("the file ends in the middle of the show (%1): it is cut short").arg(parsed.errorString());
+        return ShowFile::tr("not JSON: %1").arg(parsed.errorString());
     }
 
     qsizetype offsetOf(const JsonPath &path) const { return json_value_offset(m_text, path).value_or(0); }
@@ -285,11 +292,11 @@ private:
 
     ReadResult failCueAt(const JsonPath &path, int index, const QString &number, const QString &field, const QString &message)
     {
-        const QString cue = number.isEmpty() ? QStringLiteral("the %1 cue").arg(ordinal(index + 1))
-                                             : QStringLiteral("cue \"%1\" (the %2)").arg(number, ordinal(index + 1));
+        const QString cue = number.isEmpty() ? ShowFile::tr("the %1 cue").arg(ordinal(index + 1))
+                                             : ShowFile::tr("cue \"%1\" (the %2)").arg(number, ordinal(index + 1));
         // The field's value, or the cue itself when the field is missing.
         const qsizetype offset = json_value_offset(m_text, path).value_or(offsetOf({QStringLiteral("cues"), index}));
-        return failAt(offset, QStringLiteral("%1, \"%2\": %3").arg(cue, field, message));
+        return failAt(offset, ShowFile::tr("%1, \"%2\": %3").arg(cue, field, message));
     }
 
     ReadResult failCue(int index, const QString &number, const QString &field, const QString &message)
@@ -372,9 +379,9 @@ void sync_folder(const QByteArray &file)
 ReadResult read_show(QByteArrayView bytes)
 {
     if (bytes.size() > kLargestFile)
-        return {std::nullopt, QStringLiteral("1:1: the file is %1 MiB; a show file is at most %2 MiB")
-                                  .arg(bytes.size() / (1024 * 1024))
-                                  .arg(kLargestFile / (1024 * 1024))};
+        return {std::nullopt, QStringLiteral("1:1: ") + ShowFile::tr("the file is %1 MiB; a show file is at most %2 MiB")
+                                                            .arg(bytes.size() / (1024 * 1024))
+                                                            .arg(kLargestFile / (1024 * 1024))};
     return Reader(bytes).read();
 }
 
@@ -424,11 +431,11 @@ ReadResult read_show_file(const QString &path)
     QFile file(path);
     const auto failed = [&](const QString &why) { return ReadResult {std::nullopt, QStringLiteral("%1: %2").arg(path, why)}; };
     if (QFileInfo(path).isDir())
-        return failed(QStringLiteral("is a folder, not a show file"));
+        return failed(ShowFile::tr("is a folder, not a show file"));
     if (!file.open(QIODevice::ReadOnly))
         return failed(file.errorString());
     if (file.size() > kLargestFile)
-        return failed(QStringLiteral("the file is %1 MiB; a show file is at most %2 MiB")
+        return failed(ShowFile::tr("the file is %1 MiB; a show file is at most %2 MiB")
                           .arg(file.size() / (1024 * 1024))
                           .arg(kLargestFile / (1024 * 1024)));
     ReadResult result = read_show(file.readAll());
@@ -456,10 +463,10 @@ QString save_show_file(const QString &path, const QByteArray &bytes, const std::
     QByteArray temporary = file + ".new-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
-        return QStringLiteral("cannot write beside %1: %2").arg(path, errno_text(errno));
+        return ShowFile::tr("cannot write beside %1: %2").arg(path, errno_text(errno));
     const auto give_up = [&](const QString &doing, int code) {
         ::unlink(temporary.constData());
-        return QStringLiteral("cannot save %1 (%2): %3; the file is as it was").arg(path, doing, errno_text(code));
+        return ShowFile::tr("cannot save %1 (%2): %3; the file is as it was").arg(path, doing, errno_text(code));
     };
     // The new file gets the old one's permissions, or the usual ones for a new file.
     mode_t mode = old.st_mode & 07777;
@@ -479,7 +486,7 @@ QString save_show_file(const QString &path, const QByteArray &bytes, const std::
     if (::fsync(fd) != 0) {
         error = errno;
         ::close(fd);
-        return give_up(QStringLiteral("writing it to disk"), error);
+        return give_up(ShowFile::tr("writing it to disk"), error);
     }
     if (::close(fd) != 0)
         return give_up(QStringLiteral("writing"), errno);
@@ -498,11 +505,11 @@ QString save_show_file(const QString &path, const QByteArray &bytes, const std::
             error = copy_file(file, backup, old.st_mode & 07777);
         }
         if (error != 0)
-            return give_up(QStringLiteral("keeping the old show as %1").arg(QString::fromLocal8Bit(backup)), error);
+            return give_up(ShowFile::tr("keeping the old show as %1").arg(QString::fromLocal8Bit(backup)), error);
         step(SaveStep::backed_up);
     }
     if (::rename(temporary.constData(), file.constData()) != 0)
-        return give_up(QStringLiteral("putting the new file in place"), errno);
+        return give_up(ShowFile::tr("putting the new file in place"), errno);
     sync_folder(file);
     step(SaveStep::renamed);
     return {};

@@ -39,9 +39,10 @@ namespace {
 
 const QString kRecentKey = QStringLiteral("show/recent");
 constexpr int kRecentFiles = 8;
-const QString kFileFilter = QStringLiteral("Kinewipe shows (*.json);;All files (*)");
 
 using show::CueList;
+
+QString file_filter() { return CueWindow::tr("Kinewipe shows (*.json);;All files (*)"); }
 
 // What an undo step does: one edit of the list, and its inverse.
 class EditCommand : public QUndoCommand {
@@ -172,16 +173,13 @@ public:
             box->setRange(0, show::kLongestPrewait);
             box->setDecimals(2);
             box->setSingleStep(0.1);
-            box->setSuffix(QStringLiteral(" s"));
+            box->setSuffix(CueWindow::tr(" s"));
             return box;
         }
         case CueList::continue_mode: {
             auto *box = new QComboBox(parent);
             for (const auto mode : {show::ContinueMode::none, show::ContinueMode::auto_continue, show::ContinueMode::auto_follow})
-                box->addItem(CueWindow::tr(mode == show::ContinueMode::none           ? "none"
-                                           : mode == show::ContinueMode::auto_continue ? "auto-continue"
-                                                                                       : "auto-follow"),
-                             show::continue_name(mode));
+                box->addItem(show::continue_text(mode), show::continue_name(mode));
             return box;
         }
         default: return QStyledItemDelegate::createEditor(parent, option, index);
@@ -345,7 +343,8 @@ void CueWindow::buildMenus(QVBoxLayout *layout)
 
     QMenu *cue = bar->addMenu(tr("&Cue"));
     cue->addAction(tr("GO"), this, [this] { m_runner.go(); });
-    cue->addAction(tr("GO on the selected cue"), this, [this] { m_runner.goCue(selectedRow()); });
+    cue->addAction(tr("GO on the selected cue"), this, [this] { m_runner.goCue(selectedRow()); })
+        ->setObjectName(QStringLiteral("goSelectedCue"));
     cue->addAction(tr("Stand by the selected cue"), this, [this] { m_runner.standBy(selectedRow()); });
     cue->addAction(tr("Back"), this, [this] { m_runner.back(); });
     cue->addAction(tr("STOP!"), this, [this] { m_runner.stop(); });
@@ -520,14 +519,14 @@ void CueWindow::chooseAndOpen()
 {
     if (!askToSaveChanges())
         return;
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open a show"), QFileInfo(m_path).absolutePath(), kFileFilter);
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open a show"), QFileInfo(m_path).absolutePath(), file_filter());
     if (!path.isEmpty())
         openShow(path);
 }
 
 void CueWindow::chooseAndSave()
 {
-    QString path = QFileDialog::getSaveFileName(this, tr("Save the show as"), m_path, kFileFilter);
+    QString path = QFileDialog::getSaveFileName(this, tr("Save the show as"), m_path, file_filter());
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

@@ -44,6 +44,8 @@ public:
     // For the window's tests and for a caller that wires keys elsewhere.
     QTableView *table() const { return m_table; }
     QPushButton *goButton() const { return m_go; }
+    QPushButton *backButton() const { return m_back; }
+    QPushButton *stopButton() const { return m_stop; }
     QUndoStack *undoStack() const { return m_undo; }
     // The last message the window shows: a refusal, a cue's time, a file error.
     QString message() const;

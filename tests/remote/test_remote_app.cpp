@@ -8,6 +8,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -291,6 +295,35 @@ private Q_SLOTS:
         const Announced announced = wait_for_announcements(kinewipe, true, false, err);
         QCOMPARE(announced.http_host, QStringLiteral("[::1]"));
         QVERIFY(announced.http_port != 0);
+    }
+
+    // The program hands its show to the remote: the cues of --show, and GO
+    // on the standing-by one.
+    void theShowOfTheProgram()
+    {
+        QTemporaryDir home;
+        QProcess kinewipe;
+        kinewipe.setProcessEnvironment(environment_with_config(home, {}));
+        const QString show = QStringLiteral(KINEWIPE_SOURCE_DIR "/examples/show.json");
+        kinewipe.start(QStringLiteral(KINEWIPE), QStringList {QStringLiteral("--simulate"), QStringLiteral("--show"), show,
+                                                              QStringLiteral("--remote"), QStringLiteral("127.0.0.1:0")});
+        const auto end = qScopeGuard([&] {
+            kinewipe.terminate();
+            kinewipe.waitForFinished(10000);
+        });
+        QByteArray err;
+        const Announced announced = wait_for_announcements(kinewipe, true, false, err);
+        QVERIFY2(announced.http_port != 0, err.constData());
+        const HttpAnswer listed = http(announced.http_port, "GET", "/api/show");
+        QCOMPARE(listed.status, 200);
+        const QJsonObject shown = QJsonDocument::fromJson(listed.body).object();
+        QCOMPARE(shown[QLatin1String("file")].toString(), QFileInfo(show).absoluteFilePath());
+        QCOMPARE(shown[QLatin1String("cues")].toArray().size(), 24);
+        QCOMPARE(shown[QLatin1String("standing_by")].toInt(-1), 0);
+        const HttpAnswer go = http(announced.http_port, "POST", "/api/go");
+        QCOMPARE(go.status, 202);
+        QCOMPARE(QJsonDocument::fromJson(go.body)[QLatin1String("standing_by")][QLatin1String("number")].toString(),
+                 shown[QLatin1String("cues")][1][QLatin1String("number")].toString());
     }
 
     // The command line's value of each setting wins over the config file's,

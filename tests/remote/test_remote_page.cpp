@@ -49,7 +49,7 @@ QString lang_of(const QByteArray &page)
 // own names, device paths or numbers.
 QStringList english_words(const QString &text)
 {
-    static const QSet<QString> own {QStringLiteral("Kinewipe"), QStringLiteral("LINE"), QStringLiteral("STOP"),
+    static const QSet<QString> own {QStringLiteral("Kinewipe"), QStringLiteral("LINE"), QStringLiteral("STOP"), QStringLiteral("GO"),
                                     QStringLiteral("P"), QStringLiteral("in"), QStringLiteral("A"), QStringLiteral("B"),
                                     QStringLiteral("dev"), QStringLiteral("pts")};
     return latin_words(text, own);
@@ -219,7 +219,8 @@ private Q_SLOTS:
             by_name.insert(name, node);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        QCOMPARE(by_name.size(), 3 + 6 + 22 + 5); // standby, start, STOP!; the inputs; the motions; the scroll bars
+        // standby, start, STOP!; the show's GO and back (no cue here); the inputs; the motions; the scroll bars
+        QCOMPARE(by_name.size(), 3 + 2 + 6 + 22 + 5);
 
         const QJsonObject motion12 = by_name.value(motion::motion_name(12, words));
         QCOMPARE(ax_property(motion12, QStringLiteral("pressed")), QStringLiteral("true"));

@@ -8,6 +8,7 @@
 #include "sim/virtual_unit.hpp"
 #include "ui/cue_window.hpp"
 #include "ui/form1.hpp"
+#include "ui/translations/language.hpp"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -33,6 +34,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     if (argc != 4)
         return 2;
+    if (!ui::use_language(ui::Language::ja)) // as the program starts: the panel's own language
+        return 1;
     sim::VirtualUnit unit(sim::Options {.timing = sim::Timing::Unit, .link = {}});
     if (!unit.start())
         return 1;

@@ -85,19 +85,31 @@ private Q_SLOTS:
         QCOMPARE(spaced_hex(packets.last()), spaced_hex(packet::pattern(0)));
     }
 
+    // The error in the program's language: Japanese unless --lang en.
+    void badShowReachesNothing_data()
+    {
+        QTest::addColumn<QStringList>("language");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("Japanese") << QStringList {} << QStringLiteral("キュー \"1\"（1 番目）、\"line_a\": 4 という入力はありません（1〜3）");
+        QTest::newRow("English") << QStringList {QStringLiteral("--lang"), QStringLiteral("en")}
+                                 << QStringLiteral("cue \"1\" (the 1st), \"line_a\": 4 is no input (1 to 3)");
+    }
     void badShowReachesNothing()
     {
+        QFETCH(QStringList, language);
+        QFETCH(QString, said);
         UnitOnPty unit(sim::Timing::Instant);
         const QString path = m_dir.filePath(QStringLiteral("bad.json"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("{\"format\": \"kinewipe-show\", \"version\": 1, \"cues\": [{\"number\": \"1\", \"line_a\": 4}]}\n");
         file.close();
-        const Run r = run({QStringLiteral("--headless"), QStringLiteral("--port"), unit.port(), QStringLiteral("--show"), path,
-                           QStringLiteral("--go-all")});
+        const Run r = run(QStringList {QStringLiteral("--headless"), QStringLiteral("--port"), unit.port(), QStringLiteral("--show"),
+                                       path, QStringLiteral("--go-all")}
+                          + language);
         QCOMPARE(r.exit_code, 2);
         QCOMPARE(r.out, QString());
-        QCOMPARE(r.err, QStringLiteral("kinewipe: %1:1:78: cue \"1\" (the 1st), \"line_a\": 4 is no input (1 to 3)\n").arg(path));
+        QCOMPARE(r.err, QStringLiteral("kinewipe: %1:1:78: %2\n").arg(path, said));
         QCOMPARE(unit.settledPackets().size(), 0);
     }
 

@@ -2,9 +2,13 @@
 // control's own font (and stays clear of the controls in front of it), the
 // English set leaves no Japanese behind, and Japanese draws both windows
 // pixel for pixel as the pictures in reference/ show them, also after a
-// switch to English and back.
+// switch to English and back. The cue window speaks the panel's language:
+// its captions, its refusals, its check warnings and its file errors.
 
 #include "session/session.hpp"
+#include "show/cue_list.hpp"
+#include "show/show_runner.hpp"
+#include "ui/cue_window.hpp"
 #include "tests/support/script_check.hpp"
 #include "ui/fonts.hpp"
 #include "ui/language_menu.hpp"
@@ -23,6 +27,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -122,6 +127,21 @@ QStringList caption_faults(const QWidget *window)
     return faults;
 }
 
+// A cue window over a show of one cue whose LINE A and LINE B are both
+// input 2, which the check warns about.
+struct CueWindowRig {
+    explicit CueWindowRig(session::Session &session) : runner(session, cues), window(cues, runner, session)
+    {
+        show::Cue same;
+        same.number = QStringLiteral("1");
+        same.line_a = same.line_b = 2;
+        cues.setShow({{same}, {}});
+    }
+    show::CueList cues;
+    show::ShowRunner runner;
+    ui::CueWindow window;
+};
+
 QString reference(const QString &name)
 {
     return QStringLiteral(REFERENCE_DIR "/%1.png").arg(name);
@@ -171,6 +191,8 @@ private Q_SLOTS:
     void languageMenuSwitchesAndRemembers();
     void panelMenuInEachLanguage_data();
     void panelMenuInEachLanguage();
+    void cueWindowInEachLanguage_data();
+    void cueWindowInEachLanguage();
 };
 
 void TestUiLanguage::captionsFit_data()
@@ -205,6 +227,8 @@ void TestUiLanguage::englishLeavesNoJapanese()
     session::Session session(kNoPort);
     ui::Form1 form(session);
     ui::Form2 *manual = ui::show_form2();
+    CueWindowRig cue_window(session);
+    cue_window.window.show();
     QStringList japanese;
     const auto check = [&japanese](const QWidget *widget) {
         for (const QString &text : {caption_of(widget), widget->accessibleName(), widget->accessibleDescription(),
@@ -213,7 +237,8 @@ void TestUiLanguage::englishLeavesNoJapanese()
                 japanese << QStringLiteral("%1: %2").arg(widget->objectName(), text);
         }
     };
-    for (const QWidget *window : {static_cast<const QWidget *>(&form), static_cast<const QWidget *>(manual)}) {
+    for (const QWidget *window : {static_cast<const QWidget *>(&form), static_cast<const QWidget *>(manual),
+                                  static_cast<const QWidget *>(&cue_window.window)}) {
         check(window);
         for (const QWidget *widget : window->findChildren<QWidget *>())
             check(widget);
@@ -353,6 +378,55 @@ void TestUiLanguage::panelMenuInEachLanguage()
     menu->close();
     for (const QString &entry : entries)
         QVERIFY2(texts.contains(entry), qPrintable(texts.join(u'|')));
+}
+
+void TestUiLanguage::cueWindowInEachLanguage_data()
+{
+    QTest::addColumn<ui::Language>("language");
+    QTest::addColumn<QStringList>("texts"); // the title, Back, a header, a continue mode, a warning, a refusal, a file error
+    QTest::newRow("ja") << ui::Language::ja
+                        << QStringList {QStringLiteral("Kinewipe: キューリスト · 無題"), QStringLiteral("戻る"),
+                                        QStringLiteral("番号"), QStringLiteral("なし"),
+                                        QStringLiteral("⚠ キュー 1: LINE A と LINE B がどちらも入力 2 です: ワイプしても画は変わりません"),
+                                        QStringLiteral("GO は受け付けられません: ショーにキューがありません"),
+                                        QStringLiteral("1:1: ファイルが空です")};
+    QTest::newRow("en") << ui::Language::en
+                        << QStringList {QStringLiteral("Kinewipe: cue list · untitled"), QStringLiteral("Back"),
+                                        QStringLiteral("No."), QStringLiteral("none"),
+                                        QStringLiteral("⚠ cue 1: LINE A and LINE B are both input 2: the wipe shows no change"),
+                                        QStringLiteral("GO refused: the show has no cue"),
+                                        QStringLiteral("1:1: the file is empty")};
+}
+
+// The cue window's texts written in English are Japanese in the Japanese
+// panel, and so are the show's own words it shows.
+void TestUiLanguage::cueWindowInEachLanguage()
+{
+    QFETCH(ui::Language, language);
+    QFETCH(QStringList, texts);
+    QVERIFY(ui::use_language(language));
+    session::Session session(kNoPort);
+    CueWindowRig rig(session);
+    rig.window.show();
+    QStringList shown {rig.window.windowTitle(), rig.window.backButton()->text(),
+                       rig.window.table()->model()->headerData(show::CueList::number, Qt::Horizontal).toString(),
+                       rig.window.table()->model()->index(0, show::CueList::continue_mode).data().toString()};
+    QStringList warnings;
+    for (const QLabel *label : rig.window.findChildren<QLabel *>())
+        if (label->text().startsWith(u'⚠'))
+            warnings << label->text();
+    shown << warnings.value(0);
+    rig.cues.setShow({}); // nothing left to GO
+    rig.window.goButton()->click();
+    shown << rig.window.message();
+    QTemporaryDir folder;
+    const QString empty = folder.filePath(QStringLiteral("empty.json"));
+    QFile file(empty);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(!rig.window.openShow(empty, false).isEmpty());
+    shown << rig.window.message().mid(empty.size() + 1);
+    QCOMPARE(shown, texts);
 }
 
 QTEST_MAIN(TestUiLanguage)

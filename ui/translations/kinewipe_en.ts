@@ -378,6 +378,421 @@
         <source>相手のプロトコルが合いません</source>
         <translation>the far end&apos;s protocol does not fit</translation>
     </message>
+    <message>
+        <source>キュー</source>
+        <translation>Cues</translation>
+    </message>
+    <message>
+        <source>GO: 待機中のキュー</source>
+        <translation>GO: the standing-by cue</translation>
+    </message>
+    <message>
+        <source>戻る</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>前のキューを待機に</source>
+        <translation>Stand by the cue before</translation>
+    </message>
+    <message>
+        <source>待機中: キュー %1 %2（%3 秒）</source>
+        <translation>Standing by: cue %1 %2 (%3 s)</translation>
+    </message>
+    <message>
+        <source>待機中のキューはありません（最後まで進みました）</source>
+        <translation>No cue stands by: the show is at its end</translation>
+    </message>
+    <message>
+        <source>キューはありません</source>
+        <translation>No cues</translation>
+    </message>
+    <message>
+        <source>実行中: キュー %1</source>
+        <translation>Running: cue %1</translation>
+    </message>
+    <message>
+        <source>キュー %1 %2 を GO</source>
+        <translation>GO on cue %1 %2</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>待機中</source>
+        <translation>standing by</translation>
+    </message>
+    <message>
+        <source>実行中</source>
+        <translation>running</translation>
+    </message>
+</context>
+<context>
+    <name>show::Checks</name>
+    <message>
+        <source>%1 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cuts on air: its standby shows LINE A, input %1, where cue %2 left input %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LINE A: input %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no time to spare on the wire: an answer a little late costs a field, so it may run up to %1 longer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LINE A and LINE B are both input %1: the wipe shows no change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no cue follows it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>continue: none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot work: cue %1&apos;s GO would come %2 after this cue&apos;s start, while it still runs (%3), and be refused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>continue: auto-follow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the unit&apos;s own wipe still runs when cue %1&apos;s standby returns to LINE A: it is cut %2 short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cue %1: pre-wait %2 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>show::CueList</name>
+    <message>
+        <source>none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>auto-continue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>auto-follow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LINE A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LINE B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Motion</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pre-wait</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Expected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; does not fit the %2 column</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cue number &quot;%1&quot; is taken by the %2 cue in the list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is out of range (%2 to %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no such cue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no such place in the list</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>show::CueProblems</name>
+    <message>
+        <source>a cue needs a number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is longer than %2 characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; may hold only letters, digits, &apos;.&apos;, &apos;-&apos; and &apos;_&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is no input (1 to %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is no motion (1 to %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 s is out of range (0 to %2 s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>show::ShowFile</name>
+    <message>
+        <source>%1th</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1st</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1nd</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1rd</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a show file holds one JSON object, {&quot;format&quot;: &quot;%1&quot;, ...}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no &quot;format&quot;: this is not a Kinewipe show file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no &quot;version&quot; (this Kinewipe reads version %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>version %1 is newer than this Kinewipe reads (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;cues&quot; must be a list of cues, [...]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is already the number of the %2 cue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the %1 cue must be an object, {...}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>missing: a cue needs a number, as text (&quot;1&quot;, &quot;1.5&quot;, &quot;12a&quot;)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 must be text, as &quot;%2&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 must be text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 must be a whole number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 must be a number of seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is none of &quot;none&quot;, &quot;auto_continue&quot;, &quot;auto_follow&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>must be an object, {&quot;random_size&quot;: 20, ...}</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is out of range (%2 to %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not UTF-8 text, as a show file is</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file ends in the middle of the show (%1): it is cut short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not JSON: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the %1 cue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cue &quot;%1&quot; (the %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1, &quot;%2&quot;: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file is %1 MiB; a show file is at most %2 MiB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is a folder, not a show file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot write beside %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot save %1 (%2): %3; the file is as it was</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>writing it to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>keeping the old show as %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>putting the new file in place</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>show::ShowRunner</name>
+    <message>
+        <source>a deleted cue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cue %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the show has no cue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no cue stands by: the show is at its end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is running: one wipe at a time (wait for its end, or press STOP!)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is being set up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 waits its pre-wait (STOP! withdraws it)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a run is on: one wipe at a time (wait for its end, or press STOP!)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>スタンバイ is disabled now</source>
+        <translation>Standby is disabled now</translation>
+    </message>
+    <message>
+        <source>GO on cue %1 refused: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GO refused: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no cue has the number &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the first cue stands by already</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no such cue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>スタート is disabled now</source>
+        <translation>Start is disabled now</translation>
+    </message>
 </context>
 <context>
     <name>sim::Log</name>
@@ -753,6 +1168,188 @@ Timing: %2</source>
     </message>
     <message>
         <source>Set-up: 00 [%1]  40 [%2]  41 [%3]</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ui::CueWindow</name>
+    <message>
+        <source>Kinewipe shows (*.json);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>change cue %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>add cue %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>delete cue %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>move a cue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GO</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STOP!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GO: the standing-by cue (Space in the list, G in the panel)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STOP! (Esc)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The cue before the standing-by one stands by (Backspace)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cue %1: expected %2 s, measured %3 s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Open…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open &amp;recent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save &amp;as…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Add a cue from the panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Delete the cue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Cue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GO on the selected cue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stand by the selected cue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>⚠ cue %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mend: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Standing by: cue %1 %2 (%3 s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Standing by: nothing, the show is at its end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No cue yet: add one from the panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %n cue(s), the show %2 s</source>
+        <translation>
+            <numerusform>%1 · %n cue, the show %2 s</numerusform>
+            <numerusform>%1 · %n cues, the show %2 s</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>untitled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kinewipe: cue list · %1%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a cue is running: open the show once it is over</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kinewipe: the show cannot be opened</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>opened %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not saved</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>saved %1 (the one before it kept as %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a show</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save the show as</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(none yet)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kinewipe: unsaved cues</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The cue list has changes that are not saved. Save them first?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -378,6 +378,421 @@
         <source>相手のプロトコルが合いません</source>
         <translation>相手のプロトコルが合いません</translation>
     </message>
+    <message>
+        <source>キュー</source>
+        <translation>キュー</translation>
+    </message>
+    <message>
+        <source>GO: 待機中のキュー</source>
+        <translation>GO: 待機中のキュー</translation>
+    </message>
+    <message>
+        <source>戻る</source>
+        <translation>戻る</translation>
+    </message>
+    <message>
+        <source>前のキューを待機に</source>
+        <translation>前のキューを待機に</translation>
+    </message>
+    <message>
+        <source>待機中: キュー %1 %2（%3 秒）</source>
+        <translation>待機中: キュー %1 %2（%3 秒）</translation>
+    </message>
+    <message>
+        <source>待機中のキューはありません（最後まで進みました）</source>
+        <translation>待機中のキューはありません（最後まで進みました）</translation>
+    </message>
+    <message>
+        <source>キューはありません</source>
+        <translation>キューはありません</translation>
+    </message>
+    <message>
+        <source>実行中: キュー %1</source>
+        <translation>実行中: キュー %1</translation>
+    </message>
+    <message>
+        <source>キュー %1 %2 を GO</source>
+        <translation>キュー %1 %2 を GO</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>待機中</source>
+        <translation>待機中</translation>
+    </message>
+    <message>
+        <source>実行中</source>
+        <translation>実行中</translation>
+    </message>
+</context>
+<context>
+    <name>show::Checks</name>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>cuts on air: its standby shows LINE A, input %1, where cue %2 left input %3</source>
+        <translation>オンエアで画が切り替わります: スタンバイで LINE A の入力 %1 が出ますが、キュー %2 のあとは入力 %3 です</translation>
+    </message>
+    <message>
+        <source>LINE A: input %1</source>
+        <translation>LINE A を入力 %1 に</translation>
+    </message>
+    <message>
+        <source>no time to spare on the wire: an answer a little late costs a field, so it may run up to %1 longer</source>
+        <translation>回線に余裕がありません: 応答が少し遅れると 1 フィールド延び、最大 %1 長くなります</translation>
+    </message>
+    <message>
+        <source>LINE A and LINE B are both input %1: the wipe shows no change</source>
+        <translation>LINE A と LINE B がどちらも入力 %1 です: ワイプしても画は変わりません</translation>
+    </message>
+    <message>
+        <source>no cue follows it</source>
+        <translation>次のキューがありません</translation>
+    </message>
+    <message>
+        <source>continue: none</source>
+        <translation>続行: なし</translation>
+    </message>
+    <message>
+        <source>cannot work: cue %1&apos;s GO would come %2 after this cue&apos;s start, while it still runs (%3), and be refused</source>
+        <translation>このままでは動きません: キュー %1 の GO はこのキューのスタートから %2 後に来ますが、まだ実行中（%3）のため受け付けられません</translation>
+    </message>
+    <message>
+        <source>continue: auto-follow</source>
+        <translation>続行: オートフォロー</translation>
+    </message>
+    <message>
+        <source>the unit&apos;s own wipe still runs when cue %1&apos;s standby returns to LINE A: it is cut %2 short</source>
+        <translation>キュー %1 のスタンバイで LINE A に戻るとき、ユニット自身のワイプがまだ続いています: %2 早く打ち切られます</translation>
+    </message>
+    <message>
+        <source>cue %1: pre-wait %2 s</source>
+        <translation>キュー %1: プリウェイト %2 秒</translation>
+    </message>
+</context>
+<context>
+    <name>show::CueList</name>
+    <message>
+        <source>none</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>auto-continue</source>
+        <translation>オートコンティニュー</translation>
+    </message>
+    <message>
+        <source>auto-follow</source>
+        <translation>オートフォロー</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>番号</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名前</translation>
+    </message>
+    <message>
+        <source>LINE A</source>
+        <translation>LINE A</translation>
+    </message>
+    <message>
+        <source>LINE B</source>
+        <translation>LINE B</translation>
+    </message>
+    <message>
+        <source>Motion</source>
+        <translation>モーション</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>Hold</source>
+        <translation>保持</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>速度</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>パターン</translation>
+    </message>
+    <message>
+        <source>Pre-wait</source>
+        <translation>プリウェイト</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>続行</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>メモ</translation>
+    </message>
+    <message>
+        <source>Expected</source>
+        <translation>予定時間</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>チェック</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 秒</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; does not fit the %2 column</source>
+        <translation>「%1」は %2 の欄に入りません</translation>
+    </message>
+    <message>
+        <source>cue number &quot;%1&quot; is taken by the %2 cue in the list</source>
+        <translation>キュー番号「%1」はリストの %2 番目のキューが使っています</translation>
+    </message>
+    <message>
+        <source>%1 is out of range (%2 to %3)</source>
+        <translation>%1 は範囲外です（%2〜%3）</translation>
+    </message>
+    <message>
+        <source>no such cue</source>
+        <translation>そのキューはありません</translation>
+    </message>
+    <message>
+        <source>no such place in the list</source>
+        <translation>リストにその位置はありません</translation>
+    </message>
+</context>
+<context>
+    <name>show::CueProblems</name>
+    <message>
+        <source>a cue needs a number</source>
+        <translation>キューには番号が必要です</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is longer than %2 characters</source>
+        <translation>「%1」は %2 文字を超えています</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; may hold only letters, digits, &apos;.&apos;, &apos;-&apos; and &apos;_&apos;</source>
+        <translation>「%1」に使えるのは英字、数字、「.」「-」「_」だけです</translation>
+    </message>
+    <message>
+        <source>%1 is no input (1 to %2)</source>
+        <translation>%1 という入力はありません（1〜%2）</translation>
+    </message>
+    <message>
+        <source>%1 is no motion (1 to %2)</source>
+        <translation>%1 というモーションはありません（1〜%2）</translation>
+    </message>
+    <message>
+        <source>%1 s is out of range (0 to %2 s)</source>
+        <translation>%1 秒は範囲外です（0〜%2 秒）</translation>
+    </message>
+</context>
+<context>
+    <name>show::ShowFile</name>
+    <message>
+        <source>%1th</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1st</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1nd</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1rd</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>ファイルが空です</translation>
+    </message>
+    <message>
+        <source>a show file holds one JSON object, {&quot;format&quot;: &quot;%1&quot;, ...}</source>
+        <translation>ショーファイルは JSON オブジェクト 1 つです: {&quot;format&quot;: &quot;%1&quot;, ...}</translation>
+    </message>
+    <message>
+        <source>no &quot;format&quot;: this is not a Kinewipe show file</source>
+        <translation>&quot;format&quot; がありません: Kinewipe のショーファイルではありません</translation>
+    </message>
+    <message>
+        <source>no &quot;version&quot; (this Kinewipe reads version %1)</source>
+        <translation>&quot;version&quot; がありません（この Kinewipe が読めるのはバージョン %1 です）</translation>
+    </message>
+    <message>
+        <source>version %1 is newer than this Kinewipe reads (%2)</source>
+        <translation>バージョン %1 は、この Kinewipe が読めるバージョン（%2）より新しいものです</translation>
+    </message>
+    <message>
+        <source>&quot;cues&quot; must be a list of cues, [...]</source>
+        <translation>&quot;cues&quot; はキューのリスト [...] にします</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is already the number of the %2 cue</source>
+        <translation>「%1」はすでに %2 番目のキューの番号です</translation>
+    </message>
+    <message>
+        <source>the %1 cue must be an object, {...}</source>
+        <translation>%1 番目のキューはオブジェクト {...} にします</translation>
+    </message>
+    <message>
+        <source>missing: a cue needs a number, as text (&quot;1&quot;, &quot;1.5&quot;, &quot;12a&quot;)</source>
+        <translation>ありません: キューには文字列の番号が必要です（&quot;1&quot;、&quot;1.5&quot;、&quot;12a&quot;）</translation>
+    </message>
+    <message>
+        <source>%1 must be text, as &quot;%2&quot;</source>
+        <translation>%1 は &quot;%2&quot; のように文字列で書きます</translation>
+    </message>
+    <message>
+        <source>%1 must be text</source>
+        <translation>%1 は文字列で書きます</translation>
+    </message>
+    <message>
+        <source>%1 must be a whole number</source>
+        <translation>%1 は整数で書きます</translation>
+    </message>
+    <message>
+        <source>%1 must be a number of seconds</source>
+        <translation>%1 は秒数（数値）で書きます</translation>
+    </message>
+    <message>
+        <source>%1 is none of &quot;none&quot;, &quot;auto_continue&quot;, &quot;auto_follow&quot;</source>
+        <translation>%1 は &quot;none&quot;、&quot;auto_continue&quot;、&quot;auto_follow&quot; のどれでもありません</translation>
+    </message>
+    <message>
+        <source>must be an object, {&quot;random_size&quot;: 20, ...}</source>
+        <translation>オブジェクト {&quot;random_size&quot;: 20, ...} にします</translation>
+    </message>
+    <message>
+        <source>%1 is out of range (%2 to %3)</source>
+        <translation>%1 は範囲外です（%2〜%3）</translation>
+    </message>
+    <message>
+        <source>not UTF-8 text, as a show file is</source>
+        <translation>UTF-8 のテキストではありません（ショーファイルは UTF-8 です）</translation>
+    </message>
+    <message>
+        <source>the file ends in the middle of the show (%1): it is cut short</source>
+        <translation>ショーの途中でファイルが終わっています（%1）: 途中で切れています</translation>
+    </message>
+    <message>
+        <source>not JSON: %1</source>
+        <translation>JSON ではありません: %1</translation>
+    </message>
+    <message>
+        <source>the %1 cue</source>
+        <translation>%1 番目のキュー</translation>
+    </message>
+    <message>
+        <source>cue &quot;%1&quot; (the %2)</source>
+        <translation>キュー &quot;%1&quot;（%2 番目）</translation>
+    </message>
+    <message>
+        <source>%1, &quot;%2&quot;: %3</source>
+        <translation>%1、&quot;%2&quot;: %3</translation>
+    </message>
+    <message>
+        <source>the file is %1 MiB; a show file is at most %2 MiB</source>
+        <translation>ファイルが %1 MiB あります。ショーファイルは %2 MiB までです</translation>
+    </message>
+    <message>
+        <source>is a folder, not a show file</source>
+        <translation>フォルダーです。ショーファイルではありません</translation>
+    </message>
+    <message>
+        <source>cannot write beside %1: %2</source>
+        <translation>%1 と同じフォルダーに書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>cannot save %1 (%2): %3; the file is as it was</source>
+        <translation>%1 を保存できません（%2）: %3。ファイルは元のままです</translation>
+    </message>
+    <message>
+        <source>writing it to disk</source>
+        <translation>ディスクへの書き込み</translation>
+    </message>
+    <message>
+        <source>keeping the old show as %1</source>
+        <translation>前のショーを %1 として残すところ</translation>
+    </message>
+    <message>
+        <source>putting the new file in place</source>
+        <translation>新しいファイルへの置き換え</translation>
+    </message>
+</context>
+<context>
+    <name>show::ShowRunner</name>
+    <message>
+        <source>a deleted cue</source>
+        <translation>削除されたキュー</translation>
+    </message>
+    <message>
+        <source>cue %1</source>
+        <translation>キュー %1</translation>
+    </message>
+    <message>
+        <source>the show has no cue</source>
+        <translation>ショーにキューがありません</translation>
+    </message>
+    <message>
+        <source>no cue stands by: the show is at its end</source>
+        <translation>待機中のキューはありません: ショーは最後まで進みました</translation>
+    </message>
+    <message>
+        <source>%1 is running: one wipe at a time (wait for its end, or press STOP!)</source>
+        <translation>%1 を実行中です: ワイプは一度に 1 つです（終わるまで待つか、STOP! を押してください）</translation>
+    </message>
+    <message>
+        <source>%1 is being set up</source>
+        <translation>%1 を準備中です</translation>
+    </message>
+    <message>
+        <source>%1 waits its pre-wait (STOP! withdraws it)</source>
+        <translation>%1 はプリウェイト中です（STOP! で取り消せます）</translation>
+    </message>
+    <message>
+        <source>a run is on: one wipe at a time (wait for its end, or press STOP!)</source>
+        <translation>ワイプの実行中です: ワイプは一度に 1 つです（終わるまで待つか、STOP! を押してください）</translation>
+    </message>
+    <message>
+        <source>スタンバイ is disabled now</source>
+        <translation>今はスタンバイできません</translation>
+    </message>
+    <message>
+        <source>GO on cue %1 refused: %2</source>
+        <translation>キュー %1 の GO は受け付けられません: %2</translation>
+    </message>
+    <message>
+        <source>GO refused: %1</source>
+        <translation>GO は受け付けられません: %1</translation>
+    </message>
+    <message>
+        <source>no cue has the number &quot;%1&quot;</source>
+        <translation>番号「%1」のキューはありません</translation>
+    </message>
+    <message>
+        <source>the first cue stands by already</source>
+        <translation>すでに最初のキューが待機中です</translation>
+    </message>
+    <message>
+        <source>no such cue</source>
+        <translation>そのキューはありません</translation>
+    </message>
+    <message>
+        <source>スタート is disabled now</source>
+        <translation>今はスタートできません</translation>
+    </message>
 </context>
 <context>
     <name>sim::Log</name>
@@ -755,6 +1170,187 @@ Timing: %2</source>
     <message>
         <source>Set-up: 00 [%1]  40 [%2]  41 [%3]</source>
         <translation>設定: 00 [%1]  40 [%2]  41 [%3]</translation>
+    </message>
+</context>
+<context>
+    <name>ui::CueWindow</name>
+    <message>
+        <source>Kinewipe shows (*.json);;All files (*)</source>
+        <translation>Kinewipe のショー (*.json);;すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>change cue %1</source>
+        <translation>キュー %1 の変更</translation>
+    </message>
+    <message>
+        <source>add cue %1</source>
+        <translation>キュー %1 の追加</translation>
+    </message>
+    <message>
+        <source>delete cue %1</source>
+        <translation>キュー %1 の削除</translation>
+    </message>
+    <message>
+        <source>move a cue</source>
+        <translation>キューの移動</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> 秒</translation>
+    </message>
+    <message>
+        <source>GO</source>
+        <translation>GO</translation>
+    </message>
+    <message>
+        <source>STOP!</source>
+        <translation>STOP!</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>戻る</translation>
+    </message>
+    <message>
+        <source>GO: the standing-by cue (Space in the list, G in the panel)</source>
+        <translation>GO: 待機中のキュー（リストでスペース、パネルで G）</translation>
+    </message>
+    <message>
+        <source>STOP! (Esc)</source>
+        <translation>STOP!（Esc）</translation>
+    </message>
+    <message>
+        <source>The cue before the standing-by one stands by (Backspace)</source>
+        <translation>待機中のひとつ前のキューを待機にします（Backspace）</translation>
+    </message>
+    <message>
+        <source>cue %1: expected %2 s, measured %3 s</source>
+        <translation>キュー %1: 予定 %2 秒、実測 %3 秒</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>ファイル(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;Open…</source>
+        <translation>開く(&amp;O)…</translation>
+    </message>
+    <message>
+        <source>Open &amp;recent</source>
+        <translation>最近使ったファイル(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save &amp;as…</source>
+        <translation>名前を付けて保存(&amp;A)…</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>編集(&amp;E)</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>元に戻す(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>やり直す(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;Add a cue from the panel</source>
+        <translation>パネルからキューを追加(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Delete the cue</source>
+        <translation>キューを削除(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Cue</source>
+        <translation>キュー(&amp;C)</translation>
+    </message>
+    <message>
+        <source>GO on the selected cue</source>
+        <translation>選んだキューを GO</translation>
+    </message>
+    <message>
+        <source>Stand by the selected cue</source>
+        <translation>選んだキューを待機に</translation>
+    </message>
+    <message>
+        <source>⚠ cue %1: %2</source>
+        <translation>⚠ キュー %1: %2</translation>
+    </message>
+    <message>
+        <source>Mend: %1</source>
+        <translation>直す: %1</translation>
+    </message>
+    <message>
+        <source>Standing by: cue %1 %2 (%3 s)</source>
+        <translation>待機中: キュー %1 %2（%3 秒）</translation>
+    </message>
+    <message>
+        <source>Standing by: nothing, the show is at its end</source>
+        <translation>待機中: なし（ショーは最後まで進みました）</translation>
+    </message>
+    <message>
+        <source>No cue yet: add one from the panel</source>
+        <translation>キューはまだありません: パネルから追加してください</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · %n cue(s), the show %2 s</source>
+        <translation>
+            <numerusform>%1 · キュー %n 個、ショー全体 %2 秒</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>untitled</source>
+        <translation>無題</translation>
+    </message>
+    <message>
+        <source>Kinewipe: cue list · %1%2</source>
+        <translation>Kinewipe: キューリスト · %1%2</translation>
+    </message>
+    <message>
+        <source>a cue is running: open the show once it is over</source>
+        <translation>キューの実行中です: 終わってからショーを開いてください</translation>
+    </message>
+    <message>
+        <source>Kinewipe: the show cannot be opened</source>
+        <translation>Kinewipe: ショーを開けません</translation>
+    </message>
+    <message>
+        <source>opened %1</source>
+        <translation>%1 を開きました</translation>
+    </message>
+    <message>
+        <source>not saved</source>
+        <translation>保存していません</translation>
+    </message>
+    <message>
+        <source>saved %1 (the one before it kept as %2)</source>
+        <translation>%1 を保存しました（前のものは %2 として残してあります）</translation>
+    </message>
+    <message>
+        <source>Open a show</source>
+        <translation>ショーを開く</translation>
+    </message>
+    <message>
+        <source>Save the show as</source>
+        <translation>ショーに名前を付けて保存</translation>
+    </message>
+    <message>
+        <source>(none yet)</source>
+        <translation>（まだありません）</translation>
+    </message>
+    <message>
+        <source>Kinewipe: unsaved cues</source>
+        <translation>Kinewipe: 未保存のキュー</translation>
+    </message>
+    <message>
+        <source>The cue list has changes that are not saved. Save them first?</source>
+        <translation>キューリストに保存していない変更があります。先に保存しますか?</translation>
     </message>
 </context>
 <context>
