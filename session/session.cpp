@@ -53,7 +53,10 @@ std::pair<int, int> scroll_range(Scroll which)
     return {bar.lowest, bar.highest};
 }
 
-Session::Session(const QString &port, QObject *parent) : Session(State {.port = port}, parent)
+Session::Session(const QString &port, QObject *parent) : Session(port, QString(), parent) {}
+
+Session::Session(const QString &port, const QString &rehearsal_port, QObject *parent)
+    : Session(State {.port = port, .rehearsal_port = rehearsal_port}, parent)
 {
     m_state.pattern_enabled = true; // as the panel is laid out
 }
@@ -63,12 +66,19 @@ Session::Session(const State &initial, QObject *parent) : QObject(parent), m_sta
     if (g_the_session)
         qFatal("kinewipe: a second session while one is alive; the serial layer's stop flag and link are the program's own");
     g_the_session = this;
+    if (!m_state.rehearsal_port.isEmpty()) {
+        m_rehearsalLink = std::make_unique<serial::Link>(m_state.rehearsal_port);
+        m_rehearsalLink->setFailureListener([this](const platform::PortFailure &failure) { rehearsalPortLost(failure); });
+    }
+    m_state.rehearsal = false; // only setRehearsal() switches it on, having opened its port
 }
 
-// The port goes with the session that opened it.
+// The ports go with the session that opened them.
 Session::~Session()
 {
+    serial::use_link(nullptr);
     m_link.reset();
+    m_rehearsalLink.reset();
     g_the_session = nullptr;
 }
 
@@ -262,7 +272,53 @@ void Session::choosePort(const QString &port)
 {
     m_state.port = port;
     notify();
-    standby();
+    if (!m_state.rehearsal) {
+        standby();
+        return;
+    }
+    // The rehearsal unit has the standby; the unit's own port is opened,
+    // which sends it nothing, so that a port that fails says so now.
+    closeUnitPort();
+    openUnitPort();
+}
+
+bool Session::rehearsalSwitchable() const
+{
+    return m_rehearsalLink && !m_state.running && !m_state.loading && !m_lineWaitOpen[0] && !m_lineWaitOpen[1];
+}
+
+bool Session::setRehearsal(bool on)
+{
+    if (on == m_state.rehearsal)
+        return true;
+    if (!rehearsalSwitchable())
+        return false;
+    if (on && m_rehearsalPortState != PortState::open && !openRehearsalPort())
+        return false;
+    if (on && !std::exchange(m_rehearsedYet, true)) {
+        // Never driven yet: it shows LINE A, the panel's inputs are what it
+        // will be sent, and its first step is a standby.
+        m_aside = {.line_a_no = m_state.line_a_no, .line_b_no = m_state.line_b_no, .output = Output::a, .standby_next = true};
+    }
+    swapUnitView();
+    m_state.rehearsal = on;
+    serial::use_link(linkInUse());
+    // What this unit said while the other was in use answers nothing that comes next.
+    serial::drain_input();
+    Q_EMIT rehearsalChanged(on);
+    notify();
+    Q_EMIT nextStepDue();
+    return true;
+}
+
+void Session::swapUnitView()
+{
+    const UnitView shown {m_state.line_a_no, m_state.line_b_no, m_state.output, m_state.standby_next};
+    m_state.line_a_no = m_aside.line_a_no;
+    m_state.line_b_no = m_aside.line_b_no;
+    m_state.output = m_aside.output;
+    m_state.standby_next = m_aside.standby_next;
+    m_aside = shown;
 }
 
 void Session::startUp()
@@ -282,23 +338,50 @@ void Session::startUp()
     notify();
 }
 
-// Nothing is sent to the unit. A wait still on the stack (a run, or a LINE
-// click on a silent unit) ends.
+// Nothing is sent to either unit. A wait still on the stack (a run, or a
+// LINE click on a silent unit) ends.
 void Session::shutDown()
 {
-    closePort();
+    closeUnitPort();
+    if (m_rehearsalLink)
+        m_rehearsalLink->close_port();
+    m_rehearsalPortState = PortState::closed;
     serial::stop_flag = 1;
 }
 
-// The link of the port chosen last: made anew when another port has been
-// chosen since, and the one the packets go through.
+serial::Link *Session::linkInUse() const
+{
+    return m_state.rehearsal ? m_rehearsalLink.get() : m_link.get();
+}
+
+// The standby's port: the one the packets go to, made the link in use.
 void Session::openPort()
+{
+    if (m_state.rehearsal)
+        openRehearsalPort();
+    else
+        openUnitPort();
+    serial::use_link(linkInUse());
+}
+
+void Session::closePort()
+{
+    if (!m_state.rehearsal) {
+        closeUnitPort();
+    } else if (m_rehearsalLink) {
+        m_rehearsalLink->close_port();
+        m_rehearsalPortState = PortState::closed;
+    }
+}
+
+// The link of the port chosen last, made anew when another port has been
+// chosen since.
+void Session::openUnitPort()
 {
     if (!m_link || m_link->port() != m_state.port) {
         m_link = std::make_unique<serial::Link>(m_state.port);
         m_link->setFailureListener([this](const platform::PortFailure &failure) { portLost(failure); });
     }
-    serial::use_link(m_link.get());
     m_link->open_port();
     m_state.port_failure = m_link->failure();
     m_state.port_state = state_after(m_state.port_failure);
@@ -307,7 +390,7 @@ void Session::openPort()
         Q_EMIT portFailed(m_state.port_failure);
 }
 
-void Session::closePort()
+void Session::closeUnitPort()
 {
     if (m_link)
         m_link->close_port();
@@ -317,15 +400,34 @@ void Session::closePort()
     }
 }
 
+bool Session::openRehearsalPort()
+{
+    m_rehearsalLink->open_port();
+    m_rehearsalPortState = state_after(m_rehearsalLink->failure());
+    notify();
+    return m_rehearsalPortState == PortState::open;
+}
+
 // The driver closes the device; reads give nothing until the next standby
-// opens it again, which a waiting run leaves disabled until STOP.
+// opens it again, which a waiting run leaves disabled until STOP. During
+// rehearsal it is the unit's own port that is lost, which the packets do not
+// go to: what is known of its output is kept aside.
 void Session::portLost(const platform::PortFailure &failure)
 {
     m_state.port_state = state_after(failure);
     m_state.port_failure = failure;
-    m_state.output = Output::unknown;
+    (m_state.rehearsal ? m_aside.output : m_state.output) = Output::unknown;
     notify();
     Q_EMIT portFailed(failure);
+}
+
+// The built-in unit's line gone (its program's end, a test pulling it): its
+// output is unknown, and a standby in rehearsal opens it again.
+void Session::rehearsalPortLost(const platform::PortFailure &failure)
+{
+    m_rehearsalPortState = state_after(failure);
+    (m_state.rehearsal ? m_state.output : m_aside.output) = Output::unknown;
+    notify();
 }
 
 } // namespace session
