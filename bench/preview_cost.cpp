@@ -55,7 +55,7 @@ std::vector<Run> record_runs()
         const Recording r = record_motion(unit, motion);
         runs.push_back({r.bytes, steps_of(r.bytes, r.arrivals, sim::Timing::Unit), r.arrivals});
     }
-    serial::close_port();
+    disconnect();
     return runs;
 }
 
