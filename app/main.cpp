@@ -2,6 +2,7 @@
 #include "app/command_line.hpp"
 #include "app/demo.hpp"
 #include "app/quit_on_signals.hpp"
+#include "app/rehearsal_unit.hpp"
 #include "app/show_parts.hpp"
 #include "assets/pictures.hpp"
 #include "platform/serial_driver.hpp"
@@ -146,8 +147,16 @@ int main(int argc, char **argv)
     if (port.isEmpty())
         port = platform::default_port();
 
+    // Beside the unit, on air, the rehearsal unit (under --simulate a second
+    // virtual unit, so that rehearsal works there as on a real port).
+    std::unique_ptr<app::RehearsalUnit> rehearsal;
+    if (options.demo_motion == 0) {
+        rehearsal = std::make_unique<app::RehearsalUnit>();
+        rehearsal->start();
+    }
+
     // The program's one session; the window and the remote are views of it.
-    session::Session session(port);
+    session::Session session(port, rehearsal ? rehearsal->devicePath() : QString());
     ui::Form1 form(session);
     app::quit_on_signals(form);
     remote::Remote remote(session);
@@ -170,9 +179,14 @@ int main(int argc, char **argv)
         preview->setWindowTitle(QStringLiteral("XV-D1000 (virtual unit)"));
         preview->show();
     }
+    if (rehearsal)
+        rehearsal->follow(session, !options.headless);
     form.Form_Load();
     if (preview)
         place_side_by_side(form, *preview);
+    // The rehearsal unit's preview comes up where the on-air one is, over it.
+    if (rehearsal && rehearsal->preview())
+        place_side_by_side(form, *rehearsal->preview());
     show.placeBesidePanel(preview.get());
     // Ended by a signal: the conventional 128 + its number, once the port is closed.
     const auto exit_code = [](int code) { return app::quit_signal() != 0 ? 128 + app::quit_signal() : code; };

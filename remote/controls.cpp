@@ -128,6 +128,10 @@ Outcome Controls::perform(const Command &command)
                            .arg(bar.highest));
         return m_session.setScroll(command.scroll, command.number) ? Outcome {} : refused("the pattern panel");
     }
+    case Action::rehearsal:
+        if (const QString why = m_session.setRehearsal(command.number != 0); !why.isEmpty())
+            return {409, QStringLiteral("rehearsal cannot be switched now: %1").arg(why)};
+        return {};
     }
     return bad(QStringLiteral("unknown request"));
 }
@@ -136,7 +140,8 @@ void Controls::request(const Command &command, Answer answer)
 {
     const bool writes = command.action == Action::standby || command.action == Action::start
                         || (command.action == Action::line && command.number >= 1 && command.number <= motion::kInputCount);
-    if (!writes || (m_unitBusy.hasExpired() && m_waiting.empty())) {
+    const bool in_turn = command.action == Action::rehearsal && m_waiting.empty();
+    if ((!writes && command.action != Action::rehearsal) || in_turn || (m_unitBusy.hasExpired() && m_waiting.empty())) {
         execute(command, {std::move(answer)});
         return;
     }
@@ -256,6 +261,7 @@ QJsonObject state_json(const session::State &state)
         {QStringLiteral("next"), state.standby_next ? QStringLiteral("standby") : QStringLiteral("start")},
         {QStringLiteral("output"), output_name(state.output)},
         {QStringLiteral("scroll"), scroll},
+        {QStringLiteral("rehearsal"), state.rehearsal},
     };
 }
 

@@ -18,7 +18,7 @@ struct Request {
     QString method;          // "GET", "POST", ...
     QString path;            // without the query
     QByteArray authorization;
-    QByteArray body;         // read by no route today
+    QByteArray body;         // read by POST /api/rehearsal alone
 };
 
 struct Reply {

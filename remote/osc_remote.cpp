@@ -86,6 +86,17 @@ OscRequest failed(const QString &error)
     return request;
 }
 
+// /kinewipe/rehearsal i: 1 on, 0 off; nothing else.
+std::optional<Command> rehearsal_command(const QString &path, int argc, const char *types, lo_arg **argv, QString &error)
+{
+    const std::optional<int> value = argc == 1 ? whole_number_of(types[0], argv[0]) : std::nullopt;
+    if (!value || (*value != 0 && *value != 1)) {
+        error = QStringLiteral("%1 takes one whole number: 1 on, 0 off").arg(path);
+        return std::nullopt;
+    }
+    return Command {.action = Action::rehearsal, .number = *value};
+}
+
 OscRequest read_message(const QByteArray &bytes)
 {
     OscRequest request;
@@ -145,6 +156,8 @@ OscRequest read_message(const QByteArray &bytes)
         request.command = valued({.action = Action::line, .row = name.endsWith(QLatin1Char('a')) ? session::Row::a : session::Row::b});
     else if (name.startsWith(QLatin1String("scroll/")) && scroll_named(name.mid(7)))
         request.command = valued({.action = Action::scroll, .scroll = *scroll_named(name.mid(7))});
+    else if (name == QLatin1String("rehearsal"))
+        request.command = rehearsal_command(path, argc, types, argv, request.error);
     else
         request.error = QStringLiteral("%1 is no Kinewipe address").arg(shown(path));
     return request;
@@ -202,6 +215,7 @@ QByteArray state_message(const session::State &state)
     lo_message_add_string(message.get(), json.value(QStringLiteral("port_state")).toString().toUtf8().constData());
     for (const motion::ScrollParameter &bar : motion::kScrollParameters)
         lo_message_add_int32(message.get(), session::scroll_value(state.scroll, bar.which));
+    lo_message_add_int32(message.get(), state.rehearsal ? 1 : 0); // last, so that older readers keep their places
     return serialise(message.get(), "/kinewipe/state");
 }
 

@@ -55,8 +55,18 @@ std::pair<int, int> scroll_range(Scroll which)
 
 Session::Session(const QString &port, QObject *parent) : Session(port, QString(), parent) {}
 
+namespace {
+State on_ports(const QString &port, const QString &rehearsal_port)
+{
+    State state;
+    state.port = port;
+    state.rehearsal_port = rehearsal_port;
+    return state;
+}
+} // namespace
+
 Session::Session(const QString &port, const QString &rehearsal_port, QObject *parent)
-    : Session(State {.port = port, .rehearsal_port = rehearsal_port}, parent)
+    : Session(on_ports(port, rehearsal_port), parent)
 {
     m_state.pattern_enabled = true; // as the panel is laid out
 }
@@ -282,19 +292,27 @@ void Session::choosePort(const QString &port)
     openUnitPort();
 }
 
-bool Session::rehearsalSwitchable() const
+QString Session::rehearsalRefusal() const
 {
-    return m_rehearsalLink && !m_state.running && !m_state.loading && !m_lineWaitOpen[0] && !m_lineWaitOpen[1];
+    if (!m_rehearsalLink)
+        return tr("there is no rehearsal unit");
+    if (m_state.running)
+        return tr("a run is on: rehearsal switches between runs (wait for its end, or press STOP!)");
+    if (m_state.loading)
+        return tr("the panel is starting up");
+    if (m_lineWaitOpen[0] || m_lineWaitOpen[1])
+        return tr("a LINE button waits for the unit's answer (press STOP! if it does not come)");
+    return {};
 }
 
-bool Session::setRehearsal(bool on)
+QString Session::setRehearsal(bool on)
 {
     if (on == m_state.rehearsal)
-        return true;
-    if (!rehearsalSwitchable())
-        return false;
+        return {};
+    if (QString why = rehearsalRefusal(); !why.isEmpty())
+        return why;
     if (on && m_rehearsalPortState != PortState::open && !openRehearsalPort())
-        return false;
+        return tr("the rehearsal unit's line %1 does not open").arg(m_state.rehearsal_port);
     if (on && !std::exchange(m_rehearsedYet, true)) {
         // Never driven yet: it shows LINE A, the panel's inputs are what it
         // will be sent, and its first step is a standby.
@@ -308,7 +326,7 @@ bool Session::setRehearsal(bool on)
     Q_EMIT rehearsalChanged(on);
     notify();
     Q_EMIT nextStepDue();
-    return true;
+    return {};
 }
 
 void Session::swapUnitView()

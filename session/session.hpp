@@ -98,15 +98,15 @@ public:
 
     // Rehearsal on or off. Sends nothing to either unit: opening the
     // rehearsal unit's port (the first time) sends no byte, and its input is
-    // drained, as the other unit's is on the way back. Refused (false) where
-    // rehearsalSwitchable() is false, or when the rehearsal unit's port does
-    // not open; asking for the mode that is on already is no refusal.
-    bool setRehearsal(bool on);
-    // Whether rehearsal can be switched now: there is a rehearsal unit, and
-    // neither a run nor a reply wait is on the stack (a run's packets all go
-    // to the unit it began on, and a wait counts the replies of the unit it
-    // was sent to), nor the start-up.
-    bool rehearsalSwitchable() const;
+    // drained, as the other unit's is on the way back. Returns why it was
+    // refused (rehearsalRefusal(), or the rehearsal unit's port not opening),
+    // empty when taken; asking for the mode that is on already is no refusal.
+    QString setRehearsal(bool on);
+    // Why rehearsal cannot be switched now, empty when it can: there is a
+    // rehearsal unit, and neither a run nor a reply wait is on the stack (a
+    // run's packets all go to the unit it began on, and a wait counts the
+    // replies of the unit it was sent to), nor the start-up.
+    QString rehearsalRefusal() const;
 
     // The standby sequence as a caption label runs it: the LINE labels stay
     // enabled during a run, so this is never refused.

@@ -47,6 +47,7 @@ bool Form1::pressKeyStep(const QKeyEvent &event)
     case KeyStep::scroll_down: step_scroll_bar(QAbstractSlider::SliderSingleStepSub); break;
     case KeyStep::scroll_up: step_scroll_bar(QAbstractSlider::SliderSingleStepAdd); break;
     case KeyStep::go: Q_EMIT goRequested(); break;
+    case KeyStep::rehearsal: toggleRehearsal(); break;
     }
     return true;
 }

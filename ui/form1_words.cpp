@@ -67,6 +67,7 @@ void Form1::changeEvent(QEvent *event)
     layout::translate_captions(this);
     HScroll5_Change();
     describeControls();
+    showRehearsal(m_session->state().rehearsal);
 }
 
 void Form1::showChosenMotion(int n)

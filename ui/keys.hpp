@@ -10,6 +10,7 @@
 //   arrows            one small step on the scroll bar clicked last
 //                     (Left, Down: towards its low end; Right, Up: towards its high end)
 //   G                 GO: the show's standing-by cue (nothing without a show)
+//   R                 rehearsal on or off (refused during a run)
 
 #include "motion/catalogue.hpp"
 
@@ -29,6 +30,7 @@ enum class KeyStep {
     next_motion, previous_motion,
     scroll_down, scroll_up,
     go,
+    rehearsal,
 };
 
 // The step a key press stands for, if any. `platform` is the Qt platform's

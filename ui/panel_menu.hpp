@@ -1,7 +1,8 @@
 #pragma once
 // The panel's context menu: the serial ports the system knows (by-id names
 // first), the one in use ticked, "Other…" for a path, the panel's language,
-// "Cue list…" for the show, then "About Kinewipe…".
+// "Cue list…" for the show, "Rehearsal" (ticked while on, disabled with the
+// reason while it cannot be switched), then "About Kinewipe…".
 // Choosing a port remembers it and runs the standby sequence on it. Nothing
 // here waits in a loop of its own: the menu, the path dialog and the About
 // window are all non-modal, so a run on the stack goes on underneath.
@@ -50,6 +51,7 @@ public:
     QInputDialog *otherPortDialog() const;
 Q_SIGNALS:
     void cueListRequested(); // "Cue list…": the show's window, for whoever keeps it
+    void rehearsalToggled(); // "Rehearsal": on or off, for the window to switch
 public:
     QDialog *aboutBox() const;
 
@@ -59,6 +61,7 @@ public:
 private:
     void fill(bool ports_only);
     void addPorts();
+    void addRehearsal();
 
     QWidget &m_window;
     session::Session &m_session;

@@ -382,6 +382,14 @@
         <source>言語 / Language</source>
         <translation>Language / 言語</translation>
     </message>
+    <message>
+        <source>リハーサル中</source>
+        <translation>REHEARSAL</translation>
+    </message>
+    <message>
+        <source>リハーサル: 仮想ユニットへ送信中。本番の機器には何も送りません (R で切替)</source>
+        <translation>Rehearsal: the panel drives the virtual unit; the unit on air is sent nothing (R switches)</translation>
+    </message>
 </context>
 <context>
     <name>ui::Form2</name>
@@ -715,6 +723,10 @@ F1: this manual.</translation>
     <message>
         <source>About Qt</source>
         <translation>About Qt</translation>
+    </message>
+    <message>
+        <source>Rehearsal on the virtual unit (R)</source>
+        <translation>Rehearsal on the virtual unit (R)</translation>
     </message>
 </context>
 <context>

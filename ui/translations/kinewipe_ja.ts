@@ -382,6 +382,14 @@
         <source>言語 / Language</source>
         <translation>言語 / Language</translation>
     </message>
+    <message>
+        <source>リハーサル中</source>
+        <translation>リハーサル中</translation>
+    </message>
+    <message>
+        <source>リハーサル: 仮想ユニットへ送信中。本番の機器には何も送りません (R で切替)</source>
+        <translation>リハーサル: 仮想ユニットへ送信中。本番の機器には何も送りません (R で切替)</translation>
+    </message>
 </context>
 <context>
     <name>ui::Form2</name>
@@ -701,6 +709,10 @@
     <message>
         <source>About Qt</source>
         <translation>Qt について</translation>
+    </message>
+    <message>
+        <source>Rehearsal on the virtual unit (R)</source>
+        <translation>仮想ユニットでリハーサル (R)</translation>
     </message>
 </context>
 <context>
