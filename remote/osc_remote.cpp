@@ -215,8 +215,14 @@ QByteArray state_message(const session::State &state)
     lo_message_add_string(message.get(), json.value(QStringLiteral("port_state")).toString().toUtf8().constData());
     for (const motion::ScrollParameter &bar : motion::kScrollParameters)
         lo_message_add_int32(message.get(), session::scroll_value(state.scroll, bar.which));
-    lo_message_add_int32(message.get(), state.rehearsal ? 1 : 0); // last, so that older readers keep their places
     return serialise(message.get(), "/kinewipe/state");
+}
+
+QByteArray rehearsal_message(bool on)
+{
+    Message message(lo_message_new());
+    lo_message_add_int32(message.get(), on ? 1 : 0);
+    return serialise(message.get(), "/kinewipe/rehearsal");
 }
 
 OscRemote::OscRemote(Controls &controls, QList<QHostAddress> allowed, int subscription_ms, QObject *parent)
@@ -283,9 +289,12 @@ void OscRemote::handle(const QByteArray &datagram, const Peer &from)
         }
         if (!request.command)
             continue; // a release
-        m_controls.request(*request.command, [this, from, self = QPointer<OscRemote>(this)](const Outcome &outcome, const QJsonObject &) {
+        const bool rehearsal = request.command->action == Action::rehearsal;
+        m_controls.request(*request.command, [this, from, rehearsal, self = QPointer<OscRemote>(this)](const Outcome &outcome, const QJsonObject &) {
             if (self && !outcome.error.isEmpty())
                 answerError(from, outcome.error);
+            else if (self && rehearsal) // the mode as it now stands, to the sender
+                m_socket.writeDatagram(rehearsal_message(m_controls.session().state().rehearsal), from.address, from.port);
         });
     }
 }
@@ -307,6 +316,18 @@ void OscRemote::subscribe(const Peer &to, const Peer &from)
     sendStateTo(to);
 }
 
+// /kinewipe/state keeps its arguments as they were; a change of rehearsal
+// goes to the subscribers as /kinewipe/rehearsal i of its own.
+void OscRemote::sendRehearsal()
+{
+    const bool on = m_controls.session().state().rehearsal;
+    if (on == std::exchange(m_rehearsalTold, on))
+        return;
+    const QByteArray message = rehearsal_message(on);
+    for (const Subscriber &subscriber : std::as_const(m_subscribers))
+        m_socket.writeDatagram(message, subscriber.peer.address, subscriber.peer.port);
+}
+
 void OscRemote::dropExpired()
 {
     m_subscribers.removeIf([](const Subscriber &s) { return s.until.hasExpired(); });
@@ -321,12 +342,16 @@ void OscRemote::answerError(const Peer &to, const QString &message)
 
 void OscRemote::sendStateTo(const Peer &to)
 {
-    m_socket.writeDatagram(state_message(m_controls.session().state()), to.address, to.port);
+    const session::State &now = m_controls.session().state();
+    m_socket.writeDatagram(state_message(now), to.address, to.port);
+    if (!now.rehearsal_port.isEmpty()) // a program that can rehearse tells whether it does
+        m_socket.writeDatagram(rehearsal_message(now.rehearsal), to.address, to.port);
 }
 
 void OscRemote::sendState()
 {
     dropExpired();
+    sendRehearsal();
     if (m_subscribers.isEmpty())
         return;
     const QByteArray state = state_message(m_controls.session().state());
