@@ -22,7 +22,7 @@ namespace {
 
 // Between the copyright line (to 1740) and the LINE panel's rim (from 2352),
 // left of the manual button's frame (from 7356).
-constexpr int kSignLeft = 4968, kSignTop = 1776, kSignWidth = 2340, kSignHeight = 528;
+constexpr int kSignLeft = 4968, kSignTop = 1788, kSignWidth = 2292, kSignHeight = 504;
 constexpr QColor kRehearsalRed(220, 0, 0);
 // The window's margin outside every control: 3 pixels at 96 dpi.
 constexpr int kEdgePixels = 3;
