@@ -29,7 +29,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -41,6 +44,8 @@
 
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using namespace test_support;
@@ -216,6 +221,21 @@ private Q_SLOTS:
         QCOMPARE(m_rehearsal->settledPackets().size(), 17 + 2 + 4); // the standby, LINE B, motion 8's packets
     }
 
+    // No standby between: the first packet after a switch goes to the unit switched to.
+    void aLineClickRightAfterSwitchingGoesToTheUnitSwitchedTo()
+    {
+        load();
+        QCOMPARE(session().setRehearsal(true), QString());
+        click(m_form->cmd_lin_b_3);
+        QCOMPARE(readable(m_rehearsal->settledPackets()), readable({packet::input(1, 1), packet::input(2, 3)}));
+        QVERIFY(!m_air->unit().waitForReceived(1, kNothingWithin));
+        m_rehearsal->clear();
+        QCOMPARE(session().setRehearsal(false), QString());
+        click(m_form->cmd_lin_a_2);
+        QCOMPARE(readable(m_air->settledPackets()), readable({packet::input(1, 2), packet::input(2, 2)}));
+        QCOMPARE(m_rehearsal->unit().received(), QByteArray());
+    }
+
     // Cue by cue and following by itself on the rehearsal unit, then the
     // same show on air from the cue that stood by when rehearsal began.
     void aShowRehearsedGoesOnAirFromTheCueThatStoodBy()
@@ -320,6 +340,11 @@ private Q_SLOTS:
             }
         });
         QVERIFY(!session().state().running);
+        // What the panel knows of each unit's output: the rehearsal unit's
+        // went to LINE B unless its own line went; the unit on air's is
+        // unknown once its port was lost, else still LINE A.
+        QCOMPARE(session().state().output,
+                 fault == QLatin1String("rehearsal lost") ? session::Output::unknown : session::Output::b);
         if (fault == QLatin1String("air lost")) {
             QTRY_COMPARE(session().state().port_state, session::PortState::lost);
             QVERIFY(m_air->unit().reconnect());
@@ -327,6 +352,7 @@ private Q_SLOTS:
         if (fault == QLatin1String("rehearsal lost"))
             QVERIFY(m_rehearsal->unit().reconnect());
         QCOMPARE(session().setRehearsal(false), QString());
+        QCOMPARE(session().state().output, fault == QLatin1String("air lost") ? session::Output::unknown : session::Output::a);
         checkStandbyReaches(*m_air);
         QCOMPARE(session().state().port_state, session::PortState::open);
         QCOMPARE(session().setRehearsal(true), QString());
@@ -453,6 +479,47 @@ private Q_SLOTS:
         QVERIFY2(json_of(answer.body).value(QStringLiteral("error")).toString().contains(QStringLiteral("run")),
                  answer.body.constData());
         QVERIFY(!session().state().rehearsal);
+    }
+
+    // The web remote in a real browser (headless chromium, its page's script
+    // run): the banner and the switch follow the state.
+    void theWebRemoteShowsABanner()
+    {
+        if (!QFile::exists(QStringLiteral("/usr/bin/chromium")))
+            QFAIL("chromium is not installed (tools/install-deps installs it)");
+        load();
+        remote::Controls controls(session());
+        remote::HttpRemote http(controls, {});
+        QString error;
+        QVERIFY2(http.listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        const auto page = [&] {
+            QTemporaryDir profile;
+            QProcess browser;
+            QStringList arguments {QStringLiteral("--headless"), QStringLiteral("--disable-gpu"), QStringLiteral("--no-first-run"),
+                                   QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
+                                   QStringLiteral("--disable-sync"), QStringLiteral("--user-data-dir=") + profile.path(),
+                                   QStringLiteral("--virtual-time-budget=3000"), QStringLiteral("--dump-dom"),
+                                   QStringLiteral("http://127.0.0.1:%1/").arg(http.port())};
+            if (::geteuid() == 0)
+                arguments << QStringLiteral("--no-sandbox");
+            browser.start(QStringLiteral("/usr/bin/chromium"), arguments);
+            // The server lives on this thread: serve it while the browser reads.
+            const QDeadlineTimer deadline(60000);
+            while (browser.state() != QProcess::NotRunning && !deadline.hasExpired())
+                QTest::qWait(20);
+            return QString::fromUtf8(browser.readAllStandardOutput());
+        };
+        const QString off = page();
+        QVERIFY2(off.contains(QStringLiteral("data-motion=\"22\"")), qPrintable(off.left(400))); // the script ran
+        QVERIFY(off.contains(QStringLiteral("<div id=\"rehearsal-banner\" role=\"alert\" hidden=\"\">")));
+        QVERIFY(off.contains(QStringLiteral("data-rehearsal=\"false\"")));
+        QVERIFY(off.contains(QStringLiteral("Rehearsal on the virtual unit: off")));
+
+        QCOMPARE(session().setRehearsal(true), QString());
+        const QString on = page();
+        QVERIFY2(on.contains(QStringLiteral("<div id=\"rehearsal-banner\" role=\"alert\">")), qPrintable(on.left(600)));
+        QVERIFY(on.contains(QStringLiteral("data-rehearsal=\"true\"")));
+        QVERIFY(on.contains(QStringLiteral("Rehearsal on the virtual unit: ON")));
     }
 
     // Switched by /kinewipe/rehearsal i, answered with the mode as it then
