@@ -54,12 +54,15 @@ ParseResult parse_command_line(const QStringList &arguments)
     const QCommandLineOption version_option = parser.addVersionOption();
     const QCommandLineOption port_option(
         QStringLiteral("port"),
-        QStringLiteral("Drive the unit on DEVICE instead of COM1 (for example /dev/ttyUSB0 or COM3)."),
+        QStringLiteral("Drive the unit on DEVICE for this run instead of the remembered port (the one chosen last "
+                       "from the panel's menu that opened) or COM1: a serial device (/dev/ttyUSB0, COM3), "
+                       "tcp://HOST:PORT (a raw TCP stream) or rfc2217://HOST:PORT (Telnet with RFC 2217)."),
         QStringLiteral("DEVICE"));
     const QCommandLineOption list_option(QStringLiteral("list-ports"),
                                          QStringLiteral("List the serial ports this system knows, then exit."));
     const QCommandLineOption simulate_option(
-        QStringLiteral("simulate"), QStringLiteral("Drive a virtual unit built into the program, with its preview window."));
+        QStringLiteral("simulate"), QStringLiteral("Drive a virtual unit built into the program, with its preview window; "
+                                          "no port chosen in the panel meanwhile is remembered."));
     const QCommandLineOption demo_option(
         QStringLiteral("demo"),
         QStringLiteral("With --simulate: start up, run MOTION (1-%1) as a click on スタート would, write pictures, exit.")

@@ -12,6 +12,7 @@
 #include "sim/virtual_unit.hpp"
 #include "ui/fonts.hpp"
 #include "ui/form1.hpp"
+#include "ui/panel_menu.hpp"
 #include "ui/port_settings.hpp"
 #include "version.hpp"
 
@@ -127,6 +128,9 @@ int main(int argc, char **argv)
     if (!ui::use_language(language))
         std::fprintf(stderr, "kinewipe: the '%s' translation cannot be loaded; the texts stay as written\n",
                      qPrintable(ui::language_code(language)));
+    else if (const QString qt_file = ui::missing_qt_translation(language); !qt_file.isEmpty())
+        std::fprintf(stderr, "kinewipe: %s is missing (Debian's qt6-translations-l10n); Qt's own buttons stay English\n",
+                     qPrintable(qt_file));
     // The panel's closing ends the program, whatever other window is open.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -176,8 +180,18 @@ int main(int argc, char **argv)
     });
     if (unit && options.demo_motion == 0 && !options.headless) {
         preview = std::make_unique<sim::PreviewWindow>(*unit);
-        preview->setWindowTitle(QStringLiteral("XV-D1000 (virtual unit)"));
+        preview->setBuiltIn(true);
         preview->show();
+    }
+    if (unit) {
+        // The way back to the built-in unit, and to its picture once closed.
+        form.panelMenu().setBuiltInUnit({unit->devicePath(), [&preview] {
+                                             if (!preview)
+                                                 return;
+                                             preview->show();
+                                             preview->raise();
+                                             preview->activateWindow();
+                                         }});
     }
     if (rehearsal)
         rehearsal->follow(session, !options.headless);

@@ -24,20 +24,14 @@ QString RehearsalUnit::devicePath() const
     return m_started ? m_unit.devicePath() : QString();
 }
 
-QString RehearsalUnit::previewTitle(bool rehearsal)
-{
-    return rehearsal ? QStringLiteral("REHEARSAL \u2014 XV-D1000 (rehearsal unit: the panel drives it, off air)")
-                     : QStringLiteral("XV-D1000 (rehearsal unit, idle: the panel drives the unit on air)");
-}
-
 void RehearsalUnit::follow(session::Session &session, bool with_preview)
 {
     if (!with_preview || !m_started)
         return;
     m_preview = std::make_unique<sim::PreviewWindow>(m_unit);
-    m_preview->setWindowTitle(previewTitle(session.state().rehearsal));
+    m_preview->setRehearsal(session.state().rehearsal);
     connect(&session, &session::Session::rehearsalChanged, this, [this](bool on) {
-        m_preview->setWindowTitle(previewTitle(on));
+        m_preview->setRehearsal(on);
         if (on) {
             m_preview->show();
             m_preview->raise();

@@ -35,8 +35,6 @@ public:
     sim::VirtualUnit &unit() { return m_unit; }
     sim::PreviewWindow *preview() const { return m_preview.get(); }
 
-    static QString previewTitle(bool rehearsal);
-
 private:
     sim::VirtualUnit m_unit;
     std::unique_ptr<sim::PreviewWindow> m_preview;

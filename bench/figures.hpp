@@ -42,6 +42,8 @@ std::vector<Row> watched_runs();
 Row ser2net_step_overhead();
 Row ser2net_unit_timing();
 Row go_latency();
+// The show in `example` (a show file) played by GO at `unit` timing.
+Row show_timing(const QString &example);
 
 struct Programs {
     QString kinewipe; // the panel

@@ -32,7 +32,7 @@ int main(int argc, char **argv)
                                       QStringLiteral("path"), QStringLiteral(KINEWIPE_BENCH_APP));
     const QCommandLineOption bare(QStringLiteral("bare"), QStringLiteral("The bare Qt Widgets program to start."),
                                   QStringLiteral("path"), QStringLiteral(KINEWIPE_BENCH_BARE));
-    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Measure only figure <n> (1 to 10)."),
+    const QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Measure only figure <n> (1 to 11)."),
                                   QStringLiteral("n"));
     const QCommandLineOption unit(QStringLiteral("unit"), QStringLiteral("The kinewipe-unit program to start."),
                                   QStringLiteral("path"), QStringLiteral(KINEWIPE_BENCH_UNIT));
@@ -98,6 +98,10 @@ int main(int argc, char **argv)
     if (wanted(10)) {
         progress("10. GO latency (about 15 s)");
         rows.push_back(bench::go_latency());
+    }
+    if (wanted(11)) {
+        progress("11. the example show at `unit` timing (about a minute)");
+        rows.push_back(bench::show_timing(QStringLiteral(KINEWIPE_BENCH_EXAMPLE_SHOW)));
     }
     serial::stop_flag = 1;
 

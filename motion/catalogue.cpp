@@ -1,6 +1,9 @@
 #include "motion/catalogue.hpp"
 
 #include <QCoreApplication>
+#include <QLocale>
+
+#include <iterator>
 
 namespace motion {
 namespace {
@@ -79,9 +82,34 @@ constexpr FamilyWords kFamilies[] = {
 
 constexpr char kNameFormat[] = QT_TRANSLATE_NOOP("motion::Catalogue", "%1 %2: %3");
 
-QString translated(const char *text)
+// The curves of the Rotation pattern bar (1 to 20), as the centre draws them.
+constexpr const char *kCurves[] = {
+    QT_TRANSLATE_NOOP("motion::Catalogue", "リサジュー図形 1:10"),
+    QT_TRANSLATE_NOOP("motion::Catalogue", "リサジュー図形 2:10"),
+    QT_TRANSLATE_NOOP("motion::Catalogue", "リサジュー図形 3:10（縦横入れ替え）"),
+    QT_TRANSLATE_NOOP("motion::Catalogue", "リサジュー図形 4:10（縦横入れ替え）"),
+    QT_TRANSLATE_NOOP("motion::Catalogue", "リサジュー図形 5:10"),
+    QT_TRANSLATE_NOOP("motion::Catalogue", "リサジュー図形 6:10"),
+    QT_TRANSLATE_NOOP("motion::Catalogue", "リサジュー図形 7:10（縦横入れ替え）"),
+    QT_TRANSLATE_NOOP("motion::Catalogue", "リサジュー図形 8:10（縦横入れ替え）"),
+    QT_TRANSLATE_NOOP("motion::Catalogue", "リサジュー図形 9:10"),
+    QT_TRANSLATE_NOOP("motion::Catalogue", "円"),
+    QT_TRANSLATE_NOOP("motion::Catalogue", "リサジュー図形 11:10"),
+    QT_TRANSLATE_NOOP("motion::Catalogue", "リサジュー図形 12:10"),
+    QT_TRANSLATE_NOOP("motion::Catalogue", "リサジュー図形 13:10"),
+    QT_TRANSLATE_NOOP("motion::Catalogue", "左右に跳ぶ"),
+    QT_TRANSLATE_NOOP("motion::Catalogue", "横に揺れる"),
+    QT_TRANSLATE_NOOP("motion::Catalogue", "横に段を踏む"),
+    QT_TRANSLATE_NOOP("motion::Catalogue", "上下に跳ぶ"),
+    QT_TRANSLATE_NOOP("motion::Catalogue", "縦に揺れる"),
+    QT_TRANSLATE_NOOP("motion::Catalogue", "中央の線から横に揺れる"),
+    QT_TRANSLATE_NOOP("motion::Catalogue", "速い円"),
+};
+static_assert(std::size(kCurves) == 20, "one curve for each value of the Rotation pattern bar");
+
+QString in_catalogue(const Translate &translate, const char *text)
 {
-    return QCoreApplication::translate(kCatalogueContext, text);
+    return translate(kCatalogueContext, text);
 }
 
 } // namespace
@@ -111,13 +139,43 @@ const char *family_description(Family family)
     return kFamilies[std::size_t(family)].description;
 }
 
-QString motion_name(int n)
+QString in_panel_language(const char *context, const char *source)
+{
+    return QCoreApplication::translate(context, source);
+}
+
+QString scroll_value_words(Scroll which, int value, const Translate &translate)
+{
+    const ScrollParameter &bar = scroll_parameter(which);
+    if (value < bar.lowest || value > bar.highest)
+        return {};
+    switch (which) {
+    case Scroll::system_duration:
+        return in_catalogue(translate, QT_TRANSLATE_NOOP("motion::Catalogue", "%1: 約 %2 秒"))
+            .arg(value)
+            .arg(QLocale::c().toString(value * kSecondsPerDurationStep, 'g', 3));
+    case Scroll::random_hold:
+        return value == 1 ? in_catalogue(translate, QT_TRANSLATE_NOOP("motion::Catalogue", "1 ステップ"))
+                          : in_catalogue(translate, QT_TRANSLATE_NOOP("motion::Catalogue", "%1 ステップ")).arg(value);
+    case Scroll::random_size:
+    case Scroll::rotation_size:
+        return in_catalogue(translate, QT_TRANSLATE_NOOP("motion::Catalogue", "%1（レベル %2）")).arg(value).arg(255 - value);
+    case Scroll::rotation_shape:
+        return in_catalogue(translate, QT_TRANSLATE_NOOP("motion::Catalogue", "%1: %2"))
+            .arg(value)
+            .arg(in_catalogue(translate, kCurves[value - 1]));
+    }
+    return QString::number(value);
+}
+
+QString motion_name(int n, const Translate &translate)
 {
     const MotionRow *row = motion_numbered(n);
     if (!row)
         return {};
-    return translated(kNameFormat)
-        .arg(translated(family_name(family_of(row->routine))), QString::number(n), translated(row->shows));
+    return in_catalogue(translate, kNameFormat)
+        .arg(in_catalogue(translate, family_name(family_of(row->routine))), QString::number(n),
+             in_catalogue(translate, row->shows));
 }
 
 } // namespace motion

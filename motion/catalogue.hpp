@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace motion {
@@ -58,9 +59,15 @@ const char *family_description(Family family); // null: each motion has its own
 // The translation context of every word above.
 inline constexpr char kCatalogueContext[] = "motion::Catalogue";
 
+// How a word is put in a language: the application's translation (the
+// panel's language) unless another is given (a web page's, which a browser
+// may ask for).
+using Translate = std::function<QString(const char *context, const char *source)>;
+QString in_panel_language(const char *context, const char *source);
+
 // A motion's name in the panel's language: its family, its number and what
 // it shows, e.g. "Rotation 12: diamond"; empty for a number that is no motion.
-QString motion_name(int n);
+QString motion_name(int n, const Translate &translate = in_panel_language);
 
 // The five parameter scroll bars of the pattern panel.
 enum class Scroll { random_size, system_duration, random_hold, rotation_size, rotation_shape };
@@ -69,20 +76,44 @@ struct ScrollParameter {
     Scroll which;
     const char *key;       // its name in the API: random_size, ...
     std::int16_t lowest, highest, initial;
+    Family family;         // the section it sits in
+    const char *name;      // untranslated, as the words above
+    const char *range;     // untranslated: what its ends mean
 };
 
 inline constexpr std::array<ScrollParameter, 5> kScrollParameters {{
-    {Scroll::random_size, "random_size", 5, 100, 20},       // HScroll1: level = 255 - size
-    {Scroll::system_duration, "system_duration", 1, 8, 1},  // HScroll2: the unit's own transition time
-    {Scroll::random_hold, "random_hold", 1, 6, 2},          // HScroll3: steps between two random places
-    {Scroll::rotation_size, "rotation_size", 5, 100, 20},   // HScroll4: level = 255 - size
-    {Scroll::rotation_shape, "rotation_shape", 1, 20, 10},  // HScroll5: the path of the centre
+    // HScroll1: level = 255 - size
+    {Scroll::random_size, "random_size", 5, 100, 20, Family::random, QT_TRANSLATE_NOOP("motion::Catalogue", "ランダムのサイズ"),
+     QT_TRANSLATE_NOOP("motion::Catalogue", "5（小）～ 100（大）: ワイプの大きさです。")},
+    // HScroll2: the unit's own transition time
+    {Scroll::system_duration, "system_duration", 1, 8, 1, Family::system, QT_TRANSLATE_NOOP("motion::Catalogue", "システムの速度"),
+     QT_TRANSLATE_NOOP("motion::Catalogue", "1（速い）～ 8（遅い）: ユニットが自分でワイプする時間です。")},
+    // HScroll3: steps between two random places
+    {Scroll::random_hold, "random_hold", 1, 6, 2, Family::random, QT_TRANSLATE_NOOP("motion::Catalogue", "ランダムの速度"),
+     QT_TRANSLATE_NOOP("motion::Catalogue", "1（速い）～ 6（遅い）: 一か所にとどまるステップの数です。")},
+    // HScroll4: level = 255 - size
+    {Scroll::rotation_size, "rotation_size", 5, 100, 20, Family::rotation, QT_TRANSLATE_NOOP("motion::Catalogue", "回転のサイズ"),
+     QT_TRANSLATE_NOOP("motion::Catalogue", "5（小）～ 100（大）: ワイプの大きさです。")},
+    // HScroll5: the path of the centre
+    {Scroll::rotation_shape, "rotation_shape", 1, 20, 10, Family::rotation, QT_TRANSLATE_NOOP("motion::Catalogue", "回転のパターン"),
+     QT_TRANSLATE_NOOP("motion::Catalogue", "1 ～ 20: 中心がたどる曲線です（10 は円）。")},
 }};
 
 constexpr const ScrollParameter &scroll_parameter(Scroll which)
 {
     return kScrollParameters[std::size_t(which)];
 }
+
+// A scroll value in the unit's terms, in the panel's language: a System
+// speed as the length of the unit's own transition ("1: about 0.25 s"), a
+// Random hold as steps, a size with the level it gives, a Rotation pattern
+// with the curve it draws.
+QString scroll_value_words(Scroll which, int value, const Translate &translate = in_panel_language);
+
+// How long the unit takes for its own transition at duration byte 1 (each
+// step of the byte adds as much). Not published for the XV-D1000: a quarter
+// second (15 video fields) is what the virtual unit assumes too.
+inline constexpr double kSecondsPerDurationStep = 0.25;
 
 // The unit's video inputs, which either LINE may take: 1 to kInputCount.
 inline constexpr int kInputCount = int(unit::catalogue::input_select[0].size());

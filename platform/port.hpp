@@ -48,6 +48,7 @@ struct PortFailure {
     QString group;       // permission_denied: the group the device belongs to
     bool roots_group = false; // permission_denied: that group is root's own
     QString usb_ids;     // permission_denied: "vendor:product" of a USB adapter, or empty
+    QString kernel_name; // permission_denied: the device's own name behind any links ("ttyUSB0")
 };
 
 // The settings of the serial line at the far end of a port.

@@ -116,6 +116,7 @@ PortFailure open_failure(const QString &path, const QSerialPort &port)
             failure.group = group.name;
             failure.roots_group = group.roots;
             failure.usb_ids = group.usb_ids;
+            failure.kernel_name = group.kernel_name;
             return failure;
         }
 #endif

@@ -71,8 +71,11 @@ QString serial_ports_group() { return kSerialGroup; }
 
 DeviceGroup device_group(const QString &path)
 {
-    DeviceGroup group {.name = kSerialGroup, .roots = false, .usb_ids = {}};
-    const QSerialPortInfo info(path);
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    const QString device = resolved.isEmpty() ? path : resolved;
+    DeviceGroup group {.name = kSerialGroup, .roots = false, .usb_ids = {}, .kernel_name = QFileInfo(device).fileName()};
+    // Qt knows an adapter by its device, not by the links to it.
+    const QSerialPortInfo info(device);
     if (!info.isNull())
         group.usb_ids = usb_ids(info);
 #ifdef Q_OS_UNIX

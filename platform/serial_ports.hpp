@@ -25,7 +25,9 @@ struct DeviceGroup {
     QString name;
     bool roots = false; // root's own group: nobody should join it; a udev rule gives the device away
     QString usb_ids;    // "vendor:product" in hex for a USB adapter, or empty
+    QString kernel_name; // the device's own name behind any links, as udev matches it ("ttyUSB0")
 };
+// Of the device itself: a link (a /dev/serial/by-id/ name) is followed.
 DeviceGroup device_group(const QString &path);
 
 } // namespace platform

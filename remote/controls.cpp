@@ -93,6 +93,12 @@ Outcome Controls::perform(const Command &command)
         m_session.stop();
         return {};
     case Action::start:
+        // As on the panel: nothing runs on a port that is not open (in
+        // rehearsal the unit's own port is not the one a run goes to).
+        if (m_session.state().port_state != session::PortState::open && !m_session.state().running
+            && !m_session.state().rehearsal)
+            return {409, QStringLiteral("the port %1 is not open (%2): put it right, then standby")
+                             .arg(m_session.state().port, port_state_name(m_session.state().port_state))};
         if (!m_session.state().start_enabled || m_startQueued)
             return refused("the start button");
         m_startQueued = true;

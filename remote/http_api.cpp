@@ -2,6 +2,7 @@
 
 #include "assets/pictures.hpp"
 #include "motion/catalogue.hpp"
+#include "remote/web_page.hpp"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -47,13 +48,14 @@ QString resource_for(const QString &path)
     return {};
 }
 
-Reply file_reply(const QString &resource)
+Reply file_reply(const QString &resource, ui::Language language)
 {
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         return error_reply(404, QStringLiteral("not found"));
-    const QByteArray type = resource.endsWith(QLatin1String(".svg")) ? "image/svg+xml" : "text/html; charset=utf-8";
-    return {200, file.readAll(), type, {}};
+    if (resource.endsWith(QLatin1String(".svg")))
+        return {200, file.readAll(), "image/svg+xml", {}, {}};
+    return {200, fill_page(file.readAll(), language), "text/html; charset=utf-8", {}, ui::language_code(language).toLatin1()};
 }
 
 Reply wrong_method(const char *allow)
@@ -67,13 +69,19 @@ Reply wrong_method(const char *allow)
 // split at '/'. No route here reads a body: whatever body and Content-Type a
 // request carries (Companion's generic HTTP module sends one with every
 // POST) play no part. POST /api/rehearsal, which does, is answered below.
-void api_reply(Controls &controls, const QString &method, const QStringList &parts, const Replied &replied)
+void api_reply(Controls &controls, const QString &method, const QStringList &parts, ui::Language language,
+               const Replied &replied)
 {
     const QString first = parts.value(0);
     if (first == QLatin1String("state") && parts.size() == 1)
         return replied(method == QLatin1String("GET") ? json_reply(200, controls.state()) : wrong_method("GET"));
-    if (first == QLatin1String("catalogue") && parts.size() == 1)
-        return replied(method == QLatin1String("GET") ? json_reply(200, catalogue_json()) : wrong_method("GET"));
+    if (first == QLatin1String("catalogue") && parts.size() == 1) {
+        if (method != QLatin1String("GET"))
+            return replied(wrong_method("GET"));
+        Reply reply = json_reply(200, catalogue_json(translate_in(language)));
+        reply.language = ui::language_code(language).toLatin1();
+        return replied(reply);
+    }
     if (first == QLatin1String("events") && parts.size() == 1)
         return replied(method == QLatin1String("GET")
                            ? error_reply(426, QStringLiteral("/api/events is a WebSocket; send an upgrade"))
@@ -135,7 +143,7 @@ void rehearsal_reply(Controls &controls, const Request &request, const Replied &
 
 Reply json_reply(int status, const QJsonObject &object)
 {
-    return {status, QJsonDocument(object).toJson(QJsonDocument::Compact), kJson, {}};
+    return {status, QJsonDocument(object).toJson(QJsonDocument::Compact), kJson, {}, {}};
 }
 
 Reply error_reply(int status, const QString &message)
@@ -145,21 +153,22 @@ Reply error_reply(int status, const QString &message)
 
 void answer(Controls &controls, const Request &request, const QByteArray &token, const Replied &replied)
 {
+    const ui::Language language = ui::language_asked(request.lang, request.accept_language, ui::current_language());
     if (request.path.startsWith(QLatin1String("/api/"))) {
         if (const QString why = token_refusal(token, request.authorization, {}); !why.isEmpty())
             return replied(error_reply(401, why));
         if (request.path == QLatin1String("/api/rehearsal"))
             return rehearsal_reply(controls, request, replied);
-        return api_reply(controls, request.method, request.path.mid(5).split(QLatin1Char('/')), replied);
+        return api_reply(controls, request.method, request.path.mid(5).split(QLatin1Char('/')), language, replied);
     }
     if (const QString resource = resource_for(request.path); !resource.isEmpty())
-        return replied(request.method == QLatin1String("GET") ? file_reply(resource) : wrong_method("GET"));
+        return replied(request.method == QLatin1String("GET") ? file_reply(resource, language) : wrong_method("GET"));
     replied(error_reply(404, QStringLiteral("not found")));
 }
 
-QJsonObject catalogue_json()
+QJsonObject catalogue_json(const motion::Translate &translate)
 {
-    const auto words = [](const char *text) { return QCoreApplication::translate(motion::kCatalogueContext, text); };
+    const auto words = [&translate](const char *text) { return translate(motion::kCatalogueContext, text); };
     QJsonArray motions;
     QJsonObject families; // the families' names, as the motions name them
     for (const motion::MotionRow &row : motion::motions()) {
@@ -169,15 +178,24 @@ QJsonObject catalogue_json()
         motions.append(QJsonObject {
             {QStringLiteral("number"), row.number},
             {QStringLiteral("family"), QLatin1String(motion::family_key(family))},
-            {QStringLiteral("name"), motion::motion_name(row.number)},
+            {QStringLiteral("name"), motion::motion_name(row.number, translate)},
             {QStringLiteral("picture"), picture.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(picture)},
         });
     }
     QJsonObject scroll;
-    for (const motion::ScrollParameter &bar : motion::kScrollParameters)
+    for (const motion::ScrollParameter &bar : motion::kScrollParameters) {
+        QJsonArray values; // the words of each value, from min to max
+        for (int value = bar.lowest; value <= bar.highest; ++value)
+            values.append(motion::scroll_value_words(bar.which, value, translate));
         scroll.insert(QLatin1String(bar.key), QJsonObject {{QStringLiteral("min"), bar.lowest},
                                                            {QStringLiteral("max"), bar.highest},
-                                                           {QStringLiteral("default"), bar.initial}});
+                                                           {QStringLiteral("default"), bar.initial},
+                                                           {QStringLiteral("family"), QLatin1String(motion::family_key(bar.family))},
+                                                           {QStringLiteral("order"), int(bar.which)}, // top to bottom in its section
+                                                           {QStringLiteral("name"), words(bar.name)},
+                                                           {QStringLiteral("range"), words(bar.range)},
+                                                           {QStringLiteral("values"), values}});
+    }
     return {
         {QStringLiteral("motions"), motions},
         {QStringLiteral("families"), families},

@@ -46,6 +46,8 @@ QByteArray response(const Reply &reply, bool keep_alive)
                 "script-src 'unsafe-inline'; connect-src 'self' ws: wss:\r\n";
     if (!reply.allow.isEmpty())
         text += "Allow: " + reply.allow + "\r\n";
+    if (!reply.language.isEmpty())
+        text += "Content-Language: " + reply.language + "\r\nVary: Accept-Language\r\n";
     if (reply.status == 401)
         text += "WWW-Authenticate: Bearer\r\n";
     if (!keep_alive)
@@ -376,7 +378,7 @@ private:
             if (m_overflow && !(m_head.method == "POST" && m_head.path == QLatin1String("/api/stop")))
                 return refuse(503, QStringLiteral("too many connections; only POST /api/stop is served now"));
             const QPointer<ClientConnection> self(this);
-            answer(m_server.m_controls, {QString::fromLatin1(m_head.method), m_head.path, m_head.authorization, body},
+            answer(m_server.m_controls, {QString::fromLatin1(m_head.method), m_head.path, m_head.authorization, body, m_head.lang, m_head.accept_language},
                    m_server.m_token, [self](const Reply &reply) {
                        if (self)
                            self->finish(reply);

@@ -84,7 +84,7 @@ HeadVerdict refused(int status, const QString &error)
 
 // The headers the guard looks at, as they came.
 struct Fields {
-    QByteArray host, origin, authorization, connection, upgrade, websocket_key, websocket_version;
+    QByteArray host, origin, authorization, connection, upgrade, websocket_key, websocket_version, accept_language;
     qint64 content_length = 0;
     bool has_host = false, has_length = false, chunked = false;
 };
@@ -131,6 +131,8 @@ HeadVerdict read_fields(const QList<QByteArrayView> &lines, Fields &fields)
             fields.websocket_key = value.toByteArray();
         } else if (name == "sec-websocket-version") {
             fields.websocket_version = value.toByteArray();
+        } else if (name == "accept-language") {
+            fields.accept_language = value.toByteArray();
         }
     }
     return {};
@@ -282,6 +284,8 @@ HeadVerdict judge_head(QByteArrayView text, const HttpLimits &limits, const QByt
     head.keep_alive = request_line[2] == "HTTP/1.1" ? !lists(fields.connection, "close") : lists(fields.connection, "keep-alive");
     head.body_bytes = fields.content_length;
     head.authorization = fields.authorization;
+    head.lang = QUrlQuery(url).queryItemValue(QStringLiteral("lang"), QUrl::FullyDecoded);
+    head.accept_language = fields.accept_language;
     if (fields.upgrade.isEmpty())
         return verdict;
     if (fields.upgrade.compare("websocket", Qt::CaseInsensitive) != 0)

@@ -61,6 +61,8 @@ struct RequestHead {
     bool keep_alive = true; // HTTP/1.1 without "Connection: close", or 1.0 with "keep-alive"
     qint64 body_bytes = 0;
     QByteArray authorization;
+    QString lang;               // the query's lang=, where a browser asks for a language
+    QByteArray accept_language;
     bool websocket = false; // an upgrade to the event stream, allowed
     QByteArray websocket_key;
 };

@@ -138,7 +138,9 @@ bool Session::standby()
 }
 
 // Reopens the port, sends the inputs and the unit's start-up packets without
-// waiting for any reply, and makes start the next step.
+// waiting for any reply, and makes start the next step. On a port that did
+// not open nothing can run: start stays disabled and standby stays the next
+// step, for after the problem the notice names is fixed.
 void Session::runStandby()
 {
     setAllowed(Control::standby, false);
@@ -156,7 +158,10 @@ void Session::runStandby()
     sendOutput(Output::a);
     unit::send_standby();
 
-    setAllowed(Control::start, true);
+    const bool port_open = linkOpen();
+    if (!port_open)
+        setStandbyNext(true);
+    setAllowed(Control::start, port_open);
     setAllowed(Control::standby, true);
     if (!m_state.loading)
         Q_EMIT nextStepDue();
@@ -237,7 +242,7 @@ bool Session::setScroll(Scroll which, int value)
 // unit settle, then unlocks the panel with standby as the next step.
 bool Session::start()
 {
-    if (!m_state.start_enabled)
+    if (!m_state.start_enabled || !linkOpen())
         return false;
     m_state.running = true;
     Q_EMIT motionRunning(true);
@@ -247,6 +252,7 @@ bool Session::start()
     setAllowed(Control::pattern, false);
     setAllowed(Control::standby, false);
     setStandbyNext(true);
+    Q_EMIT nextStepDue(); // STOP! is the one step there is now
     serial::stop_flag = 0;
     serial::drain_input();
 
@@ -262,10 +268,10 @@ bool Session::start()
     setStandbyNext(true);
     setAllowed(Control::standby, true);
     setGuidance(true);
-    Q_EMIT nextStepDue();
-    setAllowed(Control::start, true);
-    setAllowed(Control::pattern, true);
     m_state.running = false;
+    Q_EMIT nextStepDue();
+    setAllowed(Control::start, linkOpen());
+    setAllowed(Control::pattern, true);
     notify();
     return true;
 }
@@ -321,6 +327,7 @@ QString Session::setRehearsal(bool on)
     swapUnitView();
     m_state.rehearsal = on;
     serial::use_link(linkInUse());
+    setAllowed(Control::start, linkOpen()); // nothing runs on a port that is not open
     // What this unit said while the other was in use answers nothing that comes next.
     serial::drain_input();
     Q_EMIT rehearsalChanged(on);
@@ -365,6 +372,11 @@ void Session::shutDown()
         m_rehearsalLink->close_port();
     m_rehearsalPortState = PortState::closed;
     serial::stop_flag = 1;
+}
+
+bool Session::linkOpen() const
+{
+    return (m_state.rehearsal ? m_rehearsalPortState : m_state.port_state) == PortState::open;
 }
 
 serial::Link *Session::linkInUse() const
@@ -434,9 +446,34 @@ void Session::portLost(const platform::PortFailure &failure)
 {
     m_state.port_state = state_after(failure);
     m_state.port_failure = failure;
-    (m_state.rehearsal ? m_aside.output : m_state.output) = Output::unknown;
     notify();
+    if (m_state.rehearsal)
+        setAsideLost();
+    else
+        linkInUseLost();
     Q_EMIT portFailed(failure);
+}
+
+// Nothing can run on it: standby, which opens it again, is the next step (a
+// run on the stack does the same once it is over).
+void Session::linkInUseLost()
+{
+    m_state.output = Output::unknown;
+    notify();
+    if (!m_state.running) {
+        setAllowed(Control::start, false);
+        setStandbyNext(true);
+        if (!m_state.loading)
+            Q_EMIT nextStepDue();
+    }
+}
+
+// The unit the packets do not go to now: a standby is its next step once
+// they go to it again.
+void Session::setAsideLost()
+{
+    m_aside.output = Output::unknown;
+    m_aside.standby_next = true;
 }
 
 // The built-in unit's line gone (its program's end, a test pulling it): its
@@ -444,8 +481,11 @@ void Session::portLost(const platform::PortFailure &failure)
 void Session::rehearsalPortLost(const platform::PortFailure &failure)
 {
     m_rehearsalPortState = state_after(failure);
-    (m_state.rehearsal ? m_state.output : m_aside.output) = Output::unknown;
     notify();
+    if (m_state.rehearsal)
+        linkInUseLost();
+    else
+        setAsideLost();
 }
 
 } // namespace session

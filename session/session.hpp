@@ -91,7 +91,8 @@ public:
     bool chooseLine(Row row, int n);    // n = 1..motion::kInputCount (LINE buttons; never refused by a run)
     bool chooseMotion(int n);           // a motion of the catalogue; refused while the pattern panel is disabled
     bool setScroll(Scroll which, int value); // refused while the pattern panel is disabled or out of range
-    bool start();                        // runs the chosen motion to its end; refused when start is disabled
+    bool start();                        // runs the chosen motion to its end; refused when start is disabled,
+                                         // which it is while the port is not open
     void stop();                         // STOP!: raises the stop flag; always allowed
     void choosePort(const QString &port); // use this port from the next standby on, then run standby
                                           // (in rehearsal: open it, sending nothing, and run no standby)
@@ -150,6 +151,9 @@ private:
     void closeUnitPort();
     bool openRehearsalPort();
     serial::Link *linkInUse() const;
+    bool linkOpen() const; // the port of the link in use is open
+    void linkInUseLost();
+    void setAsideLost();
     void portLost(const platform::PortFailure &failure);
     void rehearsalPortLost(const platform::PortFailure &failure);
 

@@ -1,5 +1,7 @@
 #include "sim/engine.hpp"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -68,6 +70,15 @@ QString fault_name(Fault::Kind kind)
     return {};
 }
 
+namespace {
+
+QString says(const char *text)
+{
+    return QCoreApplication::translate("sim::Log", text);
+}
+
+} // namespace
+
 QString format_log_entry(const LogEntry &entry)
 {
     QString line = QStringLiteral("%1  %2  %3")
@@ -78,7 +89,7 @@ QString format_log_entry(const LogEntry &entry)
         const QByteArray shown = entry.reply.first(std::min<qsizetype>(entry.reply.size(), 24));
         line += QStringLiteral("  → %1").arg(QString::fromLatin1(shown.toHex(' ').toUpper()));
         if (shown.size() < entry.reply.size())
-            line += QStringLiteral(" … (%1 bytes)").arg(entry.reply.size());
+            line += says(QT_TRANSLATE_NOOP("sim::Log", " … (%1 bytes)")).arg(entry.reply.size());
     }
     if (!entry.fault.isEmpty())
         line += QStringLiteral("  [fault: %1]").arg(entry.fault);
@@ -109,7 +120,7 @@ void UnitEngine::receive(Time arrival, QByteArrayView bytes)
     }
     if (lost > 0) {
         m_overflowBytes += lost;
-        const QString text = QStringLiteral("receive buffer full: %1 bytes lost").arg(m_overflowBytes);
+        const QString text = says(QT_TRANSLATE_NOOP("sim::Log", "receive buffer full: %1 bytes lost")).arg(m_overflowBytes);
         if (LogEntry *e = m_overflowEntry ? entry(m_overflowEntry) : nullptr) {
             e->text = text;
             ++m_changes;
@@ -165,7 +176,7 @@ void UnitEngine::receiveNoise(Time arrival, qsizetype count, const QString &why)
     }
     m_noiseBytes += count;
     if (LogEntry *e = entry(m_noiseEntry)) {
-        e->text = QStringLiteral("%1: %2 bytes heard as noise, nothing answered").arg(why).arg(m_noiseBytes);
+        e->text = says(QT_TRANSLATE_NOOP("sim::Log", "%1: %2 bytes heard as noise, nothing answered")).arg(why).arg(m_noiseBytes);
         ++m_changes;
     }
 }
@@ -298,11 +309,11 @@ void UnitEngine::handlePiece(Time t, const visca::FrameSplitter::Piece &piece)
     using Kind = visca::FrameSplitter::Kind;
     switch (piece.kind) {
     case Kind::Skipped:
-        addEntry(t, piece.bytes, QStringLiteral("skipped %1 bytes without a header").arg(piece.count), false);
+        addEntry(t, piece.bytes, says(QT_TRANSLATE_NOOP("sim::Log", "skipped %1 bytes without a header")).arg(piece.count), false);
         return;
     case Kind::TooLong: {
         ++m_packets;
-        LogEntry &e = addEntry(t, piece.bytes, QStringLiteral("message length error sent"), true);
+        LogEntry &e = addEntry(t, piece.bytes, says(QT_TRANSLATE_NOOP("sim::Log", "message length error sent")), true);
         if (!m_unheard)
             e.reply = visca::length_error(m_state.address);
         send(t, e.reply);
@@ -341,7 +352,7 @@ int UnitEngine::cancel(int socket, Time t)
     m_executions.erase(it);
     m_fields.rewind(m_executions.empty() ? std::nullopt : std::optional<Time>(m_executions.back().at), t);
     if (LogEntry *e = entry(serial))
-        e->text += QStringLiteral(" (cancelled)");
+        e->text += says(QT_TRANSLATE_NOOP("sim::Log", " (cancelled)"));
     return 1;
 }
 
@@ -350,7 +361,7 @@ int UnitEngine::clearBuffer(Time t)
     const int count = int(m_executions.size());
     for (const Execution &execution : m_executions) {
         if (LogEntry *e = entry(execution.serial))
-            e->text += QStringLiteral(" (cleared)");
+            e->text += says(QT_TRANSLATE_NOOP("sim::Log", " (cleared)"));
     }
     m_executions.clear();
     m_fields.rewind(std::nullopt, t);
@@ -376,18 +387,18 @@ void UnitEngine::handlePacket(Time t, const QByteArray &packet)
             plan = visca::reply_for(command, address, *socket);
         } else {
             plan = {visca::buffer_full(address), {}, false};
-            text += QStringLiteral(": buffer full");
+            text += says(QT_TRANSLATE_NOOP("sim::Log", ": buffer full"));
         }
     } else if (command.kind == Kind::Cancel) {
         const bool found = heard && command.value >= 1 && command.value <= visca::kSockets && cancel(command.value, t) > 0;
         plan = {found ? visca::cancelled(command.value, address) : visca::no_socket(command.value, address), {}, false};
-        text += found ? QStringLiteral(": cancelled") : QStringLiteral(": no command there");
+        text += found ? says(QT_TRANSLATE_NOOP("sim::Log", ": cancelled")) : says(QT_TRANSLATE_NOOP("sim::Log", ": no command there"));
     } else {
         plan = visca::reply_for(command, address);
         if (heard && command.kind == Kind::InterfaceClear) {
             // Clears the buffer at once, whatever is running: what it clears gets no completion.
             if (const int cleared = clearBuffer(t))
-                text += QStringLiteral(": %1 commands cleared").arg(cleared);
+                text += says(QT_TRANSLATE_NOOP("sim::Log", ": %1 commands cleared")).arg(cleared);
         }
         // Answered and carried out at once, also while both sockets are busy.
         if (heard && (command.kind == Kind::AddressSet || command.kind == Kind::InterfaceClear)) {

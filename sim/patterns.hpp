@@ -3,6 +3,7 @@
 // panel's pictures call them by, and the shape the preview draws for each.
 // Shapes other than the ones the panel's pictures show are guesses.
 
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -54,5 +55,7 @@ struct Pattern {
 std::span<const Pattern> patterns();
 const Pattern *pattern_by_code(quint8 high, quint8 low);
 const Pattern *pattern_by_number(int number);
+// The pattern's name in the language installed.
+QString pattern_words(const Pattern &pattern);
 
 } // namespace sim

@@ -4,6 +4,8 @@
 #include "sim/virtual_unit.hpp"
 
 #include <QFontDatabase>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +23,25 @@ namespace {
 constexpr int kFrameIntervalMs = 33;
 constexpr int kLogLines = 5000;
 constexpr int kWordsIntervalMs = 250;
+
+// The window's words in the language installed (the panel's, when the unit
+// is built into it).
+QString says(const char *text)
+{
+    return QCoreApplication::translate("sim::Preview", text);
+}
+
+// How the unit keeps time, in the window's words; the command line's names
+// are timing_name()'s.
+QString timing_words(Timing timing)
+{
+    switch (timing) {
+    case Timing::Instant: return says(QT_TRANSLATE_NOOP("sim::Preview", "instant"));
+    case Timing::Wire: return says(QT_TRANSLATE_NOOP("sim::Preview", "wire (9600 baud)"));
+    case Timing::Unit: break;
+    }
+    return says(QT_TRANSLATE_NOOP("sim::Preview", "unit (9600 baud, one command a video field)"));
+}
 
 } // namespace
 
@@ -137,10 +158,10 @@ PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)
     , m_view(new OutputView(this))
     , m_device(new QLabel(this))
     , m_state(new StateLabel(this))
+    , m_note(new QLabel(this))
     , m_log(new QPlainTextEdit(this))
     , m_frameTimer(new QTimer(this))
 {
-    setWindowTitle(QStringLiteral("kinewipe-unit: virtual XV-D1000"));
     m_view->setObjectName(QStringLiteral("output"));
     m_state->setObjectName(QStringLiteral("state"));
     m_log->setObjectName(QStringLiteral("log"));
@@ -153,14 +174,13 @@ PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)
     m_log->setMaximumBlockCount(kLogLines);
     m_log->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_log->setMinimumHeight(60);
-    auto *note = new QLabel(approximation_note(), this);
-    note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: #806000;"));
+    m_note->setWordWrap(true);
+    m_note->setStyleSheet(QStringLiteral("color: #806000;"));
 
     auto *side = new QVBoxLayout;
     side->addWidget(m_device);
     side->addWidget(m_state, 1);
-    side->addWidget(note);
+    side->addWidget(m_note);
     auto *top = new QHBoxLayout;
     top->addWidget(m_view, 3);
     top->addLayout(side, 2);
@@ -171,7 +191,43 @@ PreviewWindow::PreviewWindow(VirtualUnit &unit, QWidget *parent)
     m_frameTimer->setInterval(kFrameIntervalMs);
     connect(m_frameTimer, &QTimer::timeout, this, &PreviewWindow::refresh);
     connect(&m_unit, &VirtualUnit::changed, this, &PreviewWindow::onUnitChanged);
+    showFixedWords();
     refresh();
+}
+
+void PreviewWindow::setBuiltIn(bool built_in)
+{
+    m_builtIn = built_in;
+    showFixedWords();
+}
+
+// Another language installed: the words again. The log keeps what it said.
+void PreviewWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        showFixedWords();
+        m_wordsShown.reset();
+        m_wordsTime.invalidate();
+        refresh();
+    }
+}
+
+void PreviewWindow::setRehearsal(bool on)
+{
+    m_rehearsal = on;
+    showFixedWords();
+}
+
+void PreviewWindow::showFixedWords()
+{
+    if (m_rehearsal)
+        setWindowTitle(*m_rehearsal ? says(QT_TRANSLATE_NOOP("sim::Preview", "REHEARSAL — XV-D1000 (rehearsal unit: the panel drives it, off air)"))
+                                    : says(QT_TRANSLATE_NOOP("sim::Preview", "XV-D1000 (rehearsal unit, idle: the panel drives the unit on air)")));
+    else
+        setWindowTitle(m_builtIn ? says(QT_TRANSLATE_NOOP("sim::Preview", "XV-D1000 (virtual unit)"))
+                                 : says(QT_TRANSLATE_NOOP("sim::Preview", "kinewipe-unit: virtual XV-D1000")));
+    m_note->setText(approximation_note());
 }
 
 void PreviewWindow::placeInside(const QRect &available, QSize wanted)
@@ -233,10 +289,11 @@ void PreviewWindow::refresh()
 void PreviewWindow::showWords(const UnitState &state, bool connected)
 {
     m_connected = connected;
-    QString device = connected ? m_unit.devicePath() : QStringLiteral("(line cut)");
+    QString device = connected ? m_unit.devicePath() : says(QT_TRANSLATE_NOOP("sim::Preview", "(line cut)"));
     if (!m_unit.linkPath().isEmpty())
         device += QStringLiteral("  ←  %1").arg(m_unit.linkPath());
-    const QString device_text = QStringLiteral("Device: %1\nTiming: %2").arg(device, timing_name(m_unit.timing()));
+    const QString device_text = says(QT_TRANSLATE_NOOP("sim::Preview", "Device: %1\nTiming: %2"))
+                                    .arg(device, timing_words(m_unit.timing()));
     if (m_device->text() != device_text)
         m_device->setText(device_text);
     if (!m_wordsShown || *m_wordsShown != state)

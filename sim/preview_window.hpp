@@ -35,16 +35,29 @@ public:
     QString stateText() const;
     QString logText() const;
 
+    // The window of a unit built into the panel (kinewipe --simulate), titled
+    // as such, rather than of kinewipe-unit.
+    void setBuiltIn(bool built_in);
+    // The rehearsal unit's window: its title says whether the panel's
+    // packets go to it (`on`) or to the unit on air.
+    void setRehearsal(bool on);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void onUnitChanged();
     void refresh();
     // The state in words, the device and the log's new lines.
     void showWords(const UnitState &state, bool connected);
+    // The title and the note, in the language installed.
+    void showFixedWords();
 
     VirtualUnit &m_unit;
     OutputView *m_view;
     QLabel *m_device;
     QLabel *m_state;
+    QLabel *m_note;
     QPlainTextEdit *m_log;
     QTimer *m_frameTimer;
     std::optional<UnitState> m_framed;     // the state at the last frame
@@ -53,6 +66,8 @@ private:
     bool m_logWaiting = false;            // the unit has reported a change since then
     quint64 m_nextSerial = 1;
     bool m_connected = false;
+    bool m_builtIn = false;
+    std::optional<bool> m_rehearsal; // set for the rehearsal unit's window: whether it is in use
 };
 
 } // namespace sim

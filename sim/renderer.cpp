@@ -2,6 +2,7 @@
 
 #include "sim/patterns.hpp"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -836,11 +837,12 @@ QRect OutputPicture::moveInset(const UnitState &state)
 
 QString approximation_note()
 {
-    return QStringLiteral("The shapes are approximations of the unit's patterns; only the rectangle, star, heart, "
-                          "diamond, circle, turned square, grid and vertical stripes follow the panel's pictures. "
-                          "The unit's command buffer is modelled with two sockets, as VISCA gives it; how deep the "
-                          "real one is behind them is not documented: commands that arrive while both are busy wait "
-                          "their turn here (kinewipe-unit --strict-buffer refuses them with 90 60 03 FF instead).");
+    return QCoreApplication::translate(
+        "sim::Preview", "The shapes are approximations of the unit's patterns; only the rectangle, star, heart, "
+                        "diamond, circle, turned square, grid and vertical stripes follow the panel's pictures. "
+                        "The unit's command buffer is modelled with two sockets, as VISCA gives it; how deep the "
+                        "real one is behind them is not documented: commands that arrive while both are busy wait "
+                        "their turn here (kinewipe-unit --strict-buffer refuses them with 90 60 03 FF instead).");
 }
 
 std::vector<Frame> frames_across(const std::vector<LogEntry> &log, int count)

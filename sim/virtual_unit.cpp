@@ -1,5 +1,7 @@
 #include "sim/virtual_unit.hpp"
 
+#include <QCoreApplication>
+
 #include <QFile>
 #include <QStringList>
 
@@ -20,6 +22,12 @@
 namespace sim {
 
 namespace {
+
+// The log's words in the language installed.
+QString says(const char *text)
+{
+    return QCoreApplication::translate("sim::Log", text);
+}
 
 void close_fd(int &fd)
 {
@@ -200,7 +208,7 @@ QString VirtualUnit::lineProblemLocked() const
             if (value == s)
                 return QString::number(rate);
         }
-        return QStringLiteral("an odd rate");
+        return says(QT_TRANSLATE_NOOP("sim::Log", "an odd rate"));
     };
     const int bits = (tio.c_cflag & CSIZE) == CS8 ? 8 : (tio.c_cflag & CSIZE) == CS7 ? 7 : (tio.c_cflag & CSIZE) == CS6 ? 6 : 5;
     const QChar parity = !(tio.c_cflag & PARENB) ? QLatin1Char('N') : (tio.c_cflag & PARODD) ? QLatin1Char('O') : QLatin1Char('E');
@@ -209,21 +217,21 @@ QString VirtualUnit::lineProblemLocked() const
     const bool wire_ok = in == B9600 && out == B9600 && frame == QLatin1StringView("8N1");
     // Settings that change bytes on the way, or hold them back.
     if (tio.c_lflag & ICANON)
-        wrong << QStringLiteral("line editing");
+        wrong << says(QT_TRANSLATE_NOOP("sim::Log", "line editing"));
     if (tio.c_lflag & (ECHO | ECHONL))
-        wrong << QStringLiteral("echo");
+        wrong << says(QT_TRANSLATE_NOOP("sim::Log", "echo"));
     if (tio.c_lflag & (ISIG | IEXTEN))
-        wrong << QStringLiteral("control characters");
+        wrong << says(QT_TRANSLATE_NOOP("sim::Log", "control characters"));
     if (tio.c_iflag & (ISTRIP | INLCR | IGNCR | ICRNL | IXON | PARMRK))
-        wrong << QStringLiteral("input translation");
+        wrong << says(QT_TRANSLATE_NOOP("sim::Log", "input translation"));
     if (tio.c_oflag & OPOST)
-        wrong << QStringLiteral("output processing");
+        wrong << says(QT_TRANSLATE_NOOP("sim::Log", "output processing"));
     if (wire_ok && wrong.isEmpty())
         return {};
-    QString why = QStringLiteral("line set to %1 %2").arg(in == out ? baud(in) : baud(out) + QLatin1Char('/') + baud(in), frame);
+    QString why = says(QT_TRANSLATE_NOOP("sim::Log", "line set to %1 %2")).arg(in == out ? baud(in) : baud(out) + QLatin1Char('/') + baud(in), frame);
     if (!wrong.isEmpty())
-        why += QStringLiteral(", not raw (%1)").arg(wrong.join(QStringLiteral(", ")));
-    return why + QStringLiteral(", not 9600 8N1 raw");
+        why += says(QT_TRANSLATE_NOOP("sim::Log", ", not raw (%1)")).arg(wrong.join(QStringLiteral(", ")));
+    return why + says(QT_TRANSLATE_NOOP("sim::Log", ", not 9600 8N1 raw"));
 }
 
 void VirtualUnit::closeDevice()

@@ -2,6 +2,8 @@
 
 #include "sim/patterns.hpp"
 
+#include <QCoreApplication>
+
 namespace sim::visca {
 
 namespace {
@@ -27,6 +29,13 @@ constexpr quint8 kCategoryVideo = 0x03;
 QString line_name(int line)
 {
     return line == 1 ? QStringLiteral("LINE A") : QStringLiteral("LINE B");
+}
+
+// The log's words in the language installed (the panel's, when the unit is
+// built into it; as written in kinewipe-unit).
+QString says(const char *text)
+{
+    return QCoreApplication::translate("sim::Log", text);
 }
 
 quint8 reply_header(int address)
@@ -256,42 +265,42 @@ QString describe(const Command &command)
     const auto hex = [](const QByteArray &b) { return QString::fromLatin1(b.toHex(' ').toUpper()); };
     switch (command.kind) {
     case Kind::AddressSet:
-        return QStringLiteral("address set: takes %1").arg(command.value);
+        return says(QT_TRANSLATE_NOOP("sim::Log", "address set: takes %1")).arg(command.value);
     case Kind::InterfaceClear:
-        return command.broadcast ? QStringLiteral("interface clear, broadcast") : QStringLiteral("interface clear");
+        return command.broadcast ? says(QT_TRANSLATE_NOOP("sim::Log", "interface clear, broadcast")) : says(QT_TRANSLATE_NOOP("sim::Log", "interface clear"));
     case Kind::VersionInquiry:
-        return QStringLiteral("interface inquiry");
+        return says(QT_TRANSLATE_NOOP("sim::Log", "interface inquiry"));
     case Kind::Cancel:
-        return QStringLiteral("cancel socket %1").arg(command.value);
+        return says(QT_TRANSLATE_NOOP("sim::Log", "cancel socket %1")).arg(command.value);
     case Kind::Input:
-        return QStringLiteral("%1 input %2").arg(line_name(command.line)).arg(command.value);
+        return says(QT_TRANSLATE_NOOP("sim::Log", "%1 input %2")).arg(line_name(command.line)).arg(command.value);
     case Kind::LineSetting:
-        return QStringLiteral("%1 setting %2").arg(line_name(command.line)).arg(command.value);
+        return says(QT_TRANSLATE_NOOP("sim::Log", "%1 setting %2")).arg(line_name(command.line)).arg(command.value);
     case Kind::Pattern:
-        return QStringLiteral("pattern %1").arg(command.value);
+        return says(QT_TRANSLATE_NOOP("sim::Log", "pattern %1")).arg(command.value);
     case Kind::EndOfWipe:
-        return QStringLiteral("end of wipe");
+        return says(QT_TRANSLATE_NOOP("sim::Log", "end of wipe"));
     case Kind::Modifier:
-        return command.value ? QStringLiteral("modifier reversed") : QStringLiteral("modifier normal");
+        return command.value ? says(QT_TRANSLATE_NOOP("sim::Log", "modifier reversed")) : says(QT_TRANSLATE_NOOP("sim::Log", "modifier normal"));
     case Kind::Centre:
-        return QStringLiteral("centre (%1, %2)").arg(command.x).arg(command.y);
+        return says(QT_TRANSLATE_NOOP("sim::Log", "centre (%1, %2)")).arg(command.x).arg(command.y);
     case Kind::Level:
         if (command.duration == 0)
-            return QStringLiteral("level %1").arg(command.value);
-        return QStringLiteral("level %1 by the unit, duration %2 (%3 s)")
+            return says(QT_TRANSLATE_NOOP("sim::Log", "level %1")).arg(command.value);
+        return says(QT_TRANSLATE_NOOP("sim::Log", "level %1 by the unit, duration %2 (%3 s)"))
             .arg(command.value)
             .arg(command.duration)
             .arg(double(transition_length(command.duration).count()) / 1e9, 0, 'f', 2);
     case Kind::Setup00:
-        return QStringLiteral("set-up 00: %1").arg(hex(command.values));
+        return says(QT_TRANSLATE_NOOP("sim::Log", "set-up 00: %1")).arg(hex(command.values));
     case Kind::Setup40:
-        return QStringLiteral("set-up 40: %1").arg(hex(command.values));
+        return says(QT_TRANSLATE_NOOP("sim::Log", "set-up 40: %1")).arg(hex(command.values));
     case Kind::Setup41:
-        return QStringLiteral("set-up 41: %1").arg(hex(command.values));
+        return says(QT_TRANSLATE_NOOP("sim::Log", "set-up 41: %1")).arg(hex(command.values));
     case Kind::NotForThisUnit:
-        return QStringLiteral("for device %1: ignored").arg(command.address);
+        return says(QT_TRANSLATE_NOOP("sim::Log", "for device %1: ignored")).arg(command.address);
     case Kind::Unknown:
-        return QStringLiteral("syntax error sent");
+        return says(QT_TRANSLATE_NOOP("sim::Log", "syntax error sent"));
     }
     return {};
 }

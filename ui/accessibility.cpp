@@ -19,6 +19,7 @@ constexpr char kHidden[] = "kinewipe_accessible_hidden";
 constexpr char kSeeThrough[] = "kinewipe_accessible_see_through";
 constexpr char kChosen[] = "kinewipe_accessible_chosen"; // set on choices only
 constexpr char kKey[] = "kinewipe_accessible_key";
+constexpr char kAlert[] = "kinewipe_accessible_alert";
 
 bool flag(const QWidget *widget, const char *name)
 {
@@ -160,6 +161,41 @@ public:
     }
 };
 
+// A parameter scroll bar: its value, and selected while the arrow keys move it.
+class ScrollBarControl : public Control, public QAccessibleValueInterface
+{
+public:
+    explicit ScrollBarControl(QWidget *widget) : Control(widget, QAccessible::ScrollBar) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface *>(this);
+        return Control::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = Control::state();
+        state.selectable = true;
+        state.selected = bar()->isMarked();
+        return state;
+    }
+
+    QVariant currentValue() const override { return bar()->value(); }
+    void setCurrentValue(const QVariant &value) override
+    {
+        if (bar()->isEnabled())
+            bar()->setValue(value.toInt()); // as a drag would: nothing while the panel is disabled
+    }
+    QVariant maximumValue() const override { return bar()->maximum(); }
+    QVariant minimumValue() const override { return bar()->minimum(); }
+    QVariant minimumStepSize() const override { return bar()->singleStep(); }
+
+private:
+    ScrollBar *bar() const { return static_cast<ScrollBar *>(widget()); }
+};
+
 QAccessibleInterface *factory(const QString &class_name, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
@@ -168,11 +204,15 @@ QAccessibleInterface *factory(const QString &class_name, QObject *object)
         return nullptr;
     if (flag(widget, kWindow))
         return new Control(widget, QAccessible::Window);
+    if (flag(widget, kAlert))
+        return new Control(widget, QAccessible::AlertMessage);
     // The buttons of the panels' windows: any of them may be made a choice.
     if (qobject_cast<QAbstractButton *>(widget) && flag(widget->window(), kWindow))
         return new Control(widget, QAccessible::Button);
     if (qobject_cast<Panel *>(widget))
         return new Control(widget, QAccessible::Grouping);
+    if (qobject_cast<ScrollBar *>(widget))
+        return new ScrollBarControl(widget);
     if (qobject_cast<Picture *>(widget))
         return new Control(widget, QAccessible::Graphic);
     if (flag(widget, kHidden) || qobject_cast<Shape *>(widget) || qobject_cast<Line *>(widget))
@@ -192,6 +232,18 @@ void expose_window(QWidget *window)
 {
     install();
     window->setProperty(kWindow, true);
+}
+
+void make_alert(QWidget *window)
+{
+    install();
+    window->setProperty(kAlert, true);
+}
+
+void announce(QWidget *window)
+{
+    QAccessibleEvent alert(window, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void hide(QWidget *widget)
@@ -223,6 +275,18 @@ void set_chosen(QAbstractButton *button, bool chosen)
 bool is_chosen(const QAbstractButton *button)
 {
     return flag(button, kChosen);
+}
+
+void tell_marked(QWidget *bar, bool marked)
+{
+    QAccessible::State changed;
+    changed.selected = true;
+    QAccessibleStateChangeEvent state(bar, changed);
+    QAccessible::updateAccessibility(&state);
+    if (marked) {
+        QAccessibleEvent focus(bar, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void set_key(QWidget *widget, const QString &key)

@@ -22,6 +22,12 @@ void install();
 // interface as soon as it gets a caption, and keeps the first answer.
 void expose_window(QWidget *window);
 
+// A window that reads as an alert (a notice): made so before it is first
+// shown, since Qt keeps the first interface it makes for a widget.
+void make_alert(QWidget *window);
+// Tells assistive technology that the alert is up, for it to be read out.
+void announce(QWidget *window);
+
 // Never in the tree (a control that lies wholly behind another, a rim).
 void hide(QWidget *widget);
 
@@ -40,6 +46,12 @@ bool is_chosen(const QAbstractButton *button);
 // The key that does what pressing the control does ("Esc", "Shift+1"),
 // told to assistive technology as the binding of its press action.
 void set_key(QWidget *widget, const QString &key);
+
+// Tells assistive technology that a ui::ScrollBar was marked or unmarked as
+// the one the arrow keys move: the marked one reads as selected and takes
+// the focus event, though the keyboard focus stays on the button of the
+// next step.
+void tell_marked(QWidget *bar, bool marked);
 
 // The control's accessible name and description, and a tooltip with the
 // same words: the name, then the description on a line of its own. An empty

@@ -12,7 +12,7 @@ namespace ui {
 namespace {
 
 // Words shared by several controls.
-constexpr char kStandbyOnClick[] = QT_TRANSLATE_NOOP("ui::Form1", "クリックするとスタンバイを行います。");
+constexpr char kStandbyOnClick[] = QT_TRANSLATE_NOOP("ui::Form1", "スタンバイ: LINE A に戻します");
 
 // Label1 elements all run standby on a click; their names are their captions.
 #define LABEL1(index) {"Label1", index, nullptr, kStandbyOnClick}
@@ -41,16 +41,6 @@ constexpr ControlWords kForm1Words[] = {
     {"Label2", -1, nullptr, QT_TRANSLATE_NOOP("ui::Form1", "作者の表示です。")},
     {"Label5", -1, nullptr, QT_TRANSLATE_NOOP("ui::Form1", "ピクチャー・イン・ピクチャーです。")},
     {"Label3", -1, nullptr, QT_TRANSLATE_NOOP("ui::Form1", "回転のパターンの値です。")},
-    {"HScroll2", -1, QT_TRANSLATE_NOOP("ui::Form1", "システムの速度"),
-     QT_TRANSLATE_NOOP("ui::Form1", "1（速い）～ 8（遅い）: ユニットが自分でワイプする時間です。クリックした後は矢印キーで動かせます。")},
-    {"HScroll1", -1, QT_TRANSLATE_NOOP("ui::Form1", "ランダムのサイズ"),
-     QT_TRANSLATE_NOOP("ui::Form1", "5（小）～ 100（大）: ワイプの大きさです。クリックした後は矢印キーで動かせます。")},
-    {"HScroll3", -1, QT_TRANSLATE_NOOP("ui::Form1", "ランダムの速度"),
-     QT_TRANSLATE_NOOP("ui::Form1", "1（速い）～ 6（遅い）: 一か所にとどまるステップの数です。クリックした後は矢印キーで動かせます。")},
-    {"HScroll4", -1, QT_TRANSLATE_NOOP("ui::Form1", "回転のサイズ"),
-     QT_TRANSLATE_NOOP("ui::Form1", "5（小）～ 100（大）: ワイプの大きさです。クリックした後は矢印キーで動かせます。")},
-    {"HScroll5", -1, QT_TRANSLATE_NOOP("ui::Form1", "回転のパターン"),
-     QT_TRANSLATE_NOOP("ui::Form1", "1 ～ 20: 中心がたどる曲線です（10 は円）。クリックした後は矢印キーで動かせます。")},
     LABEL1(0), LABEL1(1), LABEL1(2), LABEL1(3), LABEL1(4), LABEL1(5), LABEL1(6),
     LABEL1(7), LABEL1(8), LABEL1(9), LABEL1(10), LABEL1(11), LABEL1(12), LABEL1(13),
     LABEL1(14), LABEL1(15), LABEL1(16), LABEL1(17), LABEL1(18), LABEL1(19), LABEL1(20),
@@ -71,6 +61,7 @@ constexpr ControlWords kForm2Words[] = {
 // Words of every motion, beside those of the catalogue.
 constexpr char kChooseKeys[] = QT_TRANSLATE_NOOP("ui::Motions", "Page Down / Page Up で次 / 前の動きを選べます。");
 constexpr char kPictureFormat[] = QT_TRANSLATE_NOOP("ui::Motions", "動き %1 の絵です。クリックするとこの動きを選びます。");
+constexpr char kScrollNow[] = QT_TRANSLATE_NOOP("ui::Form1", "%1 いまは %2。クリックするか F6 で選ぶと、矢印キーで動かせます。");
 
 } // namespace
 
@@ -96,6 +87,15 @@ void describe_listed_controls(QWidget *window, std::span<const ControlWords> wor
     }
 }
 
+QString listed_description(std::span<const ControlWords> words, const char *control, const char *context)
+{
+    for (const ControlWords &row : words) {
+        if (row.index < 0 && qstrcmp(row.control, control) == 0)
+            return QCoreApplication::translate(context, row.description);
+    }
+    return {};
+}
+
 std::span<const ControlWords> form1_words()
 {
     return kForm1Words;
@@ -115,6 +115,13 @@ QString motion_description(int motion)
                                                : motion::family_description(motion::family_of(row->routine));
     return QCoreApplication::translate(motion::kCatalogueContext, description) + u' '
            + QCoreApplication::translate("ui::Motions", kChooseKeys);
+}
+
+QString scroll_description(motion::Scroll which, int value)
+{
+    const auto catalogue = [](const char *text) { return QCoreApplication::translate(motion::kCatalogueContext, text); };
+    return QCoreApplication::translate(kForm1Context, kScrollNow)
+        .arg(catalogue(motion::scroll_parameter(which).range), motion::scroll_value_words(which, value));
 }
 
 QString motion_picture_description(int motion)

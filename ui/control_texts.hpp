@@ -3,6 +3,8 @@
 // panel's language: the words of the accessible names, descriptions and
 // tooltips. The captions themselves belong to the layout tables.
 
+#include "motion/catalogue.hpp"
+
 #include <QString>
 
 #include <span>
@@ -29,6 +31,10 @@ std::span<const ControlWords> form2_words();
 // leads its tooltip, a label's caption is read live (Label3's number).
 void describe_listed_controls(QWidget *window, std::span<const ControlWords> words, const char *context);
 
+// The description `words` gives the control named `control` (no element of
+// an array), translated; empty when it lists none.
+QString listed_description(std::span<const ControlWords> words, const char *control, const char *context);
+
 // The translation context of the words above.
 inline constexpr char kForm1Context[] = "ui::Form1";
 inline constexpr char kForm2Context[] = "ui::Form2";
@@ -38,5 +44,9 @@ inline constexpr char kForm2Context[] = "ui::Form2";
 QString motion_description(int motion);
 // and the description of its picture.
 QString motion_picture_description(int motion);
+
+// A parameter scroll bar's description: what its ends mean, its value in the
+// unit's terms, and how to move it from the keyboard.
+QString scroll_description(motion::Scroll which, int value);
 
 } // namespace ui

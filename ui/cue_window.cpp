@@ -26,6 +26,11 @@
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
+
+#include <array>
+#include <set>
+#include <utility>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -76,10 +81,17 @@ public:
         setSourceModel(&cues);
     }
 
+    // Only the rows whose mark changed: a change of every row has the view
+    // measure every cell again, milliseconds that GO would spend before スタート.
     void refresh()
     {
-        if (rowCount() > 0)
-            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        const std::array<int, 3> marked {m_runner.standingBy(), m_runner.running(), m_runner.waiting()};
+        std::set<int> rows(m_marked.begin(), m_marked.end());
+        rows.insert(marked.begin(), marked.end());
+        m_marked = marked;
+        for (const int row : rows)
+            if (row >= 0 && row < rowCount())
+                Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
     }
 
     QVariant data(const QModelIndex &index, int role) const override
@@ -120,6 +132,7 @@ public:
 
 private:
     show::ShowRunner &m_runner;
+    std::array<int, 3> m_marked {-1, -1, -1}; // as last shown
 };
 
 namespace {
@@ -268,10 +281,17 @@ CueWindow::CueWindow(CueList &cues, show::ShowRunner &runner, session::Session &
     layout->addWidget(m_message);
 
     connect(&m_runner, &show::ShowRunner::changed, this, [this] {
-        m_view->refresh();
-        showStatus();
-        if (const int row = m_runner.standingBy(); row >= 0)
-            m_table->scrollTo(m_view->index(row, 0));
+        // At the next turn of the event loop: a GO's change comes just
+        // before スタート, and the list can be redrawn while the run waits
+        // for the unit's first reply.
+        if (!std::exchange(m_refreshDue, true))
+            QTimer::singleShot(0, this, [this] {
+                m_refreshDue = false;
+                m_view->refresh();
+                showStatus();
+                if (const int row = m_runner.standingBy(); row >= 0)
+                    m_table->scrollTo(m_view->index(row, 0));
+            });
     });
     connect(&m_runner, &show::ShowRunner::refused, this, [this](const QString &why) { say(why, true); });
     connect(&m_runner, &show::ShowRunner::cueEnded, this,

@@ -72,6 +72,7 @@ private:
     show::ShowRunner &m_runner;
     session::Session &m_session;
     CueTable *m_view = nullptr;
+    bool m_refreshDue = false; // the list's redraw waits for the event loop
     QTableView *m_table = nullptr;
     QUndoStack *m_undo = nullptr;
     QPushButton *m_go = nullptr;

@@ -139,9 +139,14 @@ void Form1::followSession()
         if (output != session::Output::unknown)
             putLineMarkerBeside(Label1[output == session::Output::a ? 0 : 17]);
     });
-    // The start button's frame: yellow while the motion runs, grey after.
+    // While a motion runs the one step there is, STOP!, has the lit frame;
+    // the frames of the disabled standby and start buttons are grey.
     connect(s, &session::Session::motionRunning, this, [this](bool running) {
-        Shape7->setFillColour(running ? colour::yellow : colour::light_grey);
+        Shape12->setFillColour(running ? colour::yellow : colour::light_grey);
+        if (running) {
+            Shape7->setFillColour(colour::light_grey);
+            Shape8->setFillColour(colour::light_grey);
+        }
     });
     // The guidance frames blink.
     connect(s, &session::Session::guidanceChanged, this, [this](bool on) {

@@ -46,6 +46,9 @@ public:
     // notice that shows a port failure.
     PanelMenu &panelMenu() const { return *m_menu; }
     PortNotice &portNotice() const { return *m_notice; }
+    // The scroll bar the arrow keys move (clicked last, or chosen with F6);
+    // null before either.
+    ScrollBar *arrowTarget() const { return m_arrowTarget; }
 
     // The controls the handlers use; each is filled by its row of the layout
     // (ui/form1_layout.cpp), which also holds every control no handler needs.
@@ -61,6 +64,7 @@ public:
     QPushButton *cmd_inf = nullptr;
     Shape *Shape7 = nullptr;
     Shape *Shape8 = nullptr;
+    Shape *Shape12 = nullptr; // behind STOP!
 
     // The LINE panel.
     QPushButton *cmd_lin_A_1 = nullptr;
@@ -157,6 +161,8 @@ private:
     void buildRehearsalSign();
     void showRehearsal(bool on);
     void describeControls();
+    void describeScroll(session::Scroll which, int value);
+    void describeStart();
     void showChosenMotion(int n);
     void showChosenLine(session::Row row, int n);
     bool pressKeyStep(const QKeyEvent &event); // true: the key was the panel's
@@ -169,6 +175,9 @@ private:
     void showEnabled(session::Control which, bool enabled);
     void showScroll(session::Scroll which, int value);
     ScrollBar *scrollBar(session::Scroll which) const;
+    std::array<ScrollBar *, 5> scrollBarsInReadingOrder() const;
+    void markArrowTarget(ScrollBar *bar);
+    void stepArrowTarget(int step);
     bool clickBoundAt(QPoint at) const;
 
     session::Session *m_session = nullptr;
@@ -177,7 +186,7 @@ private:
     std::int16_t m_blink_phase = 0;
     std::int32_t m_saved_width = 0;  // twips, as first shown
     std::int32_t m_saved_height = 0;
-    ScrollBar *m_arrowTarget = nullptr; // the scroll bar the arrow keys move
+    ScrollBar *m_arrowTarget = nullptr; // the scroll bar the arrow keys move, marked
     QLabel *m_rehearsalSign = nullptr;  // shown while the packets go to the rehearsal unit
     QWidget *m_rehearsalFrame = nullptr;
 };

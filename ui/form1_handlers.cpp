@@ -149,13 +149,13 @@ void Form1::cmd_inf_Click()
 void Form1::Command3_Click()
 {
     focus_next();
-    show_form2();
+    show_form2(this);
 }
 
 void Form1::Form_KeyDown(int key_code, Qt::KeyboardModifiers /*shift*/)
 {
     if (key_code == Qt::Key_F1)
-        show_form2();
+        show_form2(this);
 }
 
 void Form1::resizeEvent(QResizeEvent *event)
@@ -217,7 +217,10 @@ void Form1::HScroll5_Scroll()
 // A disabled button does not take the focus; the move is then skipped.
 void Form1::focus_next()
 {
-    (m_session->state().standby_next ? Command1 : cmd_start)->setFocus();
+    const session::State &now = m_session->state();
+    // During a run the next step is STOP!, which is never disabled.
+    QPushButton *next = now.running ? cmd_inf : now.standby_next ? Command1 : cmd_start;
+    next->setFocus();
 }
 
 void Form1::HScroll1_GotFocus() { focus_next(); }

@@ -111,6 +111,9 @@ const Row kPicture5[] = {
         .in(member<&Form1::Shape8>),
     shape(u"Shape7", {216, 744, 1812, 684}, colour::light_grey, colour::none)
         .in(member<&Form1::Shape7>),
+    // The frame behind STOP!: grey as the panel, so unseen, but yellow while a run goes.
+    shape(u"Shape12", {2088, 1032, 828, 396}, colour::light_grey, colour::none)
+        .in(member<&Form1::Shape12>),
 };
 
 const Row kPicture2[] = {

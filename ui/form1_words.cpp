@@ -11,10 +11,17 @@
 #include "ui/layout.hpp"
 #include "ui/widgets.hpp"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPushButton>
 
 namespace ui {
+namespace {
+
+constexpr char kStartNeedsPort[] = QT_TRANSLATE_NOOP(
+    "ui::Form1", "ポートが開いていないので押せません。お知らせの窓の通りに直して、スタンバイを押して下さい。");
+
+} // namespace
 
 void Form1::setUpAccessibility()
 {
@@ -23,6 +30,10 @@ void Form1::setUpAccessibility()
     // The dark rims: one behind the LINE panel, one around the standby/start panel.
     accessibility::hide(findChild<QWidget *>(QStringLiteral("Picture3")));
     accessibility::see_through(findChild<QWidget *>(QStringLiteral("Picture4")));
+    // A motion's picture says what the button below it says: a screen reader
+    // meets each motion once, as its button. The pictures keep their tooltips.
+    for (Picture *picture : Image2)
+        accessibility::hide(picture);
     for (size_t n = 1; n < Command2.size(); ++n)
         accessibility::make_choice(Command2[n]);
     for (QPushButton *button : {cmd_lin_A_1, cmd_lin_a_2, cmd_lin_a_3, cmd_lin_b_1, cmd_lin_b_2, cmd_lin_b_3})
@@ -39,6 +50,8 @@ void Form1::setUpAccessibility()
     }
 
     connect(m_session, &session::Session::motionChosen, this, &Form1::showChosenMotion);
+    connect(m_session, &session::Session::scrollChanged, this, &Form1::describeScroll);
+    connect(m_session, &session::Session::changed, this, &Form1::describeStart);
     connect(m_session, &session::Session::inputSent, this, &Form1::showChosenLine);
     const session::State &now = m_session->state();
     showChosenMotion(now.motion_no);
@@ -55,6 +68,31 @@ void Form1::describeControls()
         const int motion = picture->tag().toInt();
         accessibility::describe(picture, motion::motion_name(motion), motion_picture_description(motion));
     }
+    for (const motion::ScrollParameter &parameter : motion::kScrollParameters)
+        describeScroll(parameter.which, session::scroll_value(m_session->state().scroll, parameter.which));
+    describeStart();
+}
+
+// While the port is not open スタート says why it is disabled and what to do:
+// the notice tells what to put right, then standby.
+void Form1::describeStart()
+{
+    const session::State &now = m_session->state();
+    const bool port_failed = now.port_state != session::PortState::open && now.port_state != session::PortState::closed;
+    QString description = listed_description(form1_words(), "cmd_start", kForm1Context);
+    if (port_failed && !now.running && !now.rehearsal)
+        description += u' ' + QCoreApplication::translate(kForm1Context, kStartNeedsPort);
+    if (description != cmd_start->accessibleDescription())
+        accessibility::describe(cmd_start, cmd_start->text(), description);
+}
+
+// The bar's name, and its value in the unit's terms in its description and
+// tooltip, which follow every change.
+void Form1::describeScroll(session::Scroll which, int value)
+{
+    accessibility::describe(scrollBar(which),
+                            QCoreApplication::translate(motion::kCatalogueContext, motion::scroll_parameter(which).name),
+                            scroll_description(which, value));
 }
 
 // Another language installed: every caption and every word again. Label3

@@ -67,6 +67,8 @@ std::optional<KeyStep> key_step(const QKeyEvent &event, const QString &platform)
         return std::nullopt;
 
     switch (event.key()) {
+    case Qt::Key_F6:
+        return (event.modifiers() & Qt::ShiftModifier) ? KeyStep::previous_scroll_bar : KeyStep::next_scroll_bar;
     case Qt::Key_PageDown: return KeyStep::next_motion;
     case Qt::Key_PageUp: return KeyStep::previous_motion;
     case Qt::Key_Left:
@@ -81,6 +83,8 @@ std::optional<KeyStep> key_step(const QKeyEvent &event, const QString &platform)
         return std::nullopt;
     if (event.key() == Qt::Key_Escape)
         return KeyStep::stop;
+    if (event.key() == Qt::Key_Menu || (event.key() == Qt::Key_F10 && (event.modifiers() & Qt::ShiftModifier)))
+        return KeyStep::menu;
     if (event.key() == Qt::Key_G && !(event.modifiers() & Qt::ShiftModifier))
         return KeyStep::go;
     if (event.key() == Qt::Key_R && !(event.modifiers() & Qt::ShiftModifier))

@@ -7,8 +7,11 @@
 //   1 2 3             LINE A takes input 1, 2, 3
 //   Shift+1 2 3       LINE B takes input 1, 2, 3
 //   Page Down / Up    the next / previous motion, in the panel's reading order
-//   arrows            one small step on the scroll bar clicked last
+//   F6 / Shift+F6     the next / previous scroll bar becomes the one the
+//                     arrows move (as a click on it does), in reading order
+//   arrows            one small step on that scroll bar
 //                     (Left, Down: towards its low end; Right, Up: towards its high end)
+//   Shift+F10, Menu   the panel's menu (as a right click on its ground)
 //   G                 GO: the show's standing-by cue (nothing without a show)
 //   R                 rehearsal on or off (refused during a run)
 
@@ -28,7 +31,9 @@ enum class KeyStep {
     line_a_1, line_a_2, line_a_3,
     line_b_1, line_b_2, line_b_3,
     next_motion, previous_motion,
+    next_scroll_bar, previous_scroll_bar,
     scroll_down, scroll_up,
+    menu,
     go,
     rehearsal,
 };

@@ -13,9 +13,13 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace ui::layout {
 namespace {
@@ -173,20 +177,64 @@ void centre_now(QWidget *window)
     window->move(platform::twips_to_pixels_x(left), platform::twips_to_pixels_y(top));
 }
 
+
 bool framed(const QWidget *window)
 {
     return window->frameGeometry().size() != window->size();
 }
 
-// Watches a window until its frame is there, centres it once more, and goes.
+// What the frame adds to the window's size, or a title bar's guess before a
+// window manager has framed it.
+QSize frame_extra(const QWidget *window)
+{
+    constexpr int kTitleBarGuess = 28;
+    return framed(window) ? window->frameGeometry().size() - window->size() : QSize(0, kTitleBarGuess);
+}
+
+// Beside the panel as its frame stands now; where the panel has gone, centred.
+void put_beside_now(QWidget *window, const QWidget *panel)
+{
+    if (!panel || !panel->isVisible() || !panel->screen()) {
+        centre_now(window);
+        return;
+    }
+    const QSize outer = window->size() + frame_extra(window);
+    // move() places the frame's top left corner
+    window->move(place_beside(panel->frameGeometry(), outer, panel->screen()->availableGeometry()));
+}
+
+// Sized (its words wrapped to fit) and placed beside the panel as the frame
+// stands now; where the panel has gone, centred.
+void fit_beside_now(QWidget *window, const QWidget *panel, int narrowest)
+{
+    if (!panel || !panel->isVisible() || !panel->screen()) {
+        centre_now(window);
+        return;
+    }
+    const QRect area = panel->screen()->availableGeometry();
+    const QSize extra = frame_extra(window);
+    window->adjustSize(); // its own size, the words wrapped as they like
+    const auto outer_height_for = [window, extra](int outer_width) {
+        const int width = outer_width - extra.width();
+        const int height = window->hasHeightForWidth() ? window->heightForWidth(width) : window->sizeHint().height();
+        return height + extra.height();
+    };
+    const QSize outer = size_beside(panel->frameGeometry(), area, window->size() + extra, narrowest + extra.width(),
+                                    outer_height_for);
+    window->resize(outer - extra);
+    window->move(place_beside(panel->frameGeometry(), outer, area));
+}
+
+// Watches a window until its frame is there, places it once more, and goes.
 // The frame may come with no move or resize of the window itself (the window
 // manager keeps the client where it was asked to be): its first paint or its
 // activation afterwards tells it then.
 class FrameWatch : public QObject
 {
 public:
-    explicit FrameWatch(QWidget *window)
-        : QObject(window), m_window(window), m_place(window->frameGeometry().topLeft())
+    FrameWatch(QWidget *window, std::function<void()> place_again)
+        : QObject(window), m_window(window), m_place(window->frameGeometry().topLeft()),
+          m_placeAgain(std::move(place_again))
     {
         setObjectName(name());
         window->installEventFilter(this);
@@ -210,7 +258,7 @@ public:
                 const QSize frame = outer.size() - m_window->size();
                 const QPoint shift = outer.topLeft() - m_place;
                 if (std::abs(shift.x()) <= frame.width() + 1 && std::abs(shift.y()) <= frame.height() + 1)
-                    centre_now(m_window);
+                    m_placeAgain();
                 deleteLater();
             }
             break;
@@ -222,8 +270,19 @@ public:
 
 private:
     QWidget *m_window;
-    QPoint m_place; // where it was centred before the frame was known
+    QPoint m_place; // where it was placed before the frame was known
+    std::function<void()> m_placeAgain;
 };
+
+// Places the window now, and again once a window manager has framed it.
+void place_and_watch(QWidget *window, const std::function<void()> &place_now)
+{
+    place_now();
+    if (framed(window))
+        return;
+    delete window->findChild<QObject *>(FrameWatch::name(), Qt::FindDirectChildrenOnly);
+    new FrameWatch(window, place_now);
+}
 
 void place(QWidget *widget, const Row &row)
 {
@@ -291,9 +350,68 @@ void translate_captions(QWidget *window)
 
 void centre_on_screen(QWidget *window)
 {
-    centre_now(window);
-    if (!framed(window) && !window->findChild<QObject *>(FrameWatch::name(), Qt::FindDirectChildrenOnly))
-        new FrameWatch(window);
+    place_and_watch(window, [window] { centre_now(window); });
+}
+
+void put_beside(QWidget *window, const QWidget *panel)
+{
+    place_and_watch(window, [window, panel = QPointer<const QWidget>(panel)] { put_beside_now(window, panel); });
+}
+
+void fit_beside(QWidget *window, const QWidget *panel, int narrowest)
+{
+    place_and_watch(window, [window, panel = QPointer<const QWidget>(panel), narrowest] {
+        fit_beside_now(window, panel, narrowest);
+    });
+}
+
+QSize size_beside(const QRect &panel, const QRect &area, QSize preferred, int narrowest,
+                  const std::function<int(int width)> &height_for)
+{
+    constexpr int kGap = 8;
+    const int beside = std::max(panel.left() - area.left(), area.right() - panel.right()) - kGap;
+    const int above_or_below = std::max(panel.top() - area.top(), area.bottom() - panel.bottom()) - kGap;
+    const auto fits = [&](QSize size) {
+        return (size.width() <= beside && size.height() <= area.height())
+               || (size.height() <= above_or_below && size.width() <= area.width());
+    };
+    if (fits(preferred))
+        return preferred;
+    // Narrower, so that it stands left or right of the panel, its text wrapped more.
+    for (int width = std::min(preferred.width(), beside); width >= narrowest; width -= 8) {
+        const QSize size(width, height_for(width));
+        if (fits(size))
+            return size;
+    }
+    return preferred; // no room beside: the least covering place takes it as it is
+}
+
+QPoint place_beside(const QRect &panel, QSize outer, const QRect &area)
+{
+    constexpr int kGap = 8;
+    // Right, left, below, above: the first that fits whole wins; else the one
+    // that, kept on the screen, covers least of the panel.
+    const QPoint candidates[] = {
+        {panel.right() + 1 + kGap, panel.top()},
+        {panel.left() - kGap - outer.width(), panel.top()},
+        {panel.left(), panel.bottom() + 1 + kGap},
+        {panel.left(), panel.top() - kGap - outer.height()},
+    };
+    QPoint best;
+    qint64 least = -1;
+    for (QPoint at : candidates) {
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+        const QRect covered = QRect(at, outer).intersected(panel);
+        const qint64 overlap = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
+        if (overlap == 0)
+            return at;
+        if (least < 0 || overlap < least) {
+            least = overlap;
+            best = at;
+        }
+    }
+    return best;
 }
 
 } // namespace ui::layout

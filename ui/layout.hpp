@@ -8,8 +8,12 @@
 #include "ui/colours.hpp"
 
 #include <QColor>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
+#include <functional>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -214,5 +218,26 @@ void translate_captions(QWidget *window);
 // the first show, so a window not framed yet is centred once more when it is
 // (never, where nothing draws frames).
 void centre_on_screen(QWidget *window);
+
+// Puts the window beside the panel (right, left, below, above: the first
+// place that covers none of it), on the panel's screen, again once a window
+// manager has framed it. Where the panel is not shown, centres it.
+void put_beside(QWidget *window, const QWidget *panel);
+
+// The same for a window whose words wrap (a notice): first made narrower,
+// down to `narrowest` pixels, where that lets it stand left or right of the
+// panel on its screen.
+void fit_beside(QWidget *window, const QWidget *panel, int narrowest);
+
+// Where a window of outer size `outer` goes beside `panel` (its frame) within
+// `area` (the screen's available area): the top left corner of its frame.
+QPoint place_beside(const QRect &panel, QSize outer, const QRect &area);
+
+// The outer size for a window whose text wraps (its height follows its
+// width, `height_for`) to stand beside `panel` within `area`: `preferred`
+// where that fits on a side, else as wide as the roomiest side left or right
+// allows, down to `narrowest`, or as high as the room above or below allows.
+QSize size_beside(const QRect &panel, const QRect &area, QSize preferred, int narrowest,
+                  const std::function<int(int width)> &height_for);
 
 } // namespace ui::layout

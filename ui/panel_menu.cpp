@@ -27,15 +27,15 @@ QString same_device(const QString &path)
 
 QString about_text()
 {
-    return QStringLiteral(
-               "<h3>Kinewipe %1</h3>"
-               "<p>Motion wipes for the XV-D1000 digital video effects unit over its VISCA serial input.</p>"
-               "<p>Kinewipe is free software: you can redistribute it and/or modify it under the terms of the "
-               "GNU General Public License as published by the Free Software Foundation, either version 3 of "
-               "the License, or (at your option) any later version (GPL-3.0-or-later). It comes with "
-               "ABSOLUTELY NO WARRANTY.</p>"
-               "<p>Built with Qt %2, running on Qt %3.</p>")
-        .arg(QStringLiteral(KINEWIPE_VERSION), QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion()));
+    return QStringLiteral("<h3>Kinewipe %1</h3><p>%2</p><p>%3</p><p>%4</p>")
+        .arg(QStringLiteral(KINEWIPE_VERSION),
+             PanelMenu::tr("Motion wipes for the XV-D1000 digital video effects unit over its VISCA serial input."),
+             PanelMenu::tr("Kinewipe is free software: you can redistribute it and/or modify it under the terms of the "
+                           "GNU General Public License as published by the Free Software Foundation, either version 3 of "
+                           "the License, or (at your option) any later version (GPL-3.0-or-later). It comes with "
+                           "ABSOLUTELY NO WARRANTY."),
+             PanelMenu::tr("Built with Qt %1, running on Qt %2.")
+                 .arg(QStringLiteral(QT_VERSION_STR), QString::fromLatin1(qVersion())));
 }
 
 } // namespace
@@ -43,6 +43,7 @@ QString about_text()
 PanelMenu::PanelMenu(QWidget &window, session::Session &session)
     : QObject(&window), m_window(window), m_session(session), m_portSource([] { return platform::known_serial_ports(); })
 {
+    connect(&session, &session::Session::changed, this, &PanelMenu::rememberOnceOpen);
 }
 
 PanelMenu::~PanelMenu()
@@ -62,6 +63,18 @@ void PanelMenu::popup(const QPoint &global)
     m_menu->popup(global);
 }
 
+void PanelMenu::popupFromKeyboard(const QPoint &global)
+{
+    fill(false);
+    m_menu->popup(global);
+    for (QAction *action : m_menu->actions()) {
+        if (!action->isSeparator() && action->isEnabled() && action->isVisible()) {
+            m_menu->setActiveAction(action);
+            break;
+        }
+    }
+}
+
 void PanelMenu::popupPorts(const QPoint &global)
 {
     fill(true);
@@ -76,6 +89,8 @@ void PanelMenu::fill(bool ports_only)
     addPorts();
     if (ports_only)
         return;
+    if (m_builtIn && m_builtIn->showPicture)
+        m_menu->addAction(tr("The virtual unit's picture"), this, [this] { m_builtIn->showPicture(); });
     m_menu->addSeparator();
     add_language_entries(m_menu);
     m_menu->addSeparator();
@@ -108,51 +123,92 @@ void PanelMenu::addPorts()
     const QString in_use_device = same_device(in_use);
     m_menu->addSection(tr("Serial port"));
     bool ticked = false;
+    // The built-in unit first: the way back to it whatever was chosen since.
+    if (m_builtIn && !m_builtIn->device.isEmpty()) {
+        const bool current = same_device(m_builtIn->device) == in_use_device;
+        addPort(tr("Built-in virtual unit  —  %1").arg(m_builtIn->device), m_builtIn->device, current);
+        ticked = current;
+    }
     for (const platform::KnownPort &port : m_portSource()) {
         QString text = port.path;
         if (!port.description.isEmpty())
             text += QStringLiteral("  —  ") + port.description;
         else if (port.device != port.path)
             text += QStringLiteral("  —  ") + port.device;
-        QAction *action = m_menu->addAction(text);
-        action->setCheckable(true);
         const bool current = !ticked && (port.path == in_use || port.device == in_use_device);
-        action->setChecked(current);
+        addPort(text, port.path, current);
         ticked = ticked || current;
-        connect(action, &QAction::triggered, this, [this, path = port.path] { choose(path); });
     }
     // A port in use that the system does not list (a path typed under
     // "Other…", a pseudo-terminal) is shown too, so that the tick says which.
-    if (!ticked && !in_use.isEmpty()) {
-        QAction *action = m_menu->addAction(in_use);
-        action->setCheckable(true);
-        action->setChecked(true);
-        connect(action, &QAction::triggered, this, [this, in_use] { choose(in_use); });
-    }
+    if (!ticked && !in_use.isEmpty())
+        addPort(in_use, in_use, true);
     m_menu->addAction(tr("Other…"), this, &PanelMenu::askForOtherPort);
+}
+
+void PanelMenu::addPort(const QString &text, const QString &port, bool ticked)
+{
+    QAction *action = m_menu->addAction(text);
+    action->setCheckable(true);
+    action->setChecked(ticked);
+    connect(action, &QAction::triggered, this, [this, port] { choose(port); });
 }
 
 void PanelMenu::choose(const QString &port)
 {
-    if (port.isEmpty())
+    if (!port_name_problem(port).isEmpty())
         return;
-    remember_port(port);
-    m_session.choosePort(port);
+    m_toRemember.clear();
+    m_session.choosePort(port); // runs the standby sequence on it
+    // A try-out on the built-in unit leaves the user's settings alone.
+    m_toRemember = m_builtIn ? QString() : port;
+    rememberOnceOpen();
+}
+
+// A port is remembered only once it has opened: one that never did would be
+// tried again at every start.
+void PanelMenu::rememberOnceOpen()
+{
+    if (m_toRemember.isEmpty())
+        return;
+    const session::State &now = m_session.state();
+    if (now.port != m_toRemember) {
+        m_toRemember.clear(); // another port was chosen since
+        return;
+    }
+    if (now.port_state == session::PortState::open) {
+        remember_port(m_toRemember);
+        m_toRemember.clear();
+    }
 }
 
 void PanelMenu::askForOtherPort()
 {
     if (!m_other) {
         m_other = new QInputDialog(&m_window, Qt::Dialog);
+        m_other->setObjectName(QStringLiteral("other_port"));
         m_other->setWindowTitle(tr("Kinewipe: serial port"));
-        m_other->setLabelText(tr("The serial device the unit is on, for example /dev/ttyUSB0:"));
         m_other->setInputMode(QInputDialog::TextInput);
+        m_other->setOkButtonText(tr("Use this port"));
+        m_other->setCancelButtonText(tr("Cancel"));
         m_other->setWindowModality(Qt::NonModal);
         m_other->setAttribute(Qt::WA_DeleteOnClose);
+        // A name that cannot be a port is not taken: the dialog says why.
+        const auto check = [this](const QString &text) {
+            const QString problem = port_name_problem(text.trimmed());
+            const QString prompt = tr("The serial device the unit is on, for example /dev/ttyUSB0:");
+            m_other->setLabelText(problem.isEmpty() ? prompt : prompt + u'\n' + problem);
+            if (auto *buttons = m_other->findChild<QDialogButtonBox *>())
+                buttons->button(QDialogButtonBox::Ok)->setEnabled(problem.isEmpty());
+        };
+        connect(m_other, &QInputDialog::textValueChanged, this, check);
         connect(m_other, &QInputDialog::textValueSelected, this,
                 [this](const QString &text) { choose(text.trimmed()); });
+        m_other->setTextValue(m_session.state().port);
+        check(m_other->textValue());
+    } else {
+        m_other->setTextValue(m_session.state().port);
     }
-    m_other->setTextValue(m_session.state().port);
     m_other->show();
     m_other->raise();
     m_other->activateWindow();

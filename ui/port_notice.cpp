@@ -2,6 +2,8 @@
 
 #include "platform/serial_ports.hpp"
 #include "platform/tcp_port.hpp"
+#include "ui/accessibility.hpp"
+#include "ui/layout.hpp"
 #include "ui/panel_menu.hpp"
 
 #include <QApplication>
@@ -11,14 +13,17 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace ui {
 namespace {
+
+// The narrowest the notice's words and the notice itself become, so that it
+// stands beside the panel on a screen of 1280 by 800.
+constexpr int kNarrowestText = 220;
+constexpr int kNarrowestNotice = 320;
 
 using platform::PortCause;
 
@@ -47,45 +52,18 @@ QString printable(const QString &path)
     return quoted + QLatin1Char('\'');
 }
 
-// A udev rule that gives the device to the serial ports' group.
+// A udev rule that gives the device to the serial ports' group: by the
+// adapter's USB ids where udev knows them, else by the device's own name
+// (never a link's, which udev does not match).
 QString udev_rule(const platform::PortFailure &failure)
 {
+    const QString kernel_name = failure.kernel_name.isEmpty() ? QFileInfo(failure.device).fileName() : failure.kernel_name;
     const QString match = failure.usb_ids.isEmpty()
-                              ? QStringLiteral("KERNEL==\"%1\"").arg(QFileInfo(failure.device).fileName())
+                              ? QStringLiteral("KERNEL==\"%1\"").arg(kernel_name)
                               : QStringLiteral("ATTRS{idVendor}==\"%1\", ATTRS{idProduct}==\"%2\"")
                                     .arg(failure.usb_ids.section(QLatin1Char(':'), 0, 0),
                                          failure.usb_ids.section(QLatin1Char(':'), 1, 1));
     return QStringLiteral("SUBSYSTEM==\"tty\", %1, GROUP=\"%2\", MODE=\"0660\"").arg(match, platform::serial_ports_group());
-}
-
-// Beside the panel rather than over it: of the places above, below, left and
-// right of the panel's frame, kept on the screen, the one that covers least
-// of it.
-QPoint place_beside(const QWidget &panel, QSize notice)
-{
-    const QRect frame = panel.frameGeometry();
-    const QRect area = panel.screen() ? panel.screen()->availableGeometry() : frame;
-    constexpr int kGap = 8;
-    const QPoint centred(frame.center().x() - notice.width() / 2, frame.center().y() - notice.height() / 2);
-    const QPoint candidates[] = {
-        {centred.x(), frame.bottom() + kGap},
-        {centred.x(), frame.top() - kGap - notice.height()},
-        {frame.right() + kGap, centred.y()},
-        {frame.left() - kGap - notice.width(), centred.y()},
-    };
-    QPoint best;
-    qint64 least = -1;
-    for (QPoint at : candidates) {
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - notice.width())));
-        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - notice.height())));
-        const QRect covered = QRect(at, notice).intersected(frame);
-        const qint64 overlap = covered.isEmpty() ? 0 : qint64(covered.width()) * covered.height();
-        if (least < 0 || overlap < least) {
-            least = overlap;
-            best = at;
-        }
-    }
-    return best;
 }
 
 } // namespace
@@ -277,12 +255,15 @@ void PortNotice::showNotice(const session::State &state)
     if (!m_window) {
         m_window = new QDialog(&m_panel, Qt::Dialog);
         m_window->setObjectName(QStringLiteral("port_notice"));
+        // Read out as it comes up: it takes no focus that would tell it.
+        accessibility::make_alert(m_window);
         m_window->setAttribute(Qt::WA_DeleteOnClose);
         m_window->setWindowModality(Qt::NonModal);
         // The panel keeps the keyboard: the operator's next step stays where it was.
         m_window->setAttribute(Qt::WA_ShowWithoutActivating);
         m_heading = new QLabel(m_window);
         m_heading->setObjectName(QStringLiteral("heading"));
+        m_heading->setWordWrap(true); // the notice may have to be narrow to stand beside the panel
         QFont bold = m_heading->font();
         bold.setBold(true);
         m_heading->setFont(bold);
@@ -291,7 +272,7 @@ void PortNotice::showNotice(const session::State &state)
             label->setObjectName(QString::fromLatin1(name));
             label->setWordWrap(true);
             label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            label->setMinimumWidth(360);
+            label->setMinimumWidth(kNarrowestText);
             return label;
         };
         m_device = wrapped("device");
@@ -321,10 +302,9 @@ void PortNotice::showNotice(const session::State &state)
     }
     fill(state);
     if (!m_window->isVisible()) {
-        // The frame is not known yet: allow for a title bar.
-        constexpr int kTitleBarGuess = 28;
-        m_window->adjustSize();
-        m_window->move(place_beside(m_panel, m_window->size() + QSize(0, kTitleBarGuess)));
+        // Beside the panel on its screen, narrower where that is what lets
+        // it stand there; again once a window manager has framed it.
+        layout::fit_beside(m_window, &m_panel, kNarrowestNotice);
         // The panel keeps the keyboard also where the platform activates a
         // new window regardless, and at start-up, before anything is active.
         const bool panel_keeps_keyboard = m_panel.isActiveWindow() || !QApplication::activeWindow();
@@ -333,6 +313,7 @@ void PortNotice::showNotice(const session::State &state)
             m_panel.activateWindow();
     }
     m_window->raise();
+    accessibility::announce(m_window);
     Q_EMIT shown();
 }
 
@@ -345,6 +326,8 @@ void PortNotice::fill(const session::State &state)
     m_reason->setText(text.reason);
     m_remedy->setText(text.remedy);
     m_details->setText(lineFor(state));
+    // What a screen reader reads out with the title when the notice comes.
+    m_window->setAccessibleDescription(QStringList {text.heading, text.reason, text.remedy}.join(u' '));
 }
 
 } // namespace ui

@@ -2,7 +2,10 @@
 
 #include "platform/config.hpp"
 
+#include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QUrl>
 
 namespace ui {
 namespace {
@@ -29,6 +32,32 @@ QString remembered_port()
 void remember_port(const QString &port)
 {
     write(kPortKey, port);
+}
+
+QString port_name_problem(const QString &name)
+{
+    const auto says = [](const char *text) { return QCoreApplication::translate("ui::PortSettings", text); };
+    if (name.isEmpty())
+        return says(QT_TRANSLATE_NOOP("ui::PortSettings", "Name the serial device, for example /dev/ttyUSB0."));
+    for (const QChar c : name) {
+        if (c.isSpace() || c.category() == QChar::Other_Control)
+            return says(QT_TRANSLATE_NOOP("ui::PortSettings", "A port's name has no spaces or control characters."));
+    }
+    const QString scheme = name.section(QLatin1Char(':'), 0, 0).toLower();
+    if (name.contains(QLatin1String("://"))) {
+        const QUrl address(name, QUrl::StrictMode);
+        const bool network = scheme == QLatin1String("tcp") || scheme == QLatin1String("rfc2217");
+        if (!network || !address.isValid() || address.host().isEmpty() || address.port() < 1
+            || !address.path().isEmpty() || address.hasQuery() || address.hasFragment() || !address.userInfo().isEmpty())
+            return says(QT_TRANSLATE_NOOP("ui::PortSettings",
+                                          "A unit on the network is named tcp://HOST:PORT or rfc2217://HOST:PORT."));
+        return {};
+    }
+    static const QRegularExpression com(QStringLiteral("^COM[1-9][0-9]{0,2}$"), QRegularExpression::CaseInsensitiveOption);
+    if (com.match(name).hasMatch() || name.startsWith(QLatin1Char('/')))
+        return {};
+    return says(QT_TRANSLATE_NOOP("ui::PortSettings",
+                                  "Give the device's whole path, for example /dev/ttyUSB0, or COM1, or tcp://HOST:PORT."));
 }
 
 Language remembered_language()

@@ -16,6 +16,10 @@ namespace ui {
 QString remembered_port();
 void remember_port(const QString &port);
 
+// Why `name` cannot be a port, in the panel's language; empty when it can:
+// an absolute device path, COMn, tcp://HOST:PORT or rfc2217://HOST:PORT.
+QString port_name_problem(const QString &name);
+
 // Japanese when none has been chosen, or when the entry names no language
 // this program has.
 Language remembered_language();

@@ -188,4 +188,28 @@ void ScrollBar::focusInEvent(QFocusEvent *event)
     Q_EMIT gotFocus();
 }
 
+void ScrollBar::setMarked(bool marked)
+{
+    if (m_marked == marked)
+        return;
+    m_marked = marked;
+    update();
+}
+
+// The focus frame: two pixels of the highlight colour just inside the bar,
+// so that it needs no room beyond it.
+void ScrollBar::paintEvent(QPaintEvent *event)
+{
+    QScrollBar::paintEvent(event);
+    if (!m_marked)
+        return;
+    constexpr int kWidth = 2;
+    QPainter painter(this);
+    QPen pen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Highlight), kWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(kWidth / 2.0, kWidth / 2.0, -kWidth / 2.0, -kWidth / 2.0));
+}
+
 } // namespace ui

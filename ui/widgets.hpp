@@ -132,17 +132,26 @@ protected:
 };
 
 // A horizontal scroll bar that reports getting the focus (by a click only).
+// Marked, it draws a focus frame: the arrow keys move it, though the
+// keyboard focus stays on the button of the next step.
 class ScrollBar : public QScrollBar
 {
     Q_OBJECT
 public:
     explicit ScrollBar(QWidget *parent = nullptr);
 
+    void setMarked(bool marked);
+    bool isMarked() const { return m_marked; }
+
 Q_SIGNALS:
     void gotFocus();
 
 protected:
     void focusInEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_marked = false;
 };
 
 } // namespace ui

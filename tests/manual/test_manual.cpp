@@ -419,6 +419,27 @@ private Q_SLOTS:
         verify_section(form, 2);
     }
 
+    // Closed from the keyboard as a dialog is, also from inside its text box.
+    void closedByEscOrCtrlW_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << Qt::KeyboardModifiers();
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W) << Qt::KeyboardModifiers(Qt::ControlModifier);
+    }
+    void closedByEscOrCtrlW()
+    {
+        QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QPointer<ui::Form2> form = open_manual();
+        QVERIFY(form);
+        QTRY_VERIFY(form->Text1()->hasFocus());
+        QTest::keyClick(form->Text1(), Qt::Key(key), modifiers);
+        flush_deletions();
+        QVERIFY(!form);
+        QCOMPARE(ui::form2(), nullptr);
+    }
+
     void closeForm2()
     {
         QPointer<ui::Form2> form = open_manual();

@@ -250,6 +250,17 @@ void TestInstall::manualPages()
             missing << option;
     }
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+
+    // What a port may be, in both: the network ports' forms and the port
+    // remembered from the menu.
+    if (page == QLatin1String("kinewipe")) {
+        const QString rendered = render.out.simplified();
+        const QString said = help.out.simplified();
+        for (const char *word : {"tcp://HOST:PORT", "rfc2217://HOST:PORT", "remembered port"}) {
+            QVERIFY2(rendered.contains(QLatin1String(word)), word);
+            QVERIFY2(said.contains(QLatin1String(word)), word);
+        }
+    }
 }
 
 // The installed program, not the build tree's, answers from its prefix.

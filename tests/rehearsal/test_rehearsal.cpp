@@ -345,6 +345,8 @@ private Q_SLOTS:
         // unknown once its port was lost, else still LINE A.
         QCOMPARE(session().state().output,
                  fault == QLatin1String("rehearsal lost") ? session::Output::unknown : session::Output::b);
+        // スタート goes on with the rehearsal unit's line, whatever became of the other.
+        QCOMPARE(m_form->cmd_start->isEnabled(), fault != QLatin1String("rehearsal lost"));
         if (fault == QLatin1String("air lost")) {
             QTRY_COMPARE(session().state().port_state, session::PortState::lost);
             QVERIFY(m_air->unit().reconnect());
@@ -499,7 +501,7 @@ private Q_SLOTS:
                                    QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
                                    QStringLiteral("--disable-sync"), QStringLiteral("--user-data-dir=") + profile.path(),
                                    QStringLiteral("--virtual-time-budget=3000"), QStringLiteral("--dump-dom"),
-                                   QStringLiteral("http://127.0.0.1:%1/").arg(http.port())};
+                                   QStringLiteral("http://127.0.0.1:%1/?lang=ja").arg(http.port())};
             if (::geteuid() == 0)
                 arguments << QStringLiteral("--no-sandbox");
             browser.start(QStringLiteral("/usr/bin/chromium"), arguments);
@@ -513,13 +515,13 @@ private Q_SLOTS:
         QVERIFY2(off.contains(QStringLiteral("data-motion=\"22\"")), qPrintable(off.left(400))); // the script ran
         QVERIFY(off.contains(QStringLiteral("<div id=\"rehearsal-banner\" role=\"alert\" hidden=\"\">")));
         QVERIFY(off.contains(QStringLiteral("data-rehearsal=\"false\"")));
-        QVERIFY(off.contains(QStringLiteral("Rehearsal on the virtual unit: off")));
+        QVERIFY(off.contains(QStringLiteral("仮想ユニットでリハーサル: 切")));
 
         QCOMPARE(session().setRehearsal(true), QString());
         const QString on = page();
         QVERIFY2(on.contains(QStringLiteral("<div id=\"rehearsal-banner\" role=\"alert\">")), qPrintable(on.left(600)));
         QVERIFY(on.contains(QStringLiteral("data-rehearsal=\"true\"")));
-        QVERIFY(on.contains(QStringLiteral("Rehearsal on the virtual unit: ON")));
+        QVERIFY(on.contains(QStringLiteral("仮想ユニットでリハーサル: 入")));
     }
 
     // Switched by /kinewipe/rehearsal i, answered with the mode as it then

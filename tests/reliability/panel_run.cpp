@@ -62,19 +62,24 @@ PanelState panel_state(const ui::Form1 &form)
     return s;
 }
 
-// A faulty run may leave the port lost, and so the output unknown, where a
-// normal one leaves it open and the unit on LINE B; the blink phase goes
+// A faulty run may leave the port lost, and so the output unknown and start
+// disabled, where a normal one leaves it open, the unit on LINE B and start
+// enabled: start is compared as following the port. The blink phase goes
 // with the clock.
 bool PanelState::operator==(const PanelState &o) const
 {
     const auto run_facts = [](const ui::Form1::State &t) {
+        const bool start_follows_port = t.start_enabled == (t.port_state == session::PortState::open);
         return std::tuple(t.line_a_no, t.line_b_no, t.motion_no, t.standby_next, t.running, t.standby_enabled,
-                          t.start_enabled, t.pattern_enabled, t.scroll.random_size, t.scroll.system_duration,
+                          start_follows_port, t.pattern_enabled, t.scroll.random_size, t.scroll.system_duration,
                           t.scroll.random_hold, t.scroll.rotation_size, t.scroll.rotation_shape, t.loading, t.blinking,
                           t.saved_width, t.saved_height);
     };
+    const auto follows_port = [](const PanelState &s) {
+        return s.start_enabled == (s.state.port_state == session::PortState::open);
+    };
     return start_frame == o.start_frame && line_marker == o.line_marker && line_a_frame == o.line_a_frame
-           && line_b_frame == o.line_b_frame && standby_enabled == o.standby_enabled && start_enabled == o.start_enabled
+           && line_b_frame == o.line_b_frame && standby_enabled == o.standby_enabled && follows_port(*this) == follows_port(o)
            && pattern_panel_enabled == o.pattern_panel_enabled && blinking == o.blinking && focus == o.focus
            && run_facts(state) == run_facts(o.state);
 }
@@ -117,8 +122,15 @@ QString end_of_run_mismatch(const ui::Form1 &form)
     // Beside "LINE Ｂ": 3 pixels above the label's top.
     if (form.Shape11->y() != form.Label1[17]->y() - 3)
         wrong << QStringLiteral("Shape11 at y %1, LINE B label at %2").arg(form.Shape11->y()).arg(form.Label1[17]->y());
-    if (!form.Command1->isEnabled() || !form.cmd_start->isEnabled() || !form.Picture1->isEnabled())
+    if (form.Shape12->fillColour() != QColor(192, 192, 192))
+        wrong << QStringLiteral("Shape12 (behind STOP!) is %1, not grey").arg(form.Shape12->fillColour().name());
+    if (!form.Command1->isEnabled() || !form.Picture1->isEnabled())
         wrong << QStringLiteral("a control is still disabled");
+    // Start only where a run can go: on a port that is open.
+    const bool port_open = form.state().port_state == session::PortState::open;
+    if (form.cmd_start->isEnabled() != port_open)
+        wrong << (port_open ? QStringLiteral("start is disabled on an open port")
+                            : QStringLiteral("start is enabled on a port that is not open"));
     if (!form.Timer1->isActive())
         wrong << QStringLiteral("Timer1 does not run");
     if (QApplication::focusWidget() != form.Command1)

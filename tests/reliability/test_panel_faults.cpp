@@ -413,8 +413,8 @@ private Q_SLOTS:
     }
 
     // The device cannot be opened when the panel starts: one line on stderr
-    // says why, the panel behaves as ever (a run waits until STOP), and a
-    // standby once the device is there opens it.
+    // says why, nothing can be started on it, and a standby once the device
+    // is there opens it.
     void deviceUnavailableAtStart_data()
     {
         QTest::addColumn<QString>("cause");
@@ -447,16 +447,13 @@ private Q_SLOTS:
         QStringList lines = err.lines(m_link);
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains(reason), qPrintable(lines.first()));
-        QVERIFY(m_form->Command1->isEnabled() && m_form->cmd_start->isEnabled());
+        // Nothing can run on it: start is disabled, standby stays the next step.
+        QVERIFY(m_form->Command1->isEnabled() && !m_form->cmd_start->isEnabled());
+        QVERIFY(m_form->state().standby_next);
         QCOMPARE(QApplication::focusWidget(), m_form->Command1);
         QVERIFY(m_form->Timer1->isActive());
-
-        // Nothing answers: the run waits in its first reply wait until STOP.
-        const RunReport report = run_motion(*m_form, m_fixture ? &unit() : nullptr);
-        QVERIFY(!report.watchdog_fired);
-        QVERIFY(report.pressed_stop);
-        QVERIFY(report.ticks >= 20);
-        QVERIFY2(end_of_run_mismatch(*m_form).isEmpty(), qPrintable(end_of_run_mismatch(*m_form)));
+        click(m_form->cmd_start);
+        QVERIFY(!m_form->state().running);
         if (m_fixture)
             QCOMPARE(unit().packetCount(), quint64(0));
 

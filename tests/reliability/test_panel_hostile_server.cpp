@@ -97,7 +97,9 @@ private Q_SLOTS:
         QVERIFY2(growth < kMostGrowth, qPrintable(QStringLiteral("%1 bytes more after %2 standbys").arg(growth).arg(standbys)));
         const double idle = idle_cpu_share(500);
         QVERIFY2(idle < 0.05, qPrintable(QString::number(idle)));
-        QVERIFY(form->Command1->isEnabled() && form->cmd_start->isEnabled());
+        // スタンバイ is always there; スタート only on a port that is open.
+        QVERIFY(form->Command1->isEnabled());
+        QCOMPARE(form->cmd_start->isEnabled(), form->state().port_state == session::PortState::open);
 
         switch (kind) {
         case Server::flood:

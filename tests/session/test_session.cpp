@@ -99,11 +99,13 @@ QStringList standby_signals(int a, int b)
             QStringLiteral("next step")};
 }
 
+// The first focus goes to STOP!, the second to standby.
 const QStringList kRunSignals {
     QStringLiteral("motion running"), QStringLiteral("guidance off"), QStringLiteral("start off"),
-    QStringLiteral("pattern off"),    QStringLiteral("standby off"),  QStringLiteral("motion over"),
-    QStringLiteral("output B"),       QStringLiteral("standby on"),   QStringLiteral("guidance on"),
-    QStringLiteral("next step"),      QStringLiteral("start on"),     QStringLiteral("pattern on")};
+    QStringLiteral("pattern off"),    QStringLiteral("standby off"),  QStringLiteral("next step"),
+    QStringLiteral("motion over"),    QStringLiteral("output B"),     QStringLiteral("standby on"),
+    QStringLiteral("guidance on"),    QStringLiteral("next step"),    QStringLiteral("start on"),
+    QStringLiteral("pattern on")};
 
 Packets motion_8_packets()
 {
@@ -256,8 +258,8 @@ private Q_SLOTS:
         QVERIFY(!during.blinking);
         QVERIFY(during.standby_next);
         QCOMPARE(flag_during, std::int16_t(0));
-        QCOMPARE(signals_before_wait, kRunSignals.mid(0, 5));
-        QCOMPARE(log->take(), kRunSignals.mid(5));
+        QCOMPARE(signals_before_wait, kRunSignals.mid(0, 6));
+        QCOMPARE(log->take(), kRunSignals.mid(6));
         QCOMPARE(log->silent(), QString());
         const session::State &after = s->state();
         QVERIFY(!after.running);
@@ -499,7 +501,11 @@ private Q_SLOTS:
         QCOMPARE(s->state().port_failure.cause, reason);
         QCOMPARE(s->state().port_failure.device, path);
         QCOMPARE(told, QList<PortCause> {reason}); // once: start-up runs one standby
-        QVERIFY(s->state().standby_enabled && s->state().start_enabled);
+        // Nothing can run on it: start is refused, standby stays the next step.
+        QVERIFY(s->state().standby_enabled && !s->state().start_enabled);
+        QVERIFY(s->state().standby_next);
+        QVERIFY(!s->start());
+        QVERIFY(!s->state().running);
 
         forbidden.reset();
         PtyPair other;
@@ -507,6 +513,7 @@ private Q_SLOTS:
         QCOMPARE(s->state().port_state, PortState::open);
         QCOMPARE(s->state().port_failure.cause, PortCause::none);
         QCOMPARE(told.size(), 1);
+        QVERIFY(s->state().start_enabled && !s->state().standby_next);
         QCOMPARE(readable(split_packets(other.receiveAll())), readable(standby_packets(1, 2)));
         if (holder.state() != QProcess::NotRunning) {
             holder.closeWriteChannel();

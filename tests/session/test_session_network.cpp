@@ -264,6 +264,12 @@ private Q_SLOTS:
             got_before_stop = server->received();
             s.stop();
         });
+        if (s.state().port_state != PortState::open) {
+            // Lost before the run: nothing can be started on it.
+            QVERIFY(!s.start());
+            QCOMPARE(s.state().port_failure.cause, cause);
+            return;
+        }
         QElapsedTimer clock;
         clock.start();
         QVERIFY(s.start());

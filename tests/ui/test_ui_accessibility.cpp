@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace test_support;
@@ -60,12 +61,14 @@ QList<Node> walk(QAccessibleInterface *root, QStringList &broken)
     return nodes;
 }
 
-// Controls the tree leaves out on purpose: only drawn, or never reachable.
+// Controls the tree leaves out on purpose: only drawn, never reachable, or
+// saying what another says (a motion's picture, its button's).
 bool left_out_on_purpose(const ui::Form1 &form, const QWidget *widget)
 {
     return qobject_cast<const ui::Shape *>(widget) || qobject_cast<const ui::Line *>(widget)
            || widget == form.Command2[0] || widget->objectName() == QLatin1String("Picture3")
-           || widget->objectName() == QLatin1String("Picture4");
+           || widget->objectName() == QLatin1String("Picture4")
+           || std::find(form.Image2.begin(), form.Image2.end(), widget) != form.Image2.end();
 }
 
 QStringList checked_among(const QList<QPushButton *> &buttons)
@@ -216,7 +219,7 @@ void TestUiAccessibility::everyVisibleControlHasAName()
 
     QCOMPARE(QAccessible::queryAccessibleInterface(m_form->Command2[12])->text(QAccessible::Name), motion12);
     QCOMPARE(QAccessible::queryAccessibleInterface(m_form->cmd_lin_b_3)->text(QAccessible::Name), lineB3);
-    QCOMPARE(QAccessible::queryAccessibleInterface(m_form->Image2[8])->text(QAccessible::Name), motion12);
+    QVERIFY(m_form->Image2[8]->toolTip().startsWith(motion12)); // the picture keeps its tooltip
     QVERIFY(!exposed.contains(m_form->Command2[0]));
 
     // The keys that stand for the clicks, as the press action's bindings.

@@ -98,6 +98,16 @@ void TestUiKeys::keyStep_data()
     QTest::newRow("Left") << off << int(Qt::Key_Left) << none << 0u << false << std::optional(KeyStep::scroll_down);
     QTest::newRow("Down") << off << int(Qt::Key_Down) << none << 0u << false << std::optional(KeyStep::scroll_down);
     QTest::newRow("Right") << off << int(Qt::Key_Right) << none << 0u << false << std::optional(KeyStep::scroll_up);
+    QTest::newRow("F6: the next scroll bar") << off << int(Qt::Key_F6) << none << 0u << false
+                                             << std::optional(KeyStep::next_scroll_bar);
+    QTest::newRow("Shift+F6: the one before") << off << int(Qt::Key_F6) << shift << 0u << false
+                                              << std::optional(KeyStep::previous_scroll_bar);
+    QTest::newRow("Ctrl+F6 is the desktop's") << off << int(Qt::Key_F6) << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                              << 0u << false << nothing;
+    QTest::newRow("Shift+F10: the menu") << off << int(Qt::Key_F10) << shift << 0u << false << std::optional(KeyStep::menu);
+    QTest::newRow("the Menu key") << off << int(Qt::Key_Menu) << none << 0u << false << std::optional(KeyStep::menu);
+    QTest::newRow("F10 alone") << off << int(Qt::Key_F10) << none << 0u << false << nothing;
+    QTest::newRow("the Menu key held: one menu") << off << int(Qt::Key_Menu) << none << 0u << true << nothing;
     QTest::newRow("Up held goes on") << off << int(Qt::Key_Up) << none << 0u << true
                                      << std::optional(KeyStep::scroll_up);
     QTest::newRow("G: GO") << off << int(Qt::Key_G) << none << 0u << false << std::optional(KeyStep::go);

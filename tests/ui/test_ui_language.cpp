@@ -5,6 +5,7 @@
 // switch to English and back.
 
 #include "session/session.hpp"
+#include "tests/support/script_check.hpp"
 #include "ui/fonts.hpp"
 #include "ui/language_menu.hpp"
 #include "ui/panel_menu.hpp"
@@ -33,22 +34,12 @@
 
 Q_DECLARE_METATYPE(ui::Language)
 
+using test_support::has_japanese;
+
 namespace {
 
 // The windows are shown, never started up: their session opens no port.
 const QString kNoPort;
-
-// Japanese and the full-width forms: hiragana, katakana, the CJK ideographs,
-// the ideographic space and punctuation, full-width and half-width forms.
-bool has_japanese(const QString &text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x3000 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFFEF))
-            return true;
-    }
-    return false;
-}
 
 QString caption_of(const QWidget *widget)
 {

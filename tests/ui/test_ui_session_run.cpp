@@ -107,7 +107,8 @@ void verify_after_run(const ui::Form1 &form, bool standby_next = true)
 // What the panel looks like while a run waits.
 struct DuringRun {
     bool seen = false;
-    QString shape7;
+    QString shape7, shape12;
+    const QWidget *focus = nullptr, *cmd_inf_widget = nullptr;
     bool timer = true;
     bool picture1 = true, cmd_start = true, command1 = true;
     bool cmd_inf = false, picture2 = false, line_buttons = false, line_labels = false, command3 = false;
@@ -120,6 +121,9 @@ DuringRun observe(const ui::Form1 &form)
     DuringRun d;
     d.seen = true;
     d.shape7 = colour_name(form.Shape7->fillColour());
+    d.shape12 = colour_name(form.Shape12->fillColour());
+    d.focus = QApplication::focusWidget();
+    d.cmd_inf_widget = form.cmd_inf;
     d.timer = form.Timer1->isActive();
     d.picture1 = form.Picture1->isEnabled();
     d.cmd_start = form.cmd_start->isEnabled();
@@ -140,7 +144,10 @@ DuringRun observe(const ui::Form1 &form)
 void verify_during_run(const DuringRun &d)
 {
     QVERIFY2(d.seen, "the probe never ran inside the run");
-    QCOMPARE(d.shape7, colour_name(ui::colour::yellow));
+    // The lit frame and the focus are STOP!'s, the one step there is.
+    QCOMPARE(d.shape12, colour_name(ui::colour::yellow));
+    QCOMPARE(d.shape7, colour_name(ui::colour::light_grey));
+    QCOMPARE(d.focus, d.cmd_inf_widget);
     QVERIFY(!d.timer);
     QVERIFY(!d.picture1);
     QVERIFY(!d.cmd_start);
@@ -519,7 +526,7 @@ void TestUiSessionRun::f1OpensManual()
     bool opened = false;
     const auto press = [&] {
         if (focusLinePanel)
-            click(m_form->Picture2); // the panel keeps it: the next-step button is disabled in a run
+            click(m_form->Picture2); // it hands the focus on: to STOP! in a run
         target = QApplication::focusWidget() ? QApplication::focusWidget() : m_form.get();
         presses = press_key(target, key, modifiers);
         opened = ui::form2() && ui::form2()->isVisible();
@@ -539,7 +546,7 @@ void TestUiSessionRun::f1OpensManual()
 
     QVERIFY(target);
     if (focusLinePanel)
-        QCOMPARE(target, duringRun ? static_cast<QWidget *>(m_form->Picture2) : m_form->Command1);
+        QCOMPARE(target, duringRun ? static_cast<QWidget *>(m_form->cmd_inf) : m_form->Command1);
     else if (!duringRun)
         QCOMPARE(target, static_cast<QWidget *>(m_form->Command1));
     QCOMPARE(presses, 1);
@@ -552,11 +559,11 @@ void TestUiSessionRun::manualButton_data()
     QTest::addColumn<QString>("when");
     QTest::newRow("after start-up: standby is next") << QStringLiteral("start-up");
     QTest::newRow("after standby: start is next") << QStringLiteral("standby");
-    QTest::newRow("during a run: the focus move fails") << QStringLiteral("run");
+    QTest::newRow("during a run: STOP! is next") << QStringLiteral("run");
 }
 
 // 説明 hands the focus back to the button of the next step, then shows the
-// manual; during a run that button is disabled and the move is skipped.
+// manual; during a run that button is STOP!.
 void TestUiSessionRun::manualButton()
 {
     QFETCH(QString, when);
@@ -589,8 +596,9 @@ void TestUiSessionRun::manualButton()
         });
         click(m_form->cmd_start);
         QCOMPARE(m_probe.runs(), 1);
-        // The click's own focus stays; the run goes on to its end undisturbed.
-        QCOMPARE(focus_after, static_cast<QWidget *>(m_form->Command3));
+        // STOP!, the one step there is in a run, has the focus back; the run
+        // goes on to its end undisturbed.
+        QCOMPARE(focus_after, static_cast<QWidget *>(m_form->cmd_inf));
         verify_after_run(*m_form);
     } else {
         press();

@@ -223,7 +223,8 @@ void TestUiSessionStartup::stateAfterStartUp()
     QCOMPARE(in_window(m_form->Shape4), in_window(m_form->Command2[8]) - QPoint(3, 3));
     verify_line_marker_beside(*m_form, m_form->Label1[0]);
     QVERIFY(m_form->Command1->isEnabled());
-    QVERIFY(m_form->cmd_start->isEnabled());
+    // Nothing can run on a port that did not open.
+    QCOMPARE(m_form->cmd_start->isEnabled(), device != QLatin1String("missing"));
     QTRY_VERIFY(m_form->Command1->hasFocus());
 
     // Centred on its outer size; the frame is not known before the first

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace ui {
 namespace {
@@ -29,10 +30,11 @@ QPointer<Form2> s_form2;
 
 } // namespace
 
-Form2::Form2(QWidget *parent)
+Form2::Form2(QWidget *parent, const QWidget *panel)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
+                          | Qt::MSWindowsFixedSizeDialogHint),
+      m_panel(panel)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     accessibility::expose_window(this);
@@ -69,6 +71,10 @@ Form2::Form2(QWidget *parent)
         accessibility::make_choice(button);
     describe_listed_controls(this, form2_words(), kForm2Context);
 
+    // Closed from the keyboard as a dialog is: Esc, and Ctrl+W as a document.
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
+
     setTabOrder(m_Text1, m_Command1[0]);
     for (size_t i = 1; i < m_Command1.size(); ++i)
         setTabOrder(m_Command1[i - 1], m_Command1[i]);
@@ -78,8 +84,12 @@ Form2::Form2(QWidget *parent)
 
 void Form2::Form_Load()
 {
-    // Centred by the outer size, again once a window manager has framed it.
-    layout::centre_on_screen(this);
+    // Placed by the outer size, again once a window manager has framed it:
+    // beside the panel, whose 説明 and STOP! stay in view.
+    if (m_panel)
+        layout::put_beside(this, m_panel);
+    else
+        layout::centre_on_screen(this);
     Command1_Click(0);
 }
 
@@ -122,11 +132,11 @@ void Form2::closeEvent(QCloseEvent *event)
         s_form2 = nullptr;
 }
 
-Form2 *show_form2()
+Form2 *show_form2(const QWidget *panel)
 {
     const bool open = s_form2;
     if (!open)
-        s_form2 = new Form2;
+        s_form2 = new Form2(nullptr, panel);
     s_form2->show();
     if (open) {
         s_form2->raise();

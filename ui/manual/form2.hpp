@@ -2,6 +2,7 @@
 // The manual window: a section title, the section's text in an editable box,
 // and four buttons that choose the section. Not modal; closing destroys it.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -18,8 +19,9 @@ class Form2 : public QWidget {
     Q_OBJECT
 
 public:
-    // Builds the window and loads it (centred, foreword shown).
-    explicit Form2(QWidget *parent = nullptr);
+    // Builds the window and loads it (foreword shown): beside `panel` where
+    // one is given, so that it covers none of it, else centred.
+    explicit Form2(QWidget *parent = nullptr, const QWidget *panel = nullptr);
 
     void Form_Load();
     // Shows section `index` (0 to 3) and moves the frame behind its button.
@@ -36,6 +38,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    QPointer<const QWidget> m_panel;
     std::array<QPushButton *, 4> m_Command1 {};
     QPlainTextEdit *m_Text1 = nullptr;
     QLabel *m_Label1 = nullptr;
@@ -43,9 +46,10 @@ private:
     int m_section = 0; // the section on display
 };
 
-// Shows the manual window without making it modal: loads a new one when none
-// is open, otherwise brings the open one to the front as it stands.
-Form2 *show_form2();
+// Shows the manual window without making it modal: loads a new one (beside
+// `panel` where one is given) when none is open, otherwise brings the open
+// one to the front as it stands.
+Form2 *show_form2(const QWidget *panel = nullptr);
 
 // The open manual window, or null.
 Form2 *form2();

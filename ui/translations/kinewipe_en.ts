@@ -131,13 +131,653 @@
         <source>パターンのちらつき、段階的な絞り込み、ユニット自身の格子のワイプの順に LINE B へ至ります。</source>
         <translation>A flickering pattern, a stepped close-in, then the unit&apos;s own grid-of-squares wipe to LINE B.</translation>
     </message>
+    <message>
+        <source>リサジュー図形 1:10</source>
+        <translation>Lissajous figure 1:10</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 2:10</source>
+        <translation>Lissajous figure 2:10</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 3:10（縦横入れ替え）</source>
+        <translation>Lissajous figure 3:10, axes swapped</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 4:10（縦横入れ替え）</source>
+        <translation>Lissajous figure 4:10, axes swapped</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 5:10</source>
+        <translation>Lissajous figure 5:10</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 6:10</source>
+        <translation>Lissajous figure 6:10</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 7:10（縦横入れ替え）</source>
+        <translation>Lissajous figure 7:10, axes swapped</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 8:10（縦横入れ替え）</source>
+        <translation>Lissajous figure 8:10, axes swapped</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 9:10</source>
+        <translation>Lissajous figure 9:10</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 11:10</source>
+        <translation>Lissajous figure 11:10</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 12:10</source>
+        <translation>Lissajous figure 12:10</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 13:10</source>
+        <translation>Lissajous figure 13:10</translation>
+    </message>
+    <message>
+        <source>左右に跳ぶ</source>
+        <translation>jumps from side to side</translation>
+    </message>
+    <message>
+        <source>横に揺れる</source>
+        <translation>swings sideways</translation>
+    </message>
+    <message>
+        <source>横に段を踏む</source>
+        <translation>steps sideways</translation>
+    </message>
+    <message>
+        <source>上下に跳ぶ</source>
+        <translation>jumps up and down</translation>
+    </message>
+    <message>
+        <source>縦に揺れる</source>
+        <translation>swings up and down</translation>
+    </message>
+    <message>
+        <source>中央の線から横に揺れる</source>
+        <translation>swings sideways from the middle line</translation>
+    </message>
+    <message>
+        <source>速い円</source>
+        <translation>fast circle</translation>
+    </message>
+    <message>
+        <source>%1: 約 %2 秒</source>
+        <translation>%1: about %2 s</translation>
+    </message>
+    <message>
+        <source>%1（レベル %2）</source>
+        <translation>%1 (level %2)</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>ランダムのサイズ</source>
+        <translation>Random size</translation>
+    </message>
+    <message>
+        <source>5（小）～ 100（大）: ワイプの大きさです。</source>
+        <translation>5 (small) to 100 (large): the size of the wipe.</translation>
+    </message>
+    <message>
+        <source>システムの速度</source>
+        <translation>System speed</translation>
+    </message>
+    <message>
+        <source>1（速い）～ 8（遅い）: ユニットが自分でワイプする時間です。</source>
+        <translation>1 (fast) to 8 (slow): how long the unit takes for its own wipe.</translation>
+    </message>
+    <message>
+        <source>ランダムの速度</source>
+        <translation>Random speed</translation>
+    </message>
+    <message>
+        <source>1（速い）～ 6（遅い）: 一か所にとどまるステップの数です。</source>
+        <translation>1 (fast) to 6 (slow): how many steps the wipe holds each place.</translation>
+    </message>
+    <message>
+        <source>回転のサイズ</source>
+        <translation>Rotation size</translation>
+    </message>
+    <message>
+        <source>回転のパターン</source>
+        <translation>Rotation path</translation>
+    </message>
+    <message>
+        <source>1 ～ 20: 中心がたどる曲線です（10 は円）。</source>
+        <translation>1 to 20: the curve the centre winds along (10: a circle).</translation>
+    </message>
+    <message>
+        <source>1 ステップ</source>
+        <translation>1 step</translation>
+    </message>
+    <message>
+        <source>%1 ステップ</source>
+        <translation>%1 steps</translation>
+    </message>
+</context>
+<context>
+    <name>remote::Page</name>
+    <message>
+        <source>Kinewipe リモート</source>
+        <translation>Kinewipe remote</translation>
+    </message>
+    <message>
+        <source>接続しています…</source>
+        <translation>connecting…</translation>
+    </message>
+    <message>
+        <source>つなぎ直しています…</source>
+        <translation>reconnecting…</translation>
+    </message>
+    <message>
+        <source>Kinewipe から応答がありません</source>
+        <translation>no answer from Kinewipe</translation>
+    </message>
+    <message>
+        <source>Kinewipe から動きの一覧が届きません: %1</source>
+        <translation>no catalogue from Kinewipe: %1</translation>
+    </message>
+    <message>
+        <source>今は押せません（パネルでも押せない時です）</source>
+        <translation>Not now: the panel would not take it either.</translation>
+    </message>
+    <message>
+        <source>トークンがないか違います。?token=… を付けてページを開いて下さい</source>
+        <translation>The token is missing or wrong: open the page with ?token=…</translation>
+    </message>
+    <message>
+        <source>選択中: %1</source>
+        <translation>chosen: %1</translation>
+    </message>
+    <message>
+        <source>ワイプ中: %1</source>
+        <translation>wiping: %1</translation>
+    </message>
+    <message>
+        <source>%1: 開いています</source>
+        <translation>%1: open</translation>
+    </message>
+    <message>
+        <source>%1: 閉じています</source>
+        <translation>%1: closed</translation>
+    </message>
+    <message>
+        <source>%1: 接続が切れました</source>
+        <translation>%1: connection lost</translation>
+    </message>
+    <message>
+        <source>%1: 開けません</source>
+        <translation>%1: cannot open</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>出力が分かりません: スタンバイを押して下さい</source>
+        <translation>output unknown: press Standby</translation>
+    </message>
+    <message>
+        <source>そのデバイスはありません</source>
+        <translation>no such device</translation>
+    </message>
+    <message>
+        <source>シリアルポートではありません</source>
+        <translation>not a serial port</translation>
+    </message>
+    <message>
+        <source>フォルダーです</source>
+        <translation>a folder</translation>
+    </message>
+    <message>
+        <source>普通のファイルです</source>
+        <translation>a regular file</translation>
+    </message>
+    <message>
+        <source>このコンピューター自身の端末です</source>
+        <translation>this computer&apos;s own terminal</translation>
+    </message>
+    <message>
+        <source>ほかのプログラムが使っています</source>
+        <translation>another program holds it</translation>
+    </message>
+    <message>
+        <source>開く許可がありません</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <source>そのホストはありません</source>
+        <translation>no such host</translation>
+    </message>
+    <message>
+        <source>接続を断られました</source>
+        <translation>connection refused</translation>
+    </message>
+    <message>
+        <source>応答がありません</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>抜かれたか、切れました</source>
+        <translation>unplugged, or hung up</translation>
+    </message>
+    <message>
+        <source>相手が閉じました</source>
+        <translation>closed by the far end</translation>
+    </message>
+    <message>
+        <source>相手のプロトコルが合いません</source>
+        <translation>the far end&apos;s protocol does not fit</translation>
+    </message>
+    <message>
+        <source>本番の機器には何も送りません</source>
+        <translation>the unit on air gets nothing</translation>
+    </message>
+    <message>
+        <source>仮想ユニットでリハーサル: 入</source>
+        <translation>Rehearsal on the virtual unit: ON</translation>
+    </message>
+    <message>
+        <source>仮想ユニットでリハーサル: 切</source>
+        <translation>Rehearsal on the virtual unit: off</translation>
+    </message>
+</context>
+<context>
+    <name>sim::Log</name>
+    <message>
+        <source>address set: takes %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>interface clear, broadcast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>interface clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>interface inquiry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cancel socket %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 input %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 setting %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pattern %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>end of wipe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>modifier reversed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>modifier normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>centre (%1, %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>level %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>level %1 by the unit, duration %2 (%3 s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>set-up 00: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>set-up 40: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>set-up 41: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>for device %1: ignored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>syntax error sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> … (%1 bytes)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>receive buffer full: %1 bytes lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 bytes heard as noise, nothing answered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>skipped %1 bytes without a header</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>message length error sent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (cancelled)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> (cleared)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: buffer full</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: no command there</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>: %1 commands cleared</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an odd rate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line editing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>echo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>control characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>input translation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>output processing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line set to %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, not raw (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, not 9600 8N1 raw</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sim::Patterns</name>
+    <message>
+        <source>wipe from the left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>wipe from the top</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>diagonal from top left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>diagonal from top right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>box from top left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>box from top right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>box from bottom right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>box from bottom left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>vertical split</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>horizontal split</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cross</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>diagonal cross</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>four corners</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>from the edges</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>rectangle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>horizontal stripes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>diagonal stripes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>star</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>heart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>diamond</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>circle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>clock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>double clock</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>windmill</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>octagon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>turned square</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>triangle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>grid of small squares</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>vertical stripes</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sim::Preview</name>
+    <message>
+        <source>instant</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>wire (9600 baud)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unit (9600 baud, one command a video field)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>XV-D1000 (virtual unit)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>kinewipe-unit: virtual XV-D1000</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(line cut)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device: %1
+Timing: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The shapes are approximations of the unit&apos;s patterns; only the rectangle, star, heart, diamond, circle, turned square, grid and vertical stripes follow the panel&apos;s pictures. The unit&apos;s command buffer is modelled with two sockets, as VISCA gives it; how deep the real one is behind them is not documented: commands that arrive while both are busy wait their turn here (kinewipe-unit --strict-buffer refuses them with 90 60 03 FF instead).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>REHEARSAL — XV-D1000 (rehearsal unit: the panel drives it, off air)</source>
+        <translation>REHEARSAL — XV-D1000 (rehearsal unit: the panel drives it, off air)</translation>
+    </message>
+    <message>
+        <source>XV-D1000 (rehearsal unit, idle: the panel drives the unit on air)</source>
+        <translation>XV-D1000 (rehearsal unit, idle: the panel drives the unit on air)</translation>
+    </message>
+</context>
+<context>
+    <name>sim::UnitState</name>
+    <message>
+        <source>LINE A: input %1, setting %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>LINE B: input %1, setting %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pattern: %1 %2 (%3 %4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pattern: none (end of wipe: level mixes)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modifier: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>reversed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Level: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Centre: (%1, %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transition: %1 → %2 over %3 s (duration byte %4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Transition: none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Picture in picture: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set-up: 00 [%1]  40 [%2]  41 [%3]</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ui::Form1</name>
-    <message>
-        <source>クリックするとスタンバイを行います。</source>
-        <translation>A click here runs standby.</translation>
-    </message>
     <message>
         <source>XV-D1000 のモーションワイプの操作パネルです。</source>
         <translation>Control panel for the motion wipes of the XV-D1000.</translation>
@@ -271,42 +911,6 @@
         <translation>The value of the Rotation path.</translation>
     </message>
     <message>
-        <source>システムの速度</source>
-        <translation>System speed</translation>
-    </message>
-    <message>
-        <source>1（速い）～ 8（遅い）: ユニットが自分でワイプする時間です。クリックした後は矢印キーで動かせます。</source>
-        <translation>1 (fast) to 8 (slow): how long the unit takes for its own wipe. After a click, the arrow keys move it.</translation>
-    </message>
-    <message>
-        <source>ランダムのサイズ</source>
-        <translation>Random size</translation>
-    </message>
-    <message>
-        <source>5（小）～ 100（大）: ワイプの大きさです。クリックした後は矢印キーで動かせます。</source>
-        <translation>5 (small) to 100 (large): the size of the wipe. After a click, the arrow keys move it.</translation>
-    </message>
-    <message>
-        <source>ランダムの速度</source>
-        <translation>Random speed</translation>
-    </message>
-    <message>
-        <source>1（速い）～ 6（遅い）: 一か所にとどまるステップの数です。クリックした後は矢印キーで動かせます。</source>
-        <translation>1 (fast) to 6 (slow): how many steps the wipe holds each place. After a click, the arrow keys move it.</translation>
-    </message>
-    <message>
-        <source>回転のサイズ</source>
-        <translation>Rotation size</translation>
-    </message>
-    <message>
-        <source>回転のパターン</source>
-        <translation>Rotation path</translation>
-    </message>
-    <message>
-        <source>1 ～ 20: 中心がたどる曲線です（10 は円）。クリックした後は矢印キーで動かせます。</source>
-        <translation>1 to 20: the curve the centre winds along (10: a circle). After a click, the arrow keys move it.</translation>
-    </message>
-    <message>
         <source>説明</source>
         <translation>Help</translation>
     </message>
@@ -389,6 +993,18 @@
     <message>
         <source>リハーサル: 仮想ユニットへ送信中。本番の機器には何も送りません (R で切替)</source>
         <translation>Rehearsal: the panel drives the virtual unit; the unit on air is sent nothing (R switches)</translation>
+    </message>
+    <message>
+        <source>スタンバイ: LINE A に戻します</source>
+        <translation>Standby: back to LINE A</translation>
+    </message>
+    <message>
+        <source>%1 いまは %2。クリックするか F6 で選ぶと、矢印キーで動かせます。</source>
+        <translation>%1 Now %2. Click it or choose it with F6, and the arrow keys move it.</translation>
+    </message>
+    <message>
+        <source>ポートが開いていないので押せません。お知らせの窓の通りに直して、スタンバイを押して下さい。</source>
+        <translation>Not while the port is not open: put right what the notice says, then press Standby.</translation>
     </message>
 </context>
 <context>
@@ -532,7 +1148,7 @@
         <source>●パソコン側はＲＳ－２３２Ｃ（ＣＯＭ１←モデムなどを接続する所）にケーブルを接続します。</source>
         <translation>● On the PC, plug the cable into the first RS-232C serial port (COM1, where a modem would go; /dev/ttyS0 on Linux), or into the USB serial adapter.
 
-● On Linux, choose the port in the panel: right-click the panel where there is no button and pick the port from the menu (USB adapters are listed under /dev/serial/by-id/). The choice is remembered. For a single run, start the program as  kinewipe --port /dev/ttyUSB0  instead.
+● On Linux, choose the port in the panel: right-click the panel where there is no button (or press Shift+F10 or the Menu key) and pick the port from the menu (USB adapters are listed under /dev/serial/by-id/). The port is remembered once it has opened. For a single run, start the program as  kinewipe --port /dev/ttyUSB0  instead. A unit behind a serial server is named  tcp://HOST:PORT  or  rfc2217://HOST:PORT.
 
 ● On Linux the serial ports belong to the group dialout. If the port cannot be opened, add yourself to that group once with  sudo usermod -aG dialout $USER  and log in again.</translation>
     </message>
@@ -594,13 +1210,15 @@ The buttons 1, 2 and 3 beside LINE A and LINE B choose which of the unit&apos;s 
         <source>マニュアルを確認するか、パソコンに詳しい人に助けを求めましょう。</source>
         <translation>Check the manuals, or ask someone who knows PCs for help.
 
-● Keys: Enter or Space presses the button whose frame blinks; Tab goes between &quot;Standby&quot; and &quot;Start&quot;.
+● Keys: Enter or Space presses the button whose frame blinks (STOP! while a wipe runs); Tab goes between &quot;Standby&quot; and &quot;Start&quot;.
 Esc: STOP!
 1, 2, 3: LINE A takes input 1, 2, 3.
 Shift+1, 2, 3: LINE B takes input 1, 2, 3.
 Page Down / Page Up: the next / previous motion.
-Arrow keys: after a click on a scroll bar, move it a step (Left, Down: towards its left end).
-F1: this manual.</translation>
+F6 / Shift+F6: the next / previous scroll bar (a frame shows which).
+Arrow keys: move that scroll bar, or the one clicked last, a step (Left, Down: towards its left end).
+Shift+F10 or the Menu key: the panel&apos;s menu (the port, the language).
+F1: this manual; Esc or Ctrl+W closes it.</translation>
     </message>
     <message>
         <source>●いかがだったでしょうか。</source>
@@ -697,6 +1315,10 @@ F1: this manual.</translation>
 <context>
     <name>ui::PanelMenu</name>
     <message>
+        <source>Cue list…</source>
+        <translation>Cue list…</translation>
+    </message>
+    <message>
         <source>About Kinewipe…</source>
         <translation>About Kinewipe…</translation>
     </message>
@@ -727,6 +1349,34 @@ F1: this manual.</translation>
     <message>
         <source>Rehearsal on the virtual unit (R)</source>
         <translation>Rehearsal on the virtual unit (R)</translation>
+    </message>
+    <message>
+        <source>Motion wipes for the XV-D1000 digital video effects unit over its VISCA serial input.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kinewipe is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License as published by the Free Software Foundation, either version 3 of the License, or (at your option) any later version (GPL-3.0-or-later). It comes with ABSOLUTELY NO WARRANTY.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Built with Qt %1, running on Qt %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The virtual unit&apos;s picture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Built-in virtual unit  —  %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use this port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -966,6 +1616,25 @@ F1: this manual.</translation>
     <message>
         <source>lost the connection to %1 (the server keeps negotiating Telnet options instead of passing data: is it an RFC 2217 port?); %2</source>
         <translation>lost the connection to %1 (the server keeps negotiating Telnet options instead of passing data: is it an RFC 2217 port?); %2</translation>
+    </message>
+</context>
+<context>
+    <name>ui::PortSettings</name>
+    <message>
+        <source>Name the serial device, for example /dev/ttyUSB0.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A port&apos;s name has no spaces or control characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A unit on the network is named tcp://HOST:PORT or rfc2217://HOST:PORT.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Give the device&apos;s whole path, for example /dev/ttyUSB0, or COM1, or tcp://HOST:PORT.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

@@ -131,13 +131,654 @@
         <source>パターンのちらつき、段階的な絞り込み、ユニット自身の格子のワイプの順に LINE B へ至ります。</source>
         <translation>パターンのちらつき、段階的な絞り込み、ユニット自身の格子のワイプの順に LINE B へ至ります。</translation>
     </message>
+    <message>
+        <source>リサジュー図形 1:10</source>
+        <translation>リサジュー図形 1:10</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 2:10</source>
+        <translation>リサジュー図形 2:10</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 3:10（縦横入れ替え）</source>
+        <translation>リサジュー図形 3:10（縦横入れ替え）</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 4:10（縦横入れ替え）</source>
+        <translation>リサジュー図形 4:10（縦横入れ替え）</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 5:10</source>
+        <translation>リサジュー図形 5:10</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 6:10</source>
+        <translation>リサジュー図形 6:10</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 7:10（縦横入れ替え）</source>
+        <translation>リサジュー図形 7:10（縦横入れ替え）</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 8:10（縦横入れ替え）</source>
+        <translation>リサジュー図形 8:10（縦横入れ替え）</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 9:10</source>
+        <translation>リサジュー図形 9:10</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 11:10</source>
+        <translation>リサジュー図形 11:10</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 12:10</source>
+        <translation>リサジュー図形 12:10</translation>
+    </message>
+    <message>
+        <source>リサジュー図形 13:10</source>
+        <translation>リサジュー図形 13:10</translation>
+    </message>
+    <message>
+        <source>左右に跳ぶ</source>
+        <translation>左右に跳ぶ</translation>
+    </message>
+    <message>
+        <source>横に揺れる</source>
+        <translation>横に揺れる</translation>
+    </message>
+    <message>
+        <source>横に段を踏む</source>
+        <translation>横に段を踏む</translation>
+    </message>
+    <message>
+        <source>上下に跳ぶ</source>
+        <translation>上下に跳ぶ</translation>
+    </message>
+    <message>
+        <source>縦に揺れる</source>
+        <translation>縦に揺れる</translation>
+    </message>
+    <message>
+        <source>中央の線から横に揺れる</source>
+        <translation>中央の線から横に揺れる</translation>
+    </message>
+    <message>
+        <source>速い円</source>
+        <translation>速い円</translation>
+    </message>
+    <message>
+        <source>%1: 約 %2 秒</source>
+        <translation>%1: 約 %2 秒</translation>
+    </message>
+    <message>
+        <source>%1（レベル %2）</source>
+        <translation>%1（レベル %2）</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>ランダムのサイズ</source>
+        <translation>ランダムのサイズ</translation>
+    </message>
+    <message>
+        <source>5（小）～ 100（大）: ワイプの大きさです。</source>
+        <translation>5（小）～ 100（大）: ワイプの大きさです。</translation>
+    </message>
+    <message>
+        <source>システムの速度</source>
+        <translation>システムの速度</translation>
+    </message>
+    <message>
+        <source>1（速い）～ 8（遅い）: ユニットが自分でワイプする時間です。</source>
+        <translation>1（速い）～ 8（遅い）: ユニットが自分でワイプする時間です。</translation>
+    </message>
+    <message>
+        <source>ランダムの速度</source>
+        <translation>ランダムの速度</translation>
+    </message>
+    <message>
+        <source>1（速い）～ 6（遅い）: 一か所にとどまるステップの数です。</source>
+        <translation>1（速い）～ 6（遅い）: 一か所にとどまるステップの数です。</translation>
+    </message>
+    <message>
+        <source>回転のサイズ</source>
+        <translation>回転のサイズ</translation>
+    </message>
+    <message>
+        <source>回転のパターン</source>
+        <translation>回転のパターン</translation>
+    </message>
+    <message>
+        <source>1 ～ 20: 中心がたどる曲線です（10 は円）。</source>
+        <translation>1 ～ 20: 中心がたどる曲線です（10 は円）。</translation>
+    </message>
+    <message>
+        <source>1 ステップ</source>
+        <translation>1 ステップ</translation>
+    </message>
+    <message>
+        <source>%1 ステップ</source>
+        <translation>%1 ステップ</translation>
+    </message>
+</context>
+<context>
+    <name>remote::Page</name>
+    <message>
+        <source>Kinewipe リモート</source>
+        <translation>Kinewipe リモート</translation>
+    </message>
+    <message>
+        <source>接続しています…</source>
+        <translation>接続しています…</translation>
+    </message>
+    <message>
+        <source>つなぎ直しています…</source>
+        <translation>つなぎ直しています…</translation>
+    </message>
+    <message>
+        <source>Kinewipe から応答がありません</source>
+        <translation>Kinewipe から応答がありません</translation>
+    </message>
+    <message>
+        <source>Kinewipe から動きの一覧が届きません: %1</source>
+        <translation>Kinewipe から動きの一覧が届きません: %1</translation>
+    </message>
+    <message>
+        <source>今は押せません（パネルでも押せない時です）</source>
+        <translation>今は押せません（パネルでも押せない時です）</translation>
+    </message>
+    <message>
+        <source>トークンがないか違います。?token=… を付けてページを開いて下さい</source>
+        <translation>トークンがないか違います。?token=… を付けてページを開いて下さい</translation>
+    </message>
+    <message>
+        <source>選択中: %1</source>
+        <translation>選択中: %1</translation>
+    </message>
+    <message>
+        <source>ワイプ中: %1</source>
+        <translation>ワイプ中: %1</translation>
+    </message>
+    <message>
+        <source>%1: 開いています</source>
+        <translation>%1: 開いています</translation>
+    </message>
+    <message>
+        <source>%1: 閉じています</source>
+        <translation>%1: 閉じています</translation>
+    </message>
+    <message>
+        <source>%1: 接続が切れました</source>
+        <translation>%1: 接続が切れました</translation>
+    </message>
+    <message>
+        <source>%1: 開けません</source>
+        <translation>%1: 開けません</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation>（%1）</translation>
+    </message>
+    <message>
+        <source>出力が分かりません: スタンバイを押して下さい</source>
+        <translation>出力が分かりません: スタンバイを押して下さい</translation>
+    </message>
+    <message>
+        <source>そのデバイスはありません</source>
+        <translation>そのデバイスはありません</translation>
+    </message>
+    <message>
+        <source>シリアルポートではありません</source>
+        <translation>シリアルポートではありません</translation>
+    </message>
+    <message>
+        <source>フォルダーです</source>
+        <translation>フォルダーです</translation>
+    </message>
+    <message>
+        <source>普通のファイルです</source>
+        <translation>普通のファイルです</translation>
+    </message>
+    <message>
+        <source>このコンピューター自身の端末です</source>
+        <translation>このコンピューター自身の端末です</translation>
+    </message>
+    <message>
+        <source>ほかのプログラムが使っています</source>
+        <translation>ほかのプログラムが使っています</translation>
+    </message>
+    <message>
+        <source>開く許可がありません</source>
+        <translation>開く許可がありません</translation>
+    </message>
+    <message>
+        <source>そのホストはありません</source>
+        <translation>そのホストはありません</translation>
+    </message>
+    <message>
+        <source>接続を断られました</source>
+        <translation>接続を断られました</translation>
+    </message>
+    <message>
+        <source>応答がありません</source>
+        <translation>応答がありません</translation>
+    </message>
+    <message>
+        <source>抜かれたか、切れました</source>
+        <translation>抜かれたか、切れました</translation>
+    </message>
+    <message>
+        <source>相手が閉じました</source>
+        <translation>相手が閉じました</translation>
+    </message>
+    <message>
+        <source>相手のプロトコルが合いません</source>
+        <translation>相手のプロトコルが合いません</translation>
+    </message>
+    <message>
+        <source>本番の機器には何も送りません</source>
+        <translation>本番の機器には何も送りません</translation>
+    </message>
+    <message>
+        <source>仮想ユニットでリハーサル: 入</source>
+        <translation>仮想ユニットでリハーサル: 入</translation>
+    </message>
+    <message>
+        <source>仮想ユニットでリハーサル: 切</source>
+        <translation>仮想ユニットでリハーサル: 切</translation>
+    </message>
+</context>
+<context>
+    <name>sim::Log</name>
+    <message>
+        <source>address set: takes %1</source>
+        <translation>アドレス設定: %1 を取ります</translation>
+    </message>
+    <message>
+        <source>interface clear, broadcast</source>
+        <translation>インターフェースクリア（一斉）</translation>
+    </message>
+    <message>
+        <source>interface clear</source>
+        <translation>インターフェースクリア</translation>
+    </message>
+    <message>
+        <source>interface inquiry</source>
+        <translation>インターフェース問い合わせ</translation>
+    </message>
+    <message>
+        <source>cancel socket %1</source>
+        <translation>ソケット %1 の取り消し</translation>
+    </message>
+    <message>
+        <source>%1 input %2</source>
+        <translation>%1 入力 %2</translation>
+    </message>
+    <message>
+        <source>%1 setting %2</source>
+        <translation>%1 設定 %2</translation>
+    </message>
+    <message>
+        <source>pattern %1</source>
+        <translation>パターン %1</translation>
+    </message>
+    <message>
+        <source>end of wipe</source>
+        <translation>ワイプの終わり</translation>
+    </message>
+    <message>
+        <source>modifier reversed</source>
+        <translation>反転</translation>
+    </message>
+    <message>
+        <source>modifier normal</source>
+        <translation>反転なし</translation>
+    </message>
+    <message>
+        <source>centre (%1, %2)</source>
+        <translation>中心 (%1, %2)</translation>
+    </message>
+    <message>
+        <source>level %1</source>
+        <translation>レベル %1</translation>
+    </message>
+    <message>
+        <source>level %1 by the unit, duration %2 (%3 s)</source>
+        <translation>ユニット自身でレベル %1 へ、時間 %2（%3 秒）</translation>
+    </message>
+    <message>
+        <source>set-up 00: %1</source>
+        <translation>設定 00: %1</translation>
+    </message>
+    <message>
+        <source>set-up 40: %1</source>
+        <translation>設定 40: %1</translation>
+    </message>
+    <message>
+        <source>set-up 41: %1</source>
+        <translation>設定 41: %1</translation>
+    </message>
+    <message>
+        <source>for device %1: ignored</source>
+        <translation>機器 %1 あて: 無視</translation>
+    </message>
+    <message>
+        <source>syntax error sent</source>
+        <translation>構文エラーを返しました</translation>
+    </message>
+    <message>
+        <source> … (%1 bytes)</source>
+        <translation> …（%1 バイト）</translation>
+    </message>
+    <message>
+        <source>receive buffer full: %1 bytes lost</source>
+        <translation>受信バッファーがいっぱい: %1 バイト失われました</translation>
+    </message>
+    <message>
+        <source>%1: %2 bytes heard as noise, nothing answered</source>
+        <translation>%1: %2 バイトを雑音として受け、応答しません</translation>
+    </message>
+    <message>
+        <source>skipped %1 bytes without a header</source>
+        <translation>ヘッダーの無い %1 バイトを読み飛ばしました</translation>
+    </message>
+    <message>
+        <source>message length error sent</source>
+        <translation>長さエラーを返しました</translation>
+    </message>
+    <message>
+        <source> (cancelled)</source>
+        <translation>（取り消し）</translation>
+    </message>
+    <message>
+        <source> (cleared)</source>
+        <translation>（クリア）</translation>
+    </message>
+    <message>
+        <source>: buffer full</source>
+        <translation>: バッファーがいっぱい</translation>
+    </message>
+    <message>
+        <source>: cancelled</source>
+        <translation>: 取り消しました</translation>
+    </message>
+    <message>
+        <source>: no command there</source>
+        <translation>: そこにコマンドはありません</translation>
+    </message>
+    <message>
+        <source>: %1 commands cleared</source>
+        <translation>: %1 個のコマンドをクリア</translation>
+    </message>
+    <message>
+        <source>an odd rate</source>
+        <translation>半端な速さ</translation>
+    </message>
+    <message>
+        <source>line editing</source>
+        <translation>行編集</translation>
+    </message>
+    <message>
+        <source>echo</source>
+        <translation>エコー</translation>
+    </message>
+    <message>
+        <source>control characters</source>
+        <translation>制御文字</translation>
+    </message>
+    <message>
+        <source>input translation</source>
+        <translation>入力の変換</translation>
+    </message>
+    <message>
+        <source>output processing</source>
+        <translation>出力の加工</translation>
+    </message>
+    <message>
+        <source>line set to %1 %2</source>
+        <translation>回線の設定 %1 %2</translation>
+    </message>
+    <message>
+        <source>, not raw (%1)</source>
+        <translation>、生でない（%1）</translation>
+    </message>
+    <message>
+        <source>, not 9600 8N1 raw</source>
+        <translation>、9600 8N1 の生ではありません</translation>
+    </message>
+</context>
+<context>
+    <name>sim::Patterns</name>
+    <message>
+        <source>wipe from the left</source>
+        <translation>左からのワイプ</translation>
+    </message>
+    <message>
+        <source>wipe from the top</source>
+        <translation>上からのワイプ</translation>
+    </message>
+    <message>
+        <source>diagonal from top left</source>
+        <translation>左上からの斜め</translation>
+    </message>
+    <message>
+        <source>diagonal from top right</source>
+        <translation>右上からの斜め</translation>
+    </message>
+    <message>
+        <source>box from top left</source>
+        <translation>左上からの箱</translation>
+    </message>
+    <message>
+        <source>box from top right</source>
+        <translation>右上からの箱</translation>
+    </message>
+    <message>
+        <source>box from bottom right</source>
+        <translation>右下からの箱</translation>
+    </message>
+    <message>
+        <source>box from bottom left</source>
+        <translation>左下からの箱</translation>
+    </message>
+    <message>
+        <source>vertical split</source>
+        <translation>縦の割れ</translation>
+    </message>
+    <message>
+        <source>horizontal split</source>
+        <translation>横の割れ</translation>
+    </message>
+    <message>
+        <source>cross</source>
+        <translation>十字</translation>
+    </message>
+    <message>
+        <source>diagonal cross</source>
+        <translation>斜め十字</translation>
+    </message>
+    <message>
+        <source>four corners</source>
+        <translation>四隅</translation>
+    </message>
+    <message>
+        <source>from the edges</source>
+        <translation>端から</translation>
+    </message>
+    <message>
+        <source>rectangle</source>
+        <translation>長方形</translation>
+    </message>
+    <message>
+        <source>horizontal stripes</source>
+        <translation>横じま</translation>
+    </message>
+    <message>
+        <source>diagonal stripes</source>
+        <translation>斜めじま</translation>
+    </message>
+    <message>
+        <source>star</source>
+        <translation>星</translation>
+    </message>
+    <message>
+        <source>heart</source>
+        <translation>ハート</translation>
+    </message>
+    <message>
+        <source>diamond</source>
+        <translation>ダイヤ</translation>
+    </message>
+    <message>
+        <source>circle</source>
+        <translation>円</translation>
+    </message>
+    <message>
+        <source>clock</source>
+        <translation>時計</translation>
+    </message>
+    <message>
+        <source>double clock</source>
+        <translation>二重の時計</translation>
+    </message>
+    <message>
+        <source>windmill</source>
+        <translation>風車</translation>
+    </message>
+    <message>
+        <source>octagon</source>
+        <translation>八角形</translation>
+    </message>
+    <message>
+        <source>turned square</source>
+        <translation>傾いた正方形</translation>
+    </message>
+    <message>
+        <source>triangle</source>
+        <translation>三角形</translation>
+    </message>
+    <message>
+        <source>grid of small squares</source>
+        <translation>正方形の格子</translation>
+    </message>
+    <message>
+        <source>vertical stripes</source>
+        <translation>縦じま</translation>
+    </message>
+</context>
+<context>
+    <name>sim::Preview</name>
+    <message>
+        <source>instant</source>
+        <translation>即時</translation>
+    </message>
+    <message>
+        <source>wire (9600 baud)</source>
+        <translation>回線の速さ（9600 ボー）</translation>
+    </message>
+    <message>
+        <source>unit (9600 baud, one command a video field)</source>
+        <translation>実機の速さ（9600 ボー、1 フィールドに 1 コマンド）</translation>
+    </message>
+    <message>
+        <source>XV-D1000 (virtual unit)</source>
+        <translation>XV-D1000（仮想ユニット）</translation>
+    </message>
+    <message>
+        <source>kinewipe-unit: virtual XV-D1000</source>
+        <translation>kinewipe-unit: 仮想 XV-D1000</translation>
+    </message>
+    <message>
+        <source>(line cut)</source>
+        <translation>（回線が切れています）</translation>
+    </message>
+    <message>
+        <source>Device: %1
+Timing: %2</source>
+        <translation>デバイス: %1
+タイミング: %2</translation>
+    </message>
+    <message>
+        <source>The shapes are approximations of the unit&apos;s patterns; only the rectangle, star, heart, diamond, circle, turned square, grid and vertical stripes follow the panel&apos;s pictures. The unit&apos;s command buffer is modelled with two sockets, as VISCA gives it; how deep the real one is behind them is not documented: commands that arrive while both are busy wait their turn here (kinewipe-unit --strict-buffer refuses them with 90 60 03 FF instead).</source>
+        <translation>形はユニットのパターンの近似です。パネルの絵の通りなのは、長方形、星、ハート、ダイヤ、円、傾いた正方形、格子、縦じまだけです。ユニットのコマンドバッファーは VISCA の通り二つのソケットで表しています。実機のバッファーがその後ろにどれだけあるかは公開されていないため、両方がふさがっている間に届いたコマンドは、ここでは順番を待ちます（kinewipe-unit --strict-buffer では 90 60 03 FF で断ります）。</translation>
+    </message>
+    <message>
+        <source>REHEARSAL — XV-D1000 (rehearsal unit: the panel drives it, off air)</source>
+        <translation>リハーサル中 — XV-D1000（リハーサル用ユニット: パネルが操作中、本番外）</translation>
+    </message>
+    <message>
+        <source>XV-D1000 (rehearsal unit, idle: the panel drives the unit on air)</source>
+        <translation>XV-D1000（リハーサル用ユニット、待機中: パネルは本番の機器を操作中）</translation>
+    </message>
+</context>
+<context>
+    <name>sim::UnitState</name>
+    <message>
+        <source>LINE A: input %1, setting %2</source>
+        <translation>LINE A: 入力 %1、設定 %2</translation>
+    </message>
+    <message>
+        <source>LINE B: input %1, setting %2</source>
+        <translation>LINE B: 入力 %1、設定 %2</translation>
+    </message>
+    <message>
+        <source>Pattern: %1 %2 (%3 %4)</source>
+        <translation>パターン: %1 %2（%3 %4）</translation>
+    </message>
+    <message>
+        <source>Pattern: none (end of wipe: level mixes)</source>
+        <translation>パターン: なし（ワイプの終わり: レベルで混ぜます）</translation>
+    </message>
+    <message>
+        <source>Modifier: %1</source>
+        <translation>反転: %1</translation>
+    </message>
+    <message>
+        <source>reversed</source>
+        <translation>あり</translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>Level: %1</source>
+        <translation>レベル: %1</translation>
+    </message>
+    <message>
+        <source>Centre: (%1, %2)</source>
+        <translation>中心: (%1, %2)</translation>
+    </message>
+    <message>
+        <source>Transition: %1 → %2 over %3 s (duration byte %4)</source>
+        <translation>トランジション: %1 → %2、%3 秒（時間の値 %4）</translation>
+    </message>
+    <message>
+        <source>Transition: none</source>
+        <translation>トランジション: なし</translation>
+    </message>
+    <message>
+        <source>Picture in picture: %1</source>
+        <translation>ピクチャー・イン・ピクチャー: %1</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>オン</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>オフ</translation>
+    </message>
+    <message>
+        <source>Set-up: 00 [%1]  40 [%2]  41 [%3]</source>
+        <translation>設定: 00 [%1]  40 [%2]  41 [%3]</translation>
+    </message>
 </context>
 <context>
     <name>ui::Form1</name>
-    <message>
-        <source>クリックするとスタンバイを行います。</source>
-        <translation>クリックするとスタンバイを行います。</translation>
-    </message>
     <message>
         <source>XV-D1000 のモーションワイプの操作パネルです。</source>
         <translation>XV-D1000 のモーションワイプの操作パネルです。</translation>
@@ -271,42 +912,6 @@
         <translation>回転のパターンの値です。</translation>
     </message>
     <message>
-        <source>システムの速度</source>
-        <translation>システムの速度</translation>
-    </message>
-    <message>
-        <source>1（速い）～ 8（遅い）: ユニットが自分でワイプする時間です。クリックした後は矢印キーで動かせます。</source>
-        <translation>1（速い）～ 8（遅い）: ユニットが自分でワイプする時間です。クリックした後は矢印キーで動かせます。</translation>
-    </message>
-    <message>
-        <source>ランダムのサイズ</source>
-        <translation>ランダムのサイズ</translation>
-    </message>
-    <message>
-        <source>5（小）～ 100（大）: ワイプの大きさです。クリックした後は矢印キーで動かせます。</source>
-        <translation>5（小）～ 100（大）: ワイプの大きさです。クリックした後は矢印キーで動かせます。</translation>
-    </message>
-    <message>
-        <source>ランダムの速度</source>
-        <translation>ランダムの速度</translation>
-    </message>
-    <message>
-        <source>1（速い）～ 6（遅い）: 一か所にとどまるステップの数です。クリックした後は矢印キーで動かせます。</source>
-        <translation>1（速い）～ 6（遅い）: 一か所にとどまるステップの数です。クリックした後は矢印キーで動かせます。</translation>
-    </message>
-    <message>
-        <source>回転のサイズ</source>
-        <translation>回転のサイズ</translation>
-    </message>
-    <message>
-        <source>回転のパターン</source>
-        <translation>回転のパターン</translation>
-    </message>
-    <message>
-        <source>1 ～ 20: 中心がたどる曲線です（10 は円）。クリックした後は矢印キーで動かせます。</source>
-        <translation>1 ～ 20: 中心がたどる曲線です（10 は円）。クリックした後は矢印キーで動かせます。</translation>
-    </message>
-    <message>
         <source>説明</source>
         <translation>説明</translation>
     </message>
@@ -389,6 +994,18 @@
     <message>
         <source>リハーサル: 仮想ユニットへ送信中。本番の機器には何も送りません (R で切替)</source>
         <translation>リハーサル: 仮想ユニットへ送信中。本番の機器には何も送りません (R で切替)</translation>
+    </message>
+    <message>
+        <source>スタンバイ: LINE A に戻します</source>
+        <translation>スタンバイ: LINE A に戻します</translation>
+    </message>
+    <message>
+        <source>%1 いまは %2。クリックするか F6 で選ぶと、矢印キーで動かせます。</source>
+        <translation>%1 いまは %2。クリックするか F6 で選ぶと、矢印キーで動かせます。</translation>
+    </message>
+    <message>
+        <source>ポートが開いていないので押せません。お知らせの窓の通りに直して、スタンバイを押して下さい。</source>
+        <translation>ポートが開いていないので押せません。お知らせの窓の通りに直して、スタンバイを押して下さい。</translation>
     </message>
 </context>
 <context>
@@ -530,7 +1147,11 @@
     </message>
     <message>
         <source>●パソコン側はＲＳ－２３２Ｃ（ＣＯＭ１←モデムなどを接続する所）にケーブルを接続します。</source>
-        <translation>●パソコン側はＲＳ－２３２Ｃ（ＣＯＭ１←モデムなどを接続する所）にケーブルを接続します。</translation>
+        <translation>●パソコン側はＲＳ－２３２Ｃ（ＣＯＭ１←モデムなどを接続する所）にケーブルを接続します。
+
+●Linux では、ポートをパネルで選べます。パネルのボタンの無い所を右クリックするか、Shift+F10 かメニューキーを押して、メニューからポートを選びます（USB シリアルアダプターは /dev/serial/by-id/ の下にあります）。選んだポートは、開けたときに覚えておき、次からも使います。一度だけ別のポートを使うときは、 kinewipe --port /dev/ttyUSB0 のように起動します。シリアルサーバーの先のユニットは tcp://ホスト:ポート か rfc2217://ホスト:ポート で指定します。
+
+●Linux のシリアルポートは dialout グループのものです。ポートを開けないときは、一度だけ sudo usermod -aG dialout $USER を実行して、ログインし直して下さい。</translation>
     </message>
     <message>
         <source>●Ｄ１０００側は、裏の「EDIT I/F (VISCA)」の「INPUT」へ接続します。</source>
@@ -586,7 +1207,17 @@
     </message>
     <message>
         <source>マニュアルを確認するか、パソコンに詳しい人に助けを求めましょう。</source>
-        <translation>マニュアルを確認するか、パソコンに詳しい人に助けを求めましょう。</translation>
+        <translation>マニュアルを確認するか、パソコンに詳しい人に助けを求めましょう。
+
+●キー操作: Enter か Space で、枠が点滅しているボタンを押します（ワイプ中は「STOP!」）。Tab で「スタンバイ」と「スタート」の間を移ります。
+Esc: STOP!
+1, 2, 3: LINE A に入力 1, 2, 3
+Shift+1, 2, 3: LINE B に入力 1, 2, 3
+Page Down / Page Up: 次 / 前の動き
+F6 / Shift+F6: 次 / 前のスクロールバーを選びます（枠が付きます）
+矢印キー: 選んだスクロールバー（またはクリックしたもの）を一段動かします（← と ↓ で左へ）
+Shift+F10 かメニューキー: パネルのメニュー（ポート、言語）
+F1: この説明書（Esc か Ctrl+W で閉じます）</translation>
     </message>
     <message>
         <source>●いかがだったでしょうか。</source>
@@ -683,6 +1314,10 @@
 <context>
     <name>ui::PanelMenu</name>
     <message>
+        <source>Cue list…</source>
+        <translation>キューリスト…</translation>
+    </message>
+    <message>
         <source>About Kinewipe…</source>
         <translation>Kinewipe について…</translation>
     </message>
@@ -713,6 +1348,34 @@
     <message>
         <source>Rehearsal on the virtual unit (R)</source>
         <translation>仮想ユニットでリハーサル (R)</translation>
+    </message>
+    <message>
+        <source>Motion wipes for the XV-D1000 digital video effects unit over its VISCA serial input.</source>
+        <translation>デジタルビデオエフェクター XV-D1000 の VISCA シリアル入力で、ワイプに動きを付けます。</translation>
+    </message>
+    <message>
+        <source>Kinewipe is free software: you can redistribute it and/or modify it under the terms of the GNU General Public License as published by the Free Software Foundation, either version 3 of the License, or (at your option) any later version (GPL-3.0-or-later). It comes with ABSOLUTELY NO WARRANTY.</source>
+        <translation>Kinewipe はフリーソフトウェアです。フリーソフトウェア財団が公表した GNU 一般公衆利用許諾書のバージョン 3、または（お好みで）それ以降のバージョンの条件の下で、再配布や改変ができます（GPL-3.0-or-later）。まったくの無保証です。</translation>
+    </message>
+    <message>
+        <source>Built with Qt %1, running on Qt %2.</source>
+        <translation>Qt %1 でビルドし、Qt %2 で動いています。</translation>
+    </message>
+    <message>
+        <source>The virtual unit&apos;s picture</source>
+        <translation>仮想ユニットの画面</translation>
+    </message>
+    <message>
+        <source>Built-in virtual unit  —  %1</source>
+        <translation>内蔵の仮想ユニット  —  %1</translation>
+    </message>
+    <message>
+        <source>Use this port</source>
+        <translation>このポートを使う</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
@@ -952,6 +1615,25 @@
     <message>
         <source>lost the connection to %1 (the server keeps negotiating Telnet options instead of passing data: is it an RFC 2217 port?); %2</source>
         <translation>%1 との接続を切りました（サーバーがデータを通さず Telnet のオプションの交渉を続けます。RFC 2217 のポートですか）。%2</translation>
+    </message>
+</context>
+<context>
+    <name>ui::PortSettings</name>
+    <message>
+        <source>Name the serial device, for example /dev/ttyUSB0.</source>
+        <translation>シリアルデバイスを指定して下さい。例: /dev/ttyUSB0</translation>
+    </message>
+    <message>
+        <source>A port&apos;s name has no spaces or control characters.</source>
+        <translation>ポートの名前に空白や制御文字は入りません。</translation>
+    </message>
+    <message>
+        <source>A unit on the network is named tcp://HOST:PORT or rfc2217://HOST:PORT.</source>
+        <translation>ネットワークの先のユニットは tcp://ホスト:ポート か rfc2217://ホスト:ポート で指定します。</translation>
+    </message>
+    <message>
+        <source>Give the device&apos;s whole path, for example /dev/ttyUSB0, or COM1, or tcp://HOST:PORT.</source>
+        <translation>デバイスのパスを / から書いて下さい。例: /dev/ttyUSB0、COM1、tcp://ホスト:ポート</translation>
     </message>
 </context>
 </TS>
