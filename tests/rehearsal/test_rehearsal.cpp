@@ -19,6 +19,7 @@
 #include "show/show_runner.hpp"
 #include "sim/preview_window.hpp"
 #include "tests/remote/remote_client.hpp"
+#include "tests/remote/served_session.hpp"
 #include "tests/show/show_fixture.hpp"
 #include "tests/support/packets.hpp"
 #include "tests/support/panel_fixture.hpp"
@@ -438,10 +439,8 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(bool, after);
         load();
-        remote::Controls controls(session());
-        remote::HttpRemote http(controls, {});
-        QString error;
-        QVERIFY2(http.listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        test_remote::ServedSession http(session());
+        QVERIFY2(http.problem().isEmpty(), qPrintable(http.problem()));
         test_remote::EventStream events(http.port());
         QCOMPARE(events.handshake().status, 101);
         const std::optional<QByteArray> first = events.next();
@@ -467,10 +466,8 @@ private Q_SLOTS:
     void theApiRefusesDuringARun()
     {
         load();
-        remote::Controls controls(session());
-        remote::HttpRemote http(controls, {});
-        QString error;
-        QVERIFY2(http.listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        test_remote::ServedSession http(session());
+        QVERIFY2(http.problem().isEmpty(), qPrintable(http.problem()));
         m_air->unit().setFault({.kind = sim::Fault::Kind::Silence, .from_packet = 1, .packets = 0, .bytes = {}});
         test_remote::HttpAnswer answer;
         startWith(60, [&] {
@@ -490,10 +487,8 @@ private Q_SLOTS:
         if (!QFile::exists(QStringLiteral("/usr/bin/chromium")))
             QFAIL("chromium is not installed (tools/install-deps installs it)");
         load();
-        remote::Controls controls(session());
-        remote::HttpRemote http(controls, {});
-        QString error;
-        QVERIFY2(http.listenOn(QHostAddress::LocalHost, 0, error), qPrintable(error));
+        test_remote::ServedSession http(session());
+        QVERIFY2(http.problem().isEmpty(), qPrintable(http.problem()));
         const auto page = [&] {
             QTemporaryDir profile;
             QProcess browser;
@@ -501,7 +496,7 @@ private Q_SLOTS:
                                    QStringLiteral("--disable-background-networking"), QStringLiteral("--disable-component-update"),
                                    QStringLiteral("--disable-sync"), QStringLiteral("--user-data-dir=") + profile.path(),
                                    QStringLiteral("--virtual-time-budget=3000"), QStringLiteral("--dump-dom"),
-                                   QStringLiteral("http://127.0.0.1:%1/?lang=ja").arg(http.port())};
+                                   http.url(QStringLiteral("/?lang=ja"))};
             if (::geteuid() == 0)
                 arguments << QStringLiteral("--no-sandbox");
             browser.start(QStringLiteral("/usr/bin/chromium"), arguments);
