@@ -237,6 +237,31 @@ private Q_SLOTS:
         QCOMPARE(m_rehearsal->unit().received(), QByteArray());
     }
 
+    // Another port chosen during rehearsal is opened, sent nothing, and has
+    // the next standby once rehearsal is off.
+    void aPortChosenInRehearsalWaitsForItsStandby()
+    {
+        load();
+        UnitOnPty other(sim::Timing::Instant);
+        click(m_form->Command1); // on air: スタート is the next step
+        QVERIFY(!session().state().standby_next);
+        m_air->settledPackets();
+        m_air->clear();
+        QCOMPARE(session().setRehearsal(true), QString());
+        click(m_form->Command1);
+        click(m_form->cmd_start);
+        m_rehearsal->settledPackets();
+        m_rehearsal->clear();
+        session().choosePort(other.port());
+        QCOMPARE(session().state().port_state, session::PortState::open);
+        QVERIFY(!other.unit().waitForReceived(1, kNothingWithin));
+        checkNothingSent();
+        QCOMPARE(session().setRehearsal(false), QString());
+        QVERIFY(session().state().standby_next);
+        checkStandbyReaches(other);
+        QCOMPARE(m_air->unit().received(), QByteArray());
+    }
+
     // Cue by cue and following by itself on the rehearsal unit, then the
     // same show on air from the cue that stood by when rehearsal began.
     void aShowRehearsedGoesOnAirFromTheCueThatStoodBy()
