@@ -255,11 +255,14 @@ private Q_SLOTS:
         bool stopped = false;
         QByteArray got_before_stop;
         int ticks = 0;
+        // The timers' context: gone with this row, so a row that ends early
+        // leaves nothing to fire into the next one.
+        QObject row;
         QTimer tick;
-        connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
+        connect(&tick, &QTimer::timeout, &row, [&] { ++ticks; });
         tick.start(20);
-        QTimer::singleShot(50, this, [&] { server->sendRaw(said); });
-        QTimer::singleShot(kStopAfterMs, this, [&] {
+        QTimer::singleShot(50, &row, [&] { server->sendRaw(said); });
+        QTimer::singleShot(kStopAfterMs, &row, [&] {
             stopped = true;
             got_before_stop = server->received();
             s.stop();
