@@ -293,9 +293,11 @@ void Session::choosePort(const QString &port)
         return;
     }
     // The rehearsal unit has the standby; the unit's own port is opened,
-    // which sends it nothing, so that a port that fails says so now.
+    // which sends it nothing, so that a port that fails says so now. The
+    // unit behind it has had no standby yet.
     closeUnitPort();
     openUnitPort();
+    m_aside.standby_next = true;
 }
 
 QString Session::rehearsalRefusal() const
