@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -47,6 +48,26 @@ void place_side_by_side(ui::Form1 &form, QWidget &preview)
     const int top = area.top() + std::max(0, (area.height() - std::max(panel.height(), unit.height())) / 2);
     form.move(left, top);
     preview.move(left + panel.width() + kGapPixels, top);
+}
+
+// The rehearsal unit's preview to the right of the panel as it stands now,
+// where the screen has room for it; else the pair side by side, the panel
+// moved once.
+void place_beside(ui::Form1 &form, QWidget &preview)
+{
+    const QScreen *screen = form.screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect panel = form.frameGeometry();
+    const int left = panel.right() + 1 + kGapPixels;
+    const int room = area.right() + 1 - left;
+    if (room < std::max(preview.minimumSizeHint().width(), 320)) {
+        place_side_by_side(form, preview);
+        return;
+    }
+    preview.resize(std::min(room, 720), std::min(area.height() - 40, 600));
+    preview.move(left, panel.top());
 }
 
 // Qt aborts when it finds no display; say so plainly instead.
@@ -194,13 +215,10 @@ int main(int argc, char **argv)
                                          }});
     }
     if (rehearsal)
-        rehearsal->follow(session, !options.headless);
+        rehearsal->follow(session, !options.headless, [&form](QWidget &window) { place_beside(form, window); });
     form.Form_Load();
     if (preview)
         place_side_by_side(form, *preview);
-    // The rehearsal unit's preview comes up where the on-air one is, over it.
-    if (rehearsal && rehearsal->preview())
-        place_side_by_side(form, *rehearsal->preview());
     show.placeBesidePanel(preview.get());
     // Ended by a signal: the conventional 128 + its number, once the port is closed.
     const auto exit_code = [](int code) { return app::quit_signal() != 0 ? 128 + app::quit_signal() : code; };

@@ -3,6 +3,7 @@
 #include "session/session.hpp"
 
 #include <cstdio>
+#include <utility>
 
 namespace app {
 
@@ -24,15 +25,17 @@ QString RehearsalUnit::devicePath() const
     return m_started ? m_unit.devicePath() : QString();
 }
 
-void RehearsalUnit::follow(session::Session &session, bool with_preview)
+void RehearsalUnit::follow(session::Session &session, bool with_preview, std::function<void(QWidget &)> place)
 {
     if (!with_preview || !m_started)
         return;
     m_preview = std::make_unique<sim::PreviewWindow>(m_unit);
     m_preview->setRehearsal(session.state().rehearsal);
-    connect(&session, &session::Session::rehearsalChanged, this, [this](bool on) {
+    connect(&session, &session::Session::rehearsalChanged, this, [this, place = std::move(place)](bool on) {
         m_preview->setRehearsal(on);
         if (on) {
+            if (!std::exchange(m_placed, true))
+                place(*m_preview);
             m_preview->show();
             m_preview->raise();
         }

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace session { class Session; }
@@ -29,8 +30,9 @@ public:
     QString devicePath() const;
 
     // With `with_preview`, the preview follows the session's rehearsal: shown
-    // and raised when it is switched on, its title telling it either way.
-    void follow(session::Session &session, bool with_preview);
+    // and raised when it is switched on, its title telling it either way;
+    // `place` puts it where it goes the first time it is shown.
+    void follow(session::Session &session, bool with_preview, std::function<void(QWidget &)> place);
 
     sim::VirtualUnit &unit() { return m_unit; }
     sim::PreviewWindow *preview() const { return m_preview.get(); }
@@ -39,6 +41,7 @@ private:
     sim::VirtualUnit m_unit;
     std::unique_ptr<sim::PreviewWindow> m_preview;
     bool m_started = false;
+    bool m_placed = false;
 };
 
 } // namespace app
