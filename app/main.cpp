@@ -2,6 +2,7 @@
 #include "app/command_line.hpp"
 #include "app/demo.hpp"
 #include "app/quit_on_signals.hpp"
+#include "app/rehearsal_unit.hpp"
 #include "app/show_parts.hpp"
 #include "assets/pictures.hpp"
 #include "platform/serial_driver.hpp"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -46,6 +48,26 @@ void place_side_by_side(ui::Form1 &form, QWidget &preview)
     const int top = area.top() + std::max(0, (area.height() - std::max(panel.height(), unit.height())) / 2);
     form.move(left, top);
     preview.move(left + panel.width() + kGapPixels, top);
+}
+
+// The rehearsal unit's preview to the right of the panel as it stands now,
+// where the screen has room for it; else the pair side by side, the panel
+// moved once.
+void place_beside(ui::Form1 &form, QWidget &preview)
+{
+    const QScreen *screen = form.screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect panel = form.frameGeometry();
+    const int left = panel.right() + 1 + kGapPixels;
+    const int room = area.right() + 1 - left;
+    if (room < std::max(preview.minimumSizeHint().width(), 320)) {
+        place_side_by_side(form, preview);
+        return;
+    }
+    preview.resize(std::min(room, 720), std::min(area.height() - 40, 600));
+    preview.move(left, panel.top());
 }
 
 // Qt aborts when it finds no display; say so plainly instead.
@@ -150,8 +172,16 @@ int main(int argc, char **argv)
     if (port.isEmpty())
         port = platform::default_port();
 
+    // Beside the unit, on air, the rehearsal unit (under --simulate a second
+    // virtual unit, so that rehearsal works there as on a real port).
+    std::unique_ptr<app::RehearsalUnit> rehearsal;
+    if (options.demo_motion == 0) {
+        rehearsal = std::make_unique<app::RehearsalUnit>();
+        rehearsal->start();
+    }
+
     // The program's one session; the window and the remote are views of it.
-    session::Session session(port);
+    session::Session session(port, rehearsal ? rehearsal->devicePath() : QString());
     ui::Form1 form(session);
     app::quit_on_signals(form);
     app::ShowParts show(form, !options.show_file.isEmpty() && !options.headless);
@@ -184,6 +214,8 @@ int main(int argc, char **argv)
                                              preview->activateWindow();
                                          }});
     }
+    if (rehearsal)
+        rehearsal->follow(session, !options.headless, [&form](QWidget &window) { place_beside(form, window); });
     form.Form_Load();
     if (preview)
         place_side_by_side(form, *preview);

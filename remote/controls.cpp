@@ -101,8 +101,10 @@ Outcome Controls::perform(const Command &command)
         m_session.stop();
         return {};
     case Action::start:
-        // As on the panel: nothing runs on a port that is not open.
-        if (m_session.state().port_state != session::PortState::open && !m_session.state().running)
+        // As on the panel: nothing runs on a port that is not open (in
+        // rehearsal the unit's own port is not the one a run goes to).
+        if (m_session.state().port_state != session::PortState::open && !m_session.state().running
+            && !m_session.state().rehearsal)
             return {409, QStringLiteral("the port %1 is not open (%2): put it right, then standby")
                              .arg(m_session.state().port, port_state_name(m_session.state().port_state))};
         if (!m_session.state().start_enabled || m_startQueued)
@@ -144,6 +146,10 @@ Outcome Controls::perform(const Command &command)
     case Action::back:
     case Action::cue_go:
         return perform_show(m_show, command);
+    case Action::rehearsal:
+        if (const QString why = m_session.setRehearsal(command.number != 0); !why.isEmpty())
+            return {409, QStringLiteral("rehearsal cannot be switched now: %1").arg(why)};
+        return {};
     }
     return bad(QStringLiteral("unknown request"));
 }
@@ -152,7 +158,8 @@ void Controls::request(const Command &command, Answer answer)
 {
     const bool writes = command.action == Action::standby || command.action == Action::start
                         || (command.action == Action::line && command.number >= 1 && command.number <= motion::kInputCount);
-    if (!writes || (m_unitBusy.hasExpired() && m_waiting.empty())) {
+    const bool in_turn = command.action == Action::rehearsal && m_waiting.empty();
+    if ((!writes && command.action != Action::rehearsal) || in_turn || (m_unitBusy.hasExpired() && m_waiting.empty())) {
         execute(command, {std::move(answer)});
         return;
     }
@@ -273,6 +280,7 @@ QJsonObject state_json(const session::State &state)
         {QStringLiteral("next"), state.standby_next ? QStringLiteral("standby") : QStringLiteral("start")},
         {QStringLiteral("output"), output_name(state.output)},
         {QStringLiteral("scroll"), scroll},
+        {QStringLiteral("rehearsal"), state.rehearsal},
     };
 }
 

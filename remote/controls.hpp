@@ -26,12 +26,13 @@ namespace remote {
 enum class Action {
     standby, start, stop, motion, line, scroll,
     go, back, cue_go, // the show's
+    rehearsal,
 };
 
 struct Command {
     Action action = Action::stop;
     session::Row row = session::Row::a; // line
-    int number = 0;                     // motion, input or scroll value
+    int number = 0;                     // motion, input or scroll value; rehearsal: 1 on, 0 off
     session::Scroll scroll = session::Scroll::random_size;
     QString cue {};                     // cue_go: the cue's number
 };
@@ -66,7 +67,9 @@ public:
     // the remotes sent before; while one waits, a later request of the same
     // kind (of the same LINE row) joins it. The answer comes once the request
     // has taken effect, with the state after it: a start's once its run has
-    // begun, a STOP's during a run once the run is over.
+    // begun, a STOP's during a run once the run is over. A rehearsal switch
+    // sends nothing, but waits behind the requests still waiting, so that
+    // each goes to the unit it was meant for.
     using Answer = std::function<void(const Outcome &outcome, const QJsonObject &state)>;
     void request(const Command &command, Answer answer);
 

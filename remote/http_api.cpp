@@ -66,9 +66,9 @@ Reply wrong_method(const char *allow)
 }
 
 // The API: which request does what. `parts` is the path after "/api/",
-// split at '/'. No route reads a body: whatever body and Content-Type a
+// split at '/'. No route here reads a body: whatever body and Content-Type a
 // request carries (Companion's generic HTTP module sends one with every
-// POST) play no part.
+// POST) play no part. POST /api/rehearsal, which does, is answered below.
 void api_reply(Controls &controls, const QString &method, const QStringList &parts, ui::Language language,
                const Replied &replied)
 {
@@ -126,6 +126,23 @@ void api_reply(Controls &controls, const QString &method, const QStringList &par
     });
 }
 
+// POST /api/rehearsal {"on": true|false}: the body is the request, and a
+// JSON object whose "on" is true or false is the only one taken.
+void rehearsal_reply(Controls &controls, const Request &request, const Replied &replied)
+{
+    if (request.method != QLatin1String("POST"))
+        return replied(wrong_method("POST"));
+    QJsonParseError error {};
+    const QJsonDocument body = QJsonDocument::fromJson(request.body, &error);
+    const QJsonValue on = body.isObject() ? body.object().value(QStringLiteral("on")) : QJsonValue();
+    if (!on.isBool())
+        return replied(error_reply(400, QStringLiteral("send the JSON object {\"on\": true} or {\"on\": false}")));
+    const Command command {.action = Action::rehearsal, .number = on.toBool() ? 1 : 0};
+    controls.request(command, [replied](const Outcome &outcome, const QJsonObject &state) {
+        replied(outcome.error.isEmpty() ? json_reply(outcome.status, state) : error_reply(outcome.status, outcome.error));
+    });
+}
+
 } // namespace
 
 Reply json_reply(int status, const QJsonObject &object)
@@ -144,6 +161,8 @@ void answer(Controls &controls, const Request &request, const QByteArray &token,
     if (request.path.startsWith(QLatin1String("/api/"))) {
         if (const QString why = token_refusal(token, request.authorization, {}); !why.isEmpty())
             return replied(error_reply(401, why));
+        if (request.path == QLatin1String("/api/rehearsal"))
+            return rehearsal_reply(controls, request, replied);
         return api_reply(controls, request.method, request.path.mid(5).split(QLatin1Char('/')), language, replied);
     }
     if (const QString resource = resource_for(request.path); !resource.isEmpty())

@@ -19,7 +19,7 @@ struct Request {
     QString method;          // "GET", "POST", ...
     QString path;            // without the query
     QByteArray authorization;
-    QByteArray body;         // read by no route today
+    QByteArray body;         // read by POST /api/rehearsal alone
     QString lang;            // the query's lang=, where a browser asks for a language
     QByteArray accept_language;
 };

@@ -86,6 +86,17 @@ OscRequest failed(const QString &error)
     return request;
 }
 
+// /kinewipe/rehearsal i: 1 on, 0 off; nothing else.
+std::optional<Command> rehearsal_command(const QString &path, int argc, const char *types, lo_arg **argv, QString &error)
+{
+    const std::optional<int> value = argc == 1 ? whole_number_of(types[0], argv[0]) : std::nullopt;
+    if (!value || (*value != 0 && *value != 1)) {
+        error = QStringLiteral("%1 takes one whole number: 1 on, 0 off").arg(path);
+        return std::nullopt;
+    }
+    return Command {.action = Action::rehearsal, .number = *value};
+}
+
 OscRequest read_message(const QByteArray &bytes)
 {
     OscRequest request;
@@ -155,6 +166,8 @@ OscRequest read_message(const QByteArray &bytes)
         if (request.command)
             request.command->cue = parts[1]; // checked where every remote's GO is
     }
+    else if (name == QLatin1String("rehearsal"))
+        request.command = rehearsal_command(path, argc, types, argv, request.error);
     else
         request.error = QStringLiteral("%1 is no Kinewipe address").arg(shown(path));
     return request;
@@ -213,6 +226,13 @@ QByteArray state_message(const session::State &state)
     for (const motion::ScrollParameter &bar : motion::kScrollParameters)
         lo_message_add_int32(message.get(), session::scroll_value(state.scroll, bar.which));
     return serialise(message.get(), "/kinewipe/state");
+}
+
+QByteArray rehearsal_message(bool on)
+{
+    Message message(lo_message_new());
+    lo_message_add_int32(message.get(), on ? 1 : 0);
+    return serialise(message.get(), "/kinewipe/rehearsal");
 }
 
 OscRemote::OscRemote(Controls &controls, QList<QHostAddress> allowed, int subscription_ms, QObject *parent)
@@ -279,9 +299,12 @@ void OscRemote::handle(const QByteArray &datagram, const Peer &from)
         }
         if (!request.command)
             continue; // a release
-        m_controls.request(*request.command, [this, from, self = QPointer<OscRemote>(this)](const Outcome &outcome, const QJsonObject &) {
+        const bool rehearsal = request.command->action == Action::rehearsal;
+        m_controls.request(*request.command, [this, from, rehearsal, self = QPointer<OscRemote>(this)](const Outcome &outcome, const QJsonObject &) {
             if (self && !outcome.error.isEmpty())
                 answerError(from, outcome.error);
+            else if (self && rehearsal) // the mode as it now stands, to the sender
+                m_socket.writeDatagram(rehearsal_message(m_controls.session().state().rehearsal), from.address, from.port);
         });
     }
 }
@@ -303,6 +326,18 @@ void OscRemote::subscribe(const Peer &to, const Peer &from)
     sendStateTo(to);
 }
 
+// /kinewipe/state keeps its arguments as they were; a change of rehearsal
+// goes to the subscribers as /kinewipe/rehearsal i of its own.
+void OscRemote::sendRehearsal()
+{
+    const bool on = m_controls.session().state().rehearsal;
+    if (on == std::exchange(m_rehearsalTold, on))
+        return;
+    const QByteArray message = rehearsal_message(on);
+    for (const Subscriber &subscriber : std::as_const(m_subscribers))
+        m_socket.writeDatagram(message, subscriber.peer.address, subscriber.peer.port);
+}
+
 void OscRemote::dropExpired()
 {
     m_subscribers.removeIf([](const Subscriber &s) { return s.until.hasExpired(); });
@@ -317,12 +352,16 @@ void OscRemote::answerError(const Peer &to, const QString &message)
 
 void OscRemote::sendStateTo(const Peer &to)
 {
-    m_socket.writeDatagram(state_message(m_controls.session().state()), to.address, to.port);
+    const session::State &now = m_controls.session().state();
+    m_socket.writeDatagram(state_message(now), to.address, to.port);
+    if (!now.rehearsal_port.isEmpty()) // a program that can rehearse tells whether it does
+        m_socket.writeDatagram(rehearsal_message(now.rehearsal), to.address, to.port);
 }
 
 void OscRemote::sendState()
 {
     dropExpired();
+    sendRehearsal();
     if (m_subscribers.isEmpty())
         return;
     const QByteArray state = state_message(m_controls.session().state());

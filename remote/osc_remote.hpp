@@ -2,9 +2,11 @@
 // The OSC remote over UDP: /kinewipe/standby, /kinewipe/start,
 // /kinewipe/stop, /kinewipe/motion i, /kinewipe/line/a i, /kinewipe/line/b i,
 // /kinewipe/scroll/<name> i, the show's /kinewipe/go, /kinewipe/back and
-// /kinewipe/cue/<number>/go, alone or in bundles, and /kinewipe/subscribe
-// [i PORT], after which the sender (at PORT, else at the port it sent from)
-// gets /kinewipe/state on every change for as long as its lease runs.
+// /kinewipe/cue/<number>/go, /kinewipe/rehearsal i (1 on, 0 off: answered
+// with /kinewipe/rehearsal i as it then stands), alone or in bundles, and
+// /kinewipe/subscribe [i PORT], after which the sender (at PORT, else at the
+// port it sent from) gets /kinewipe/state on every change, and
+// /kinewipe/rehearsal i on every switch, for as long as its lease runs.
 // Messages are read and written with liblo; the socket is a QUdpSocket
 // bound to the address asked for (liblo's own server binds every
 // interface), so the Qt event loop watches it.
@@ -52,6 +54,7 @@ private:
     void answerError(const Peer &to, const QString &message);
     void sendState();
     void sendStateTo(const Peer &to);
+    void sendRehearsal();
     void dropExpired();
     bool heard(const QHostAddress &sender) const;
 
@@ -61,6 +64,7 @@ private:
     QUdpSocket m_socket;
     QList<Subscriber> m_subscribers;
     QByteArray m_lastState;
+    bool m_rehearsalTold = false; // the mode the subscribers were last told
 };
 
 // What one OSC message asks for, or what is wrong with it. Subscribing is

@@ -75,6 +75,11 @@ constexpr Word kWords[] = {
     {"cause_unplugged", kPage, QT_TRANSLATE_NOOP("remote::Page", "抜かれたか、切れました")},
     {"cause_closed_by_far_end", kPage, QT_TRANSLATE_NOOP("remote::Page", "相手が閉じました")},
     {"cause_protocol_failure", kPage, QT_TRANSLATE_NOOP("remote::Page", "相手のプロトコルが合いません")},
+    // Rehearsal: the banner, and the switch in its two states.
+    {"rehearsal_banner", kPanel, "リハーサル中"},
+    {"rehearsal_banner_detail", kPage, QT_TRANSLATE_NOOP("remote::Page", "本番の機器には何も送りません")},
+    {"rehearsal_on", kPage, QT_TRANSLATE_NOOP("remote::Page", "仮想ユニットでリハーサル: 入")},
+    {"rehearsal_off", kPage, QT_TRANSLATE_NOOP("remote::Page", "仮想ユニットでリハーサル: 切")},
 };
 
 QString html_text(const QString &text)

@@ -53,7 +53,20 @@ std::pair<int, int> scroll_range(Scroll which)
     return {bar.lowest, bar.highest};
 }
 
-Session::Session(const QString &port, QObject *parent) : Session(State {.port = port}, parent)
+Session::Session(const QString &port, QObject *parent) : Session(port, QString(), parent) {}
+
+namespace {
+State on_ports(const QString &port, const QString &rehearsal_port)
+{
+    State state;
+    state.port = port;
+    state.rehearsal_port = rehearsal_port;
+    return state;
+}
+} // namespace
+
+Session::Session(const QString &port, const QString &rehearsal_port, QObject *parent)
+    : Session(on_ports(port, rehearsal_port), parent)
 {
     m_state.pattern_enabled = true; // as the panel is laid out
 }
@@ -63,12 +76,19 @@ Session::Session(const State &initial, QObject *parent) : QObject(parent), m_sta
     if (g_the_session)
         qFatal("kinewipe: a second session while one is alive; the serial layer's stop flag and link are the program's own");
     g_the_session = this;
+    if (!m_state.rehearsal_port.isEmpty()) {
+        m_rehearsalLink = std::make_unique<serial::Link>(m_state.rehearsal_port);
+        m_rehearsalLink->setFailureListener([this](const platform::PortFailure &failure) { rehearsalPortLost(failure); });
+    }
+    m_state.rehearsal = false; // only setRehearsal() switches it on, having opened its port
 }
 
-// The port goes with the session that opened it.
+// The ports go with the session that opened them.
 Session::~Session()
 {
+    serial::use_link(nullptr);
     m_link.reset();
+    m_rehearsalLink.reset();
     g_the_session = nullptr;
 }
 
@@ -138,7 +158,7 @@ void Session::runStandby()
     sendOutput(Output::a);
     unit::send_standby();
 
-    const bool port_open = m_state.port_state == PortState::open;
+    const bool port_open = linkOpen();
     if (!port_open)
         setStandbyNext(true);
     setAllowed(Control::start, port_open);
@@ -222,7 +242,7 @@ bool Session::setScroll(Scroll which, int value)
 // unit settle, then unlocks the panel with standby as the next step.
 bool Session::start()
 {
-    if (!m_state.start_enabled || m_state.port_state != PortState::open)
+    if (!m_state.start_enabled || !linkOpen())
         return false;
     m_state.running = true;
     Q_EMIT motionRunning(true);
@@ -250,7 +270,7 @@ bool Session::start()
     setGuidance(true);
     m_state.running = false;
     Q_EMIT nextStepDue();
-    setAllowed(Control::start, m_state.port_state == PortState::open);
+    setAllowed(Control::start, linkOpen());
     setAllowed(Control::pattern, true);
     notify();
     return true;
@@ -268,7 +288,64 @@ void Session::choosePort(const QString &port)
 {
     m_state.port = port;
     notify();
-    standby();
+    if (!m_state.rehearsal) {
+        standby();
+        return;
+    }
+    // The rehearsal unit has the standby; the unit's own port is opened,
+    // which sends it nothing, so that a port that fails says so now. The
+    // unit behind it has had no standby yet.
+    closeUnitPort();
+    openUnitPort();
+    m_aside.standby_next = true;
+}
+
+QString Session::rehearsalRefusal() const
+{
+    if (!m_rehearsalLink)
+        return tr("there is no rehearsal unit");
+    if (m_state.running)
+        return tr("a run is on: rehearsal switches between runs (wait for its end, or press STOP!)");
+    if (m_state.loading)
+        return tr("the panel is starting up");
+    if (m_lineWaitOpen[0] || m_lineWaitOpen[1])
+        return tr("a LINE button waits for the unit's answer (press STOP! if it does not come)");
+    return {};
+}
+
+QString Session::setRehearsal(bool on)
+{
+    if (on == m_state.rehearsal)
+        return {};
+    if (QString why = rehearsalRefusal(); !why.isEmpty())
+        return why;
+    if (on && m_rehearsalPortState != PortState::open && !openRehearsalPort())
+        return tr("the rehearsal unit's line %1 does not open").arg(m_state.rehearsal_port);
+    if (on && !std::exchange(m_rehearsedYet, true)) {
+        // Never driven yet: it shows LINE A, the panel's inputs are what it
+        // will be sent, and its first step is a standby.
+        m_aside = {.line_a_no = m_state.line_a_no, .line_b_no = m_state.line_b_no, .output = Output::a, .standby_next = true};
+    }
+    swapUnitView();
+    m_state.rehearsal = on;
+    serial::use_link(linkInUse());
+    setAllowed(Control::start, linkOpen()); // nothing runs on a port that is not open
+    // What this unit said while the other was in use answers nothing that comes next.
+    serial::drain_input();
+    Q_EMIT rehearsalChanged(on);
+    notify();
+    Q_EMIT nextStepDue();
+    return {};
+}
+
+void Session::swapUnitView()
+{
+    const UnitView shown {m_state.line_a_no, m_state.line_b_no, m_state.output, m_state.standby_next};
+    m_state.line_a_no = m_aside.line_a_no;
+    m_state.line_b_no = m_aside.line_b_no;
+    m_state.output = m_aside.output;
+    m_state.standby_next = m_aside.standby_next;
+    m_aside = shown;
 }
 
 void Session::startUp()
@@ -288,23 +365,55 @@ void Session::startUp()
     notify();
 }
 
-// Nothing is sent to the unit. A wait still on the stack (a run, or a LINE
-// click on a silent unit) ends.
+// Nothing is sent to either unit. A wait still on the stack (a run, or a
+// LINE click on a silent unit) ends.
 void Session::shutDown()
 {
-    closePort();
+    closeUnitPort();
+    if (m_rehearsalLink)
+        m_rehearsalLink->close_port();
+    m_rehearsalPortState = PortState::closed;
     serial::stop_flag = 1;
 }
 
-// The link of the port chosen last: made anew when another port has been
-// chosen since, and the one the packets go through.
+bool Session::linkOpen() const
+{
+    return (m_state.rehearsal ? m_rehearsalPortState : m_state.port_state) == PortState::open;
+}
+
+serial::Link *Session::linkInUse() const
+{
+    return m_state.rehearsal ? m_rehearsalLink.get() : m_link.get();
+}
+
+// The standby's port: the one the packets go to, made the link in use.
 void Session::openPort()
+{
+    if (m_state.rehearsal)
+        openRehearsalPort();
+    else
+        openUnitPort();
+    serial::use_link(linkInUse());
+}
+
+void Session::closePort()
+{
+    if (!m_state.rehearsal) {
+        closeUnitPort();
+    } else if (m_rehearsalLink) {
+        m_rehearsalLink->close_port();
+        m_rehearsalPortState = PortState::closed;
+    }
+}
+
+// The link of the port chosen last, made anew when another port has been
+// chosen since.
+void Session::openUnitPort()
 {
     if (!m_link || m_link->port() != m_state.port) {
         m_link = std::make_unique<serial::Link>(m_state.port);
         m_link->setFailureListener([this](const platform::PortFailure &failure) { portLost(failure); });
     }
-    serial::use_link(m_link.get());
     m_link->open_port();
     m_state.port_failure = m_link->failure();
     m_state.port_state = state_after(m_state.port_failure);
@@ -313,7 +422,7 @@ void Session::openPort()
         Q_EMIT portFailed(m_state.port_failure);
 }
 
-void Session::closePort()
+void Session::closeUnitPort()
 {
     if (m_link)
         m_link->close_port();
@@ -323,23 +432,62 @@ void Session::closePort()
     }
 }
 
+bool Session::openRehearsalPort()
+{
+    m_rehearsalLink->open_port();
+    m_rehearsalPortState = state_after(m_rehearsalLink->failure());
+    notify();
+    return m_rehearsalPortState == PortState::open;
+}
+
 // The driver closes the device; reads give nothing until the next standby
-// opens it again, which a waiting run leaves disabled until STOP.
+// opens it again, which a waiting run leaves disabled until STOP. During
+// rehearsal it is the unit's own port that is lost, which the packets do not
+// go to: what is known of its output is kept aside.
 void Session::portLost(const platform::PortFailure &failure)
 {
     m_state.port_state = state_after(failure);
     m_state.port_failure = failure;
+    notify();
+    if (m_state.rehearsal)
+        setAsideLost();
+    else
+        linkInUseLost();
+    Q_EMIT portFailed(failure);
+}
+
+// Nothing can run on it: standby, which opens it again, is the next step (a
+// run on the stack does the same once it is over).
+void Session::linkInUseLost()
+{
     m_state.output = Output::unknown;
     notify();
-    // Nothing can run on it: standby, which opens it again, is the next step
-    // (a run on the stack does the same once it is over).
     if (!m_state.running) {
         setAllowed(Control::start, false);
         setStandbyNext(true);
         if (!m_state.loading)
             Q_EMIT nextStepDue();
     }
-    Q_EMIT portFailed(failure);
+}
+
+// The unit the packets do not go to now: a standby is its next step once
+// they go to it again.
+void Session::setAsideLost()
+{
+    m_aside.output = Output::unknown;
+    m_aside.standby_next = true;
+}
+
+// The built-in unit's line gone (its program's end, a test pulling it): its
+// output is unknown, and a standby in rehearsal opens it again.
+void Session::rehearsalPortLost(const platform::PortFailure &failure)
+{
+    m_rehearsalPortState = state_after(failure);
+    notify();
+    if (m_state.rehearsal)
+        linkInUseLost();
+    else
+        setAsideLost();
 }
 
 } // namespace session

@@ -1,9 +1,17 @@
 #pragma once
 // The panel's run-time state and its operations, without a widget: standby,
-// the inputs, the motion and its scroll values, start, STOP, the port. The
-// window and the remote are views of one Session; each operation does what
-// the matching click does, in the same order, and tells every change through
-// a signal at the moment it happens.
+// the inputs, the motion and its scroll values, start, STOP, the port, and
+// rehearsal. The window and the remote are views of one Session; each
+// operation does what the matching click does, in the same order, and tells
+// every change through a signal at the moment it happens.
+//
+// Rehearsal: beside the unit's own port the session may hold a second one,
+// the built-in rehearsal unit's. While rehearsal is on, every packet goes
+// there; the unit's own port stays open and is sent nothing. The state's
+// inputs, output and next step are those of the unit the packets go to (each
+// unit keeps its own, so that switching shows the other unit as it was left);
+// the motion and its scroll values are the panel's and stay as they are; the
+// port, its state and its cause are always the unit's own port's.
 //
 // Everything runs on the one thread of the event loop. start() returns only
 // when the run is over; its reply waits process events, so the other
@@ -49,6 +57,8 @@ struct State {                           // a read-only snapshot
     platform::PortFailure port_failure;  // why it could not be opened or was lost; cause none when open
     bool loading = false;                // the start-up sequence runs: nothing moves the focus
     bool blinking = false;               // the guidance frames blink (not during a run)
+    QString rehearsal_port;              // the built-in rehearsal unit's device; empty: there is none
+    bool rehearsal = false;              // the packets go to the rehearsal unit
 };
 
 // The range of each scroll bar, lowest and highest value, as the catalogue has it.
@@ -64,8 +74,10 @@ class Session : public QObject
 public:
     // As the window is created, on `port`: everything zero, the pattern panel
     // enabled, the buttons disabled until the first standby opens the port.
+    // With `rehearsal_port`, the rehearsal unit is there beside it.
     explicit Session(const QString &port, QObject *parent = nullptr);
-    // Starts from a given state (its port among it), for a view tested on its own.
+    Session(const QString &port, const QString &rehearsal_port, QObject *parent = nullptr);
+    // Starts from a given state (its ports among it), for a view tested on its own.
     explicit Session(const State &initial, QObject *parent = nullptr);
     ~Session() override;
     Session(const Session &) = delete;
@@ -83,6 +95,19 @@ public:
                                          // which it is while the port is not open
     void stop();                         // STOP!: raises the stop flag; always allowed
     void choosePort(const QString &port); // use this port from the next standby on, then run standby
+                                          // (in rehearsal: open it, sending nothing, and run no standby)
+
+    // Rehearsal on or off. Sends nothing to either unit: opening the
+    // rehearsal unit's port (the first time) sends no byte, and its input is
+    // drained, as the other unit's is on the way back. Returns why it was
+    // refused (rehearsalRefusal(), or the rehearsal unit's port not opening),
+    // empty when taken; asking for the mode that is on already is no refusal.
+    QString setRehearsal(bool on);
+    // Why rehearsal cannot be switched now, empty when it can: there is a
+    // rehearsal unit, and neither a run nor a reply wait is on the stack (a
+    // run's packets all go to the unit it began on, and a wait counts the
+    // replies of the unit it was sent to), nor the start-up.
+    QString rehearsalRefusal() const;
 
     // The standby sequence as a caption label runs it: the LINE labels stay
     // enabled during a run, so this is never refused.
@@ -109,6 +134,8 @@ Q_SIGNALS:
     void nextStepDue();                        // an operation is over: the operator's next step comes
     void portFailed(const platform::PortFailure &failure); // an open failed, or the open port was lost
     void stopRequested();                      // STOP!: the stop flag is up, from the panel or anywhere else
+    void rehearsalChanged(bool on);            // the packets go to the rehearsal unit (on) or the unit (off) from
+                                               // now on; the state shows that unit's inputs, output and next step
 
 private:
     void notify();
@@ -120,10 +147,31 @@ private:
     void sendInputs(Row row, int n);
     void openPort();
     void closePort();
+    void openUnitPort();
+    void closeUnitPort();
+    bool openRehearsalPort();
+    serial::Link *linkInUse() const;
+    bool linkOpen() const; // the port of the link in use is open
+    void linkInUseLost();
+    void setAsideLost();
     void portLost(const platform::PortFailure &failure);
+    void rehearsalPortLost(const platform::PortFailure &failure);
+
+    // What the panel shows of a unit: kept for the unit the packets do not go
+    // to, and put back when they go to it again.
+    struct UnitView {
+        std::int16_t line_a_no = 0, line_b_no = 0;
+        Output output = Output::a;
+        bool standby_next = true;
+    };
+    void swapUnitView();
 
     State m_state;
-    std::unique_ptr<serial::Link> m_link; // the port the motions go to, once a standby has opened it
+    std::unique_ptr<serial::Link> m_link; // the unit's own port, once a standby has opened it
+    std::unique_ptr<serial::Link> m_rehearsalLink; // the rehearsal unit's port, if there is one
+    PortState m_rehearsalPortState = PortState::closed;
+    UnitView m_aside;                     // the unit the packets do not go to now
+    bool m_rehearsedYet = false;          // the rehearsal unit has been switched to before
     // A LINE click waiting for its replies, per run depth (0 idle, 1 inside a
     // run), and the latest click of each row that came meanwhile. Clicks made
     // while such a wait is open take effect once it ends instead of nesting a

@@ -21,6 +21,7 @@ ShowRunner::ShowRunner(session::Session &session, CueList &cues, QObject *parent
     connect(&m_prewait, &QTimer::timeout, this, &ShowRunner::waitOver);
     connect(&m_settle, &QTimer::timeout, this, &ShowRunner::begin);
     connect(&m_session, &session::Session::stopRequested, this, &ShowRunner::stopped);
+    connect(&m_session, &session::Session::rehearsalChanged, this, &ShowRunner::rehearsalSwitched);
 
     // The standing-by cue follows its cue through moves; when it is deleted,
     // the cue that takes its row stands by.
@@ -254,14 +255,33 @@ void ShowRunner::stopped()
 {
     if (m_ownStop)
         return;
+    withdraw();
+    if (m_running)
+        m_stopped = true;
+    Q_EMIT changed();
+}
+
+// A GO in its pre-wait or its set-up goes no further; its cue stands by again.
+void ShowRunner::withdraw()
+{
     if (m_waiting) {
         m_prewait.stop();
         m_standingBy = std::exchange(m_waiting, 0);
     }
     if (m_running && !m_runOn)
         finish(false);
-    else if (m_running)
-        m_stopped = true;
+}
+
+void ShowRunner::rehearsalSwitched(bool on)
+{
+    withdraw();
+    if (on) {
+        if (m_standingBy != 0 || m_cues.size() > 0)
+            m_onAir = m_standingBy;
+    } else if (const std::optional<quint64> back = std::exchange(m_onAir, std::nullopt);
+               back && (*back == 0 || m_cues.rowOf(*back) >= 0)) {
+        m_standingBy = *back;
+    }
     Q_EMIT changed();
 }
 

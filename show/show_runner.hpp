@@ -20,6 +20,12 @@
 // cue's pre-wait at this cue's end. STOP! (from anywhere: the panel, the cue
 // window, the remote) ends the run, withdraws a GO still in its pre-wait or
 // set-up, and follows with nothing.
+//
+// Rehearsal: the show rehearsed on the rehearsal unit is the same show, GO by
+// GO or following by itself. Switching rehearsal on or off withdraws a GO not
+// yet at スタート (it was meant for the other unit; a run on the stack keeps
+// the switch refused), and switching it off puts back the cue that stood by
+// when it was switched on: the show goes on air from where it was.
 
 #include "show/cue_list.hpp"
 
@@ -27,6 +33,8 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+
+#include <optional>
 
 namespace session { class Session; }
 
@@ -75,6 +83,8 @@ private:
     void setStandingBy(quint64 id);
     QString cueName(quint64 id) const;
     void stopped();
+    void withdraw();
+    void rehearsalSwitched(bool on);
 
     session::Session &m_session;
     CueList &m_cues;
@@ -84,6 +94,7 @@ private:
     bool m_runOn = false;
     bool m_stopped = false;    // STOP! during the running cue: nothing follows
     bool m_ownStop = false;    // the set-up's STOP! is no operator's
+    std::optional<quint64> m_onAir; // during rehearsal: what stood by when it began (0: the show's end)
     QTimer m_prewait;
     QTimer m_settle;
     QElapsedTimer m_clock;     // from the running cue's set-up

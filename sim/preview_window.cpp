@@ -213,10 +213,20 @@ void PreviewWindow::changeEvent(QEvent *event)
     }
 }
 
+void PreviewWindow::setRehearsal(bool on)
+{
+    m_rehearsal = on;
+    showFixedWords();
+}
+
 void PreviewWindow::showFixedWords()
 {
-    setWindowTitle(m_builtIn ? says(QT_TRANSLATE_NOOP("sim::Preview", "XV-D1000 (virtual unit)"))
-                             : says(QT_TRANSLATE_NOOP("sim::Preview", "kinewipe-unit: virtual XV-D1000")));
+    if (m_rehearsal)
+        setWindowTitle(*m_rehearsal ? says(QT_TRANSLATE_NOOP("sim::Preview", "REHEARSAL — XV-D1000 (rehearsal unit: the panel drives it, off air)"))
+                                    : says(QT_TRANSLATE_NOOP("sim::Preview", "XV-D1000 (rehearsal unit, idle: the panel drives the unit on air)")));
+    else
+        setWindowTitle(m_builtIn ? says(QT_TRANSLATE_NOOP("sim::Preview", "XV-D1000 (virtual unit)"))
+                                 : says(QT_TRANSLATE_NOOP("sim::Preview", "kinewipe-unit: virtual XV-D1000")));
     m_note->setText(approximation_note());
 }
 

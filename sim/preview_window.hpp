@@ -38,6 +38,9 @@ public:
     // The window of a unit built into the panel (kinewipe --simulate), titled
     // as such, rather than of kinewipe-unit.
     void setBuiltIn(bool built_in);
+    // The rehearsal unit's window: its title says whether the panel's
+    // packets go to it (`on`) or to the unit on air.
+    void setRehearsal(bool on);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -64,6 +67,7 @@ private:
     quint64 m_nextSerial = 1;
     bool m_connected = false;
     bool m_builtIn = false;
+    std::optional<bool> m_rehearsal; // set for the rehearsal unit's window: whether it is in use
 };
 
 } // namespace sim

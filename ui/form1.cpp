@@ -38,9 +38,11 @@ Form1::Form1(session::Session &session, QWidget *parent) : QWidget(parent, kWind
     followSession();
     setUpAccessibility();
     describeControls();
+    buildRehearsalSign();
     qApp->installEventFilter(this); // key preview
 
     m_menu = new PanelMenu(*this, session);
+    connect(m_menu, &PanelMenu::rehearsalToggled, this, &Form1::toggleRehearsal);
     m_notice = new PortNotice(*this, session, *m_menu);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](QPoint at) {

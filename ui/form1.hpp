@@ -132,6 +132,11 @@ public:
     void Picture5_GotFocus();
     void Timer1_Timer();
 
+    // Rehearsal on or off, as the R key and the menu's item switch it; false
+    // when refused, the reason shown beside the sign.
+    bool toggleRehearsal();
+    QLabel *rehearsalSign() const { return m_rehearsalSign; }
+
     // The client area as designed, 8124 by 6060 twips, in pixels.
     static QSize designedSize();
 
@@ -153,6 +158,8 @@ private:
     void bindEvents();
     void bindKeys();
     void setUpAccessibility();
+    void buildRehearsalSign();
+    void showRehearsal(bool on);
     void describeControls();
     void describeScroll(session::Scroll which, int value);
     void describeStart();
@@ -180,6 +187,8 @@ private:
     std::int32_t m_saved_width = 0;  // twips, as first shown
     std::int32_t m_saved_height = 0;
     ScrollBar *m_arrowTarget = nullptr; // the scroll bar the arrow keys move, marked
+    QLabel *m_rehearsalSign = nullptr;  // shown while the packets go to the rehearsal unit
+    QWidget *m_rehearsalFrame = nullptr;
 };
 
 } // namespace ui

@@ -101,6 +101,7 @@ bool Form1::pressKeyStep(const QKeyEvent &event)
     case KeyStep::scroll_up: step_scroll_bar(QAbstractSlider::SliderSingleStepAdd); break;
     case KeyStep::menu: m_menu->popupFromKeyboard(menu_place(*this)); break;
     case KeyStep::go: Q_EMIT goRequested(); break;
+    case KeyStep::rehearsal: toggleRehearsal(); break;
     }
     return true;
 }

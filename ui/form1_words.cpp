@@ -80,7 +80,7 @@ void Form1::describeStart()
     const session::State &now = m_session->state();
     const bool port_failed = now.port_state != session::PortState::open && now.port_state != session::PortState::closed;
     QString description = listed_description(form1_words(), "cmd_start", kForm1Context);
-    if (port_failed && !now.running)
+    if (port_failed && !now.running && !now.rehearsal)
         description += u' ' + QCoreApplication::translate(kForm1Context, kStartNeedsPort);
     if (description != cmd_start->accessibleDescription())
         accessibility::describe(cmd_start, cmd_start->text(), description);
@@ -105,6 +105,7 @@ void Form1::changeEvent(QEvent *event)
     layout::translate_captions(this);
     HScroll5_Change();
     describeControls();
+    showRehearsal(m_session->state().rehearsal);
 }
 
 void Form1::showChosenMotion(int n)

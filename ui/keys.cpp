@@ -87,6 +87,8 @@ std::optional<KeyStep> key_step(const QKeyEvent &event, const QString &platform)
         return KeyStep::menu;
     if (event.key() == Qt::Key_G && !(event.modifiers() & Qt::ShiftModifier))
         return KeyStep::go;
+    if (event.key() == Qt::Key_R && !(event.modifiers() & Qt::ShiftModifier))
+        return KeyStep::rehearsal;
 
     constexpr KeyStep line_a[] = {KeyStep::line_a_1, KeyStep::line_a_2, KeyStep::line_a_3};
     constexpr KeyStep line_b[] = {KeyStep::line_b_1, KeyStep::line_b_2, KeyStep::line_b_3};

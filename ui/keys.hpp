@@ -13,6 +13,7 @@
 //                     (Left, Down: towards its low end; Right, Up: towards its high end)
 //   Shift+F10, Menu   the panel's menu (as a right click on its ground)
 //   G                 GO: the show's standing-by cue (nothing without a show)
+//   R                 rehearsal on or off (refused during a run)
 
 #include "motion/catalogue.hpp"
 
@@ -34,6 +35,7 @@ enum class KeyStep {
     scroll_down, scroll_up,
     menu,
     go,
+    rehearsal,
 };
 
 // The step a key press stands for, if any. `platform` is the Qt platform's

@@ -95,7 +95,26 @@ void PanelMenu::fill(bool ports_only)
     add_language_entries(m_menu);
     m_menu->addSeparator();
     m_menu->addAction(tr("Cue list…"), this, &PanelMenu::cueListRequested);
+    addRehearsal();
     m_menu->addAction(tr("About Kinewipe…"), this, &PanelMenu::showAbout);
+}
+
+// Shown only where there is a rehearsal unit.
+void PanelMenu::addRehearsal()
+{
+    const session::State &now = m_session.state();
+    if (now.rehearsal_port.isEmpty())
+        return;
+    const QString why = m_session.rehearsalRefusal();
+    QString text = tr("Rehearsal on the virtual unit (R)");
+    if (!why.isEmpty())
+        text += QStringLiteral("  —  ") + why;
+    QAction *action = m_menu->addAction(text);
+    action->setObjectName(QStringLiteral("rehearsal"));
+    action->setCheckable(true);
+    action->setChecked(now.rehearsal);
+    action->setEnabled(why.isEmpty());
+    connect(action, &QAction::triggered, this, &PanelMenu::rehearsalToggled);
 }
 
 void PanelMenu::addPorts()

@@ -2,7 +2,8 @@
 // The panel's context menu: the serial ports the system knows (by-id names
 // first), the built-in virtual unit where there is one, the one in use
 // ticked, "Other…" for a path, the panel's language, "Cue list…" for the
-// show, then "About Kinewipe…".
+// show, "Rehearsal" (ticked while on, disabled with the reason while it
+// cannot be switched), then "About Kinewipe…".
 // Choosing a port runs the standby sequence on it, and remembers it once it
 // has opened (never with a built-in unit: that run is a try-out). Nothing
 // here waits in a loop of its own: the menu, the path dialog and the About
@@ -63,6 +64,7 @@ public:
     QInputDialog *otherPortDialog() const;
 Q_SIGNALS:
     void cueListRequested(); // "Cue list…": the show's window, for whoever keeps it
+    void rehearsalToggled(); // "Rehearsal": on or off, for the window to switch
 public:
     QDialog *aboutBox() const;
 
@@ -75,6 +77,7 @@ public:
 private:
     void fill(bool ports_only);
     void addPorts();
+    void addRehearsal();
     void addPort(const QString &text, const QString &port, bool ticked);
     void rememberOnceOpen();
 

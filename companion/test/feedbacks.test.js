@@ -86,16 +86,11 @@ describe('feedbacks and variables follow the program', () => {
 		assert.equal(host.feedback('nextStandby'), true)
 	})
 
-	test('rehearsal and the standing-by cue, where the program has them', async (t) => {
+	test('rehearsal and the standing-by cue, where the program has them', async () => {
 		const state = await rig.state()
-		if (!('rehearsal' in state)) {
-			assert.equal(host.feedback('rehearsal'), false)
-			assert.equal(host.variables.get('rehearsal'), 'off')
-			t.skip('this program has no rehearsal yet')
-		} else {
-			const on = !state.rehearsal
-			await measure('rehearsal', () => rig.request('POST', '/api/rehearsal', { on }), (s) => s.rehearsal === on, 'rehearsal', on)
-		}
+		assert.equal(host.feedback('rehearsal'), state.rehearsal)
+		const on = !state.rehearsal
+		await measure('rehearsal', () => rig.request('POST', '/api/rehearsal', { on }), (s) => s.rehearsal === on, 'rehearsal', on)
 		assert.equal(host.feedback('standingBy'), !!state.standing_by)
 		assert.equal(host.variables.get('cue_number'), state.standing_by ? String(state.standing_by.number) : '')
 	})

@@ -219,8 +219,8 @@ private Q_SLOTS:
             by_name.insert(name, node);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        // standby, start, STOP!; the show's GO and back (no cue here); the inputs; the motions; the scroll bars
-        QCOMPARE(by_name.size(), 3 + 2 + 6 + 22 + 5);
+        // standby, start, STOP!; the show's GO and back (no cue here); the inputs; the motions; the scroll bars; rehearsal
+        QCOMPARE(by_name.size(), 3 + 2 + 6 + 22 + 5 + 1);
 
         const QJsonObject motion12 = by_name.value(motion::motion_name(12, words));
         QCOMPARE(ax_property(motion12, QStringLiteral("pressed")), QStringLiteral("true"));

@@ -32,10 +32,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<ui::Form1> load_panel(const QString &port)
+std::unique_ptr<ui::Form1> load_panel(const QString &port, const QString &rehearsal_port)
 {
     ui::install_font_substitutes();
-    std::unique_ptr<ui::Form1> form = std::make_unique<Panel>(port);
+    std::unique_ptr<ui::Form1> form = std::make_unique<Panel>(port, rehearsal_port);
     form->Form_Load();
     if (!QTest::qWaitForWindowActive(form.get()))
         qWarning("the panel did not become active");

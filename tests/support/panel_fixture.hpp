@@ -17,19 +17,21 @@
 namespace test_support {
 
 // The session comes first and goes last, as in the program.
+// With `rehearsal_port`, the session has a rehearsal unit there.
 struct PanelSession {
-    explicit PanelSession(const QString &port) : core(port) {}
+    PanelSession(const QString &port, const QString &rehearsal_port) : core(port, rehearsal_port) {}
     session::Session core;
 };
 
 class Panel : private PanelSession, public ui::Form1 {
 public:
-    explicit Panel(const QString &port) : PanelSession(port), ui::Form1(core) {}
+    explicit Panel(const QString &port, const QString &rehearsal_port = {})
+        : PanelSession(port, rehearsal_port), ui::Form1(core) {}
 };
 
 // Creates the session and its main window and runs Form_Load; returns once
 // the window is active (offscreen, focus arrives only then).
-std::unique_ptr<ui::Form1> load_panel(const QString &port);
+std::unique_ptr<ui::Form1> load_panel(const QString &port, const QString &rehearsal_port = {});
 
 // A left click in the middle of a widget, as the operator gives it. A click
 // on スタート returns only when the run is over.

@@ -379,6 +379,18 @@
         <translation>the far end&apos;s protocol does not fit</translation>
     </message>
     <message>
+        <source>本番の機器には何も送りません</source>
+        <translation>the unit on air gets nothing</translation>
+    </message>
+    <message>
+        <source>仮想ユニットでリハーサル: 入</source>
+        <translation>Rehearsal on the virtual unit: ON</translation>
+    </message>
+    <message>
+        <source>仮想ユニットでリハーサル: 切</source>
+        <translation>Rehearsal on the virtual unit: off</translation>
+    </message>
+    <message>
         <source>キュー</source>
         <translation>Cues</translation>
     </message>
@@ -1107,6 +1119,14 @@ Timing: %2</source>
         <source>The shapes are approximations of the unit&apos;s patterns; only the rectangle, star, heart, diamond, circle, turned square, grid and vertical stripes follow the panel&apos;s pictures. The unit&apos;s command buffer is modelled with two sockets, as VISCA gives it; how deep the real one is behind them is not documented: commands that arrive while both are busy wait their turn here (kinewipe-unit --strict-buffer refuses them with 90 60 03 FF instead).</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>REHEARSAL — XV-D1000 (rehearsal unit: the panel drives it, off air)</source>
+        <translation>REHEARSAL — XV-D1000 (rehearsal unit: the panel drives it, off air)</translation>
+    </message>
+    <message>
+        <source>XV-D1000 (rehearsal unit, idle: the panel drives the unit on air)</source>
+        <translation>XV-D1000 (rehearsal unit, idle: the panel drives the unit on air)</translation>
+    </message>
 </context>
 <context>
     <name>sim::UnitState</name>
@@ -1564,6 +1584,14 @@ Timing: %2</source>
         <translation>Language / 言語</translation>
     </message>
     <message>
+        <source>リハーサル中</source>
+        <translation>REHEARSAL</translation>
+    </message>
+    <message>
+        <source>リハーサル: 仮想ユニットへ送信中。本番の機器には何も送りません (R で切替)</source>
+        <translation>Rehearsal: the panel drives the virtual unit; the unit on air is sent nothing (R switches)</translation>
+    </message>
+    <message>
         <source>スタンバイ: LINE A に戻します</source>
         <translation>Standby: back to LINE A</translation>
     </message>
@@ -1914,6 +1942,10 @@ F1: this manual; Esc or Ctrl+W closes it.</translation>
     <message>
         <source>About Qt</source>
         <translation>About Qt</translation>
+    </message>
+    <message>
+        <source>Rehearsal on the virtual unit (R)</source>
+        <translation>Rehearsal on the virtual unit (R)</translation>
     </message>
     <message>
         <source>Motion wipes for the XV-D1000 digital video effects unit over its VISCA serial input.</source>

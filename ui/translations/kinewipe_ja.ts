@@ -379,6 +379,18 @@
         <translation>相手のプロトコルが合いません</translation>
     </message>
     <message>
+        <source>本番の機器には何も送りません</source>
+        <translation>本番の機器には何も送りません</translation>
+    </message>
+    <message>
+        <source>仮想ユニットでリハーサル: 入</source>
+        <translation>仮想ユニットでリハーサル: 入</translation>
+    </message>
+    <message>
+        <source>仮想ユニットでリハーサル: 切</source>
+        <translation>仮想ユニットでリハーサル: 切</translation>
+    </message>
+    <message>
         <source>キュー</source>
         <translation>キュー</translation>
     </message>
@@ -1108,6 +1120,14 @@ Timing: %2</source>
         <source>The shapes are approximations of the unit&apos;s patterns; only the rectangle, star, heart, diamond, circle, turned square, grid and vertical stripes follow the panel&apos;s pictures. The unit&apos;s command buffer is modelled with two sockets, as VISCA gives it; how deep the real one is behind them is not documented: commands that arrive while both are busy wait their turn here (kinewipe-unit --strict-buffer refuses them with 90 60 03 FF instead).</source>
         <translation>形はユニットのパターンの近似です。パネルの絵の通りなのは、長方形、星、ハート、ダイヤ、円、傾いた正方形、格子、縦じまだけです。ユニットのコマンドバッファーは VISCA の通り二つのソケットで表しています。実機のバッファーがその後ろにどれだけあるかは公開されていないため、両方がふさがっている間に届いたコマンドは、ここでは順番を待ちます（kinewipe-unit --strict-buffer では 90 60 03 FF で断ります）。</translation>
     </message>
+    <message>
+        <source>REHEARSAL — XV-D1000 (rehearsal unit: the panel drives it, off air)</source>
+        <translation>リハーサル中 — XV-D1000（リハーサル用ユニット: パネルが操作中、本番外）</translation>
+    </message>
+    <message>
+        <source>XV-D1000 (rehearsal unit, idle: the panel drives the unit on air)</source>
+        <translation>XV-D1000（リハーサル用ユニット、待機中: パネルは本番の機器を操作中）</translation>
+    </message>
 </context>
 <context>
     <name>sim::UnitState</name>
@@ -1564,6 +1584,14 @@ Timing: %2</source>
         <translation>言語 / Language</translation>
     </message>
     <message>
+        <source>リハーサル中</source>
+        <translation>リハーサル中</translation>
+    </message>
+    <message>
+        <source>リハーサル: 仮想ユニットへ送信中。本番の機器には何も送りません (R で切替)</source>
+        <translation>リハーサル: 仮想ユニットへ送信中。本番の機器には何も送りません (R で切替)</translation>
+    </message>
+    <message>
         <source>スタンバイ: LINE A に戻します</source>
         <translation>スタンバイ: LINE A に戻します</translation>
     </message>
@@ -1912,6 +1940,10 @@ F1: この説明書（Esc か Ctrl+W で閉じます）</translation>
     <message>
         <source>About Qt</source>
         <translation>Qt について</translation>
+    </message>
+    <message>
+        <source>Rehearsal on the virtual unit (R)</source>
+        <translation>仮想ユニットでリハーサル (R)</translation>
     </message>
     <message>
         <source>Motion wipes for the XV-D1000 digital video effects unit over its VISCA serial input.</source>
