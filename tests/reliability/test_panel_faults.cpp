@@ -363,7 +363,9 @@ private Q_SLOTS:
         QCOMPARE(serial::stop_flag, std::int16_t(1));
         const double idle = idle_thread_cpu_share(500);
         QVERIFY2(flood.flooding(), "the run lasted as long as the flood");
-        QVERIFY2(idle < 0.05, qPrintable(QString::number(idle)));
+        // A panel that spins takes the whole core; reading the flood's bytes
+        // as they come costs a few per cent (more under AddressSanitizer).
+        QVERIFY2(idle < 0.2, qPrintable(QString::number(idle)));
         ui::form2()->close();
     }
 
