@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -163,7 +164,11 @@ void answer(Controls &controls, const Request &request, const QByteArray &token,
             return replied(error_reply(401, why));
         if (request.path == QLatin1String("/api/rehearsal"))
             return rehearsal_reply(controls, request, replied);
-        return api_reply(controls, request.method, request.path.mid(5).split(QLatin1Char('/')), language, replied);
+        // Split before decoding: an encoded '/' is part of its segment (a cue number).
+        QStringList parts = request.path.mid(5).split(QLatin1Char('/'));
+        for (QString &part : parts)
+            part = QUrl::fromPercentEncoding(part.toUtf8());
+        return api_reply(controls, request.method, parts, language, replied);
     }
     if (const QString resource = resource_for(request.path); !resource.isEmpty())
         return replied(request.method == QLatin1String("GET") ? file_reply(resource, language) : wrong_method("GET"));

@@ -280,7 +280,7 @@ HeadVerdict judge_head(QByteArrayView text, const HttpLimits &limits, const QByt
     const QUrl url(QString::fromLatin1(request_line[1]));
     head.method = request_line[0];
     head.target = request_line[1];
-    head.path = url.path();
+    head.path = url.path(QUrl::FullyEncoded);
     head.keep_alive = request_line[2] == "HTTP/1.1" ? !lists(fields.connection, "close") : lists(fields.connection, "keep-alive");
     head.body_bytes = fields.content_length;
     head.authorization = fields.authorization;

@@ -57,7 +57,7 @@ HeadEnd find_head_end(QByteArrayView buffer, const HttpLimits &limits);
 struct RequestHead {
     QByteArray method;
     QByteArray target;
-    QString path;          // the target's path, without its query
+    QString path;          // the target's path, without its query, still percent-encoded
     bool keep_alive = true; // HTTP/1.1 without "Connection: close", or 1.0 with "keep-alive"
     qint64 body_bytes = 0;
     QByteArray authorization;

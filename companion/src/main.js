@@ -179,7 +179,9 @@ class KinewipeInstance extends InstanceBase {
 		}
 		const said = typeof reply?.error === 'string' ? reply.error : `HTTP ${status}`
 		const later = kLaterRoutes.find(([pattern]) => pattern.test(path))
-		if (status === 404 && later)
+		// A program without the route answers its router's own words; one
+		// with it names what it did not find (a cue number).
+		if (status === 404 && later && said.startsWith('no such request'))
 			this.log('warn', `Kinewipe: this Kinewipe has no ${later[1]} (POST ${path} answered 404); it is older than the module`)
 		else if (status === 401)
 			this._setStatus(InstanceStatus.AuthenticationFailure, program.token ? 'the token does not match' : 'a token is needed')

@@ -115,12 +115,30 @@ describe('the requests later versions of the program add', () => {
 			const { status, ...request } = sent
 			assert.deepEqual(request, c.request)
 			const said = host.logs.slice(logged).map((l) => l.message)
+			// This program has every route: a 404 is its own word on the request.
+			assert.ok(!said.some((m) => m.includes('older than the module')), said.join('\n'))
 			if (status === 404) {
-				assert.ok(said.some((m) => m.includes(c.said) && m.includes('404')), said.join('\n'))
+				assert.ok(said.some((m) => m.includes(`POST ${c.request.path} (404)`)), said.join('\n'))
 				assert.deepEqual(await rig.settled(packets), [])
-			} else assert.ok(!said.some((m) => m.includes('older than the module')), said.join('\n'))
+			}
 			assert.equal(host.status.status, 'ok')
 		})
+
+	test('a program older than the route is told apart from a refusal', async () => {
+		tap.older = [/^\/api\/(go|rehearsal)$/]
+		try {
+			for (const c of cases.filter((c) => ['go', 'rehearsal'].includes(c.action)).slice(0, 2)) {
+				const logged = host.logs.length
+				const from = tap.requests.length
+				await host.press(c.action, c.options)
+				await tap.posts(from)
+				const said = host.logs.slice(logged).map((l) => l.message)
+				assert.ok(said.some((m) => m.includes(c.said) && m.includes('older than the module')), said.join('\n'))
+			}
+		} finally {
+			tap.older = []
+		}
+	})
 
 	test('a cue number from a variable', async () => {
 		const from = tap.requests.length

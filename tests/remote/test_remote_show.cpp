@@ -383,7 +383,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("said");
         QTest::newRow("no such cue") << QByteArray("/api/cue/99/go") << 404 << QStringLiteral("no cue has the number \"99\"");
         QTest::newRow("a space in the number") << QByteArray("/api/cue/1%20a/go") << 400 << QStringLiteral("\"1 a\" may hold only");
-        QTest::newRow("a slash in the number") << QByteArray("/api/cue/1%2F2/go") << 404 << QStringLiteral("no such request");
+        QTest::newRow("a slash in the number") << QByteArray("/api/cue/1%2F2/go") << 400 << QStringLiteral("\"1/2\" may hold only");
         QTest::newRow("seventeen characters") << QByteArray("/api/cue/12345678901234567/go") << 400
                                               << QStringLiteral("is longer than 16 characters");
         QTest::newRow("an empty number") << QByteArray("/api/cue//go") << 400 << QStringLiteral("a cue needs a number");

@@ -3,7 +3,8 @@
 // HTTP request passing through (method, path, body) with the status of its
 // answer, and passes the bytes on, the event stream's included. Only the
 // Host header is rewritten, to the program's own port, so that the program
-// sees the request as sent to it.
+// sees the request as sent to it; and a request whose path is in `older` goes
+// on to a path no program has, as to a program older than that route.
 
 const net = require('node:net')
 
@@ -38,6 +39,7 @@ function messages(take, after = () => {}) {
 class Tap {
 	constructor(targetPort) {
 		this.targetPort = targetPort
+		this.older = []
 		this.requests = []
 		this.sockets = new Set()
 		this.server = net.createServer((client) => this._relay(client))
@@ -74,7 +76,8 @@ class Tap {
 			const request = { method, path, body: body.toString('utf8'), status: null }
 			this.requests.push(request)
 			unanswered.push(request)
-			const rewritten = head.replace(/\r\nhost:[^\r]*/i, `\r\nHost: 127.0.0.1:${this.targetPort}`)
+			let rewritten = head.replace(/\r\nhost:[^\r]*/i, `\r\nHost: 127.0.0.1:${this.targetPort}`)
+			if (this.older.some((pattern) => pattern.test(path))) rewritten = rewritten.replace(path, '/api/no-such-route')
 			program.write(Buffer.concat([Buffer.from(`${rewritten}\r\n\r\n`, 'latin1'), body]))
 			return /\r\nupgrade:\s*websocket/i.test(head)
 		}, (rest) => program.write(rest))
