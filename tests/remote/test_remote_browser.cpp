@@ -90,7 +90,12 @@ private Q_SLOTS:
         StopWatchdog watchdog(20s); // a STOP that does not arrive fails the test instead of hanging it
         watchdog.arm();
         QVERIFY(browser.click(QStringLiteral("[data-action=\"start\"]")));
-        QTRY_VERIFY_WITH_TIMEOUT(pressed && !form->session().state().running, 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(pressed && !form->session().state().running,
+                                  qPrintable(QStringLiteral("STOP clicked: %1, packets at the unit: %2, running: %3")
+                                                 .arg(pressed)
+                                                 .arg(fixture.unit().packetCount())
+                                                 .arg(form->session().state().running)),
+                                  30000);
         poll.stop();
         watchdog.disarm();
         QVERIFY(!watchdog.fired());
@@ -143,9 +148,10 @@ private Q_SLOTS:
             if (pressed || fixture.unit().packetCount() < 5 || !form->session().state().running)
                 return;
             poll.stop();
-            pressed = true;
             QTest::qWait(200);
-            browser.click(QStringLiteral("[data-action=\"stop\"]"));
+            pressed = browser.click(QStringLiteral("[data-action=\"stop\"]"));
+            if (!pressed)
+                poll.start(10); // the click did not land: again
         });
         poll.start(10);
         StopWatchdog watchdog(20s);
