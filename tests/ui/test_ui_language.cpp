@@ -193,6 +193,8 @@ private Q_SLOTS:
     void panelMenuInEachLanguage();
     void cueWindowInEachLanguage_data();
     void cueWindowInEachLanguage();
+    void rehearsalRefusalInEachLanguage_data();
+    void rehearsalRefusalInEachLanguage();
 };
 
 void TestUiLanguage::captionsFit_data()
@@ -427,6 +429,25 @@ void TestUiLanguage::cueWindowInEachLanguage()
     QVERIFY(!rig.window.openShow(empty, false).isEmpty());
     shown << rig.window.message().mid(empty.size() + 1);
     QCOMPARE(shown, texts);
+}
+
+void TestUiLanguage::rehearsalRefusalInEachLanguage_data()
+{
+    QTest::addColumn<ui::Language>("language");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("ja") << ui::Language::ja << QStringLiteral("リハーサル用ユニットがありません");
+    QTest::newRow("en") << ui::Language::en << QStringLiteral("there is no rehearsal unit");
+}
+
+// The session's reason for refusing rehearsal, shown beside the panel's sign,
+// is in the panel's language.
+void TestUiLanguage::rehearsalRefusalInEachLanguage()
+{
+    QFETCH(ui::Language, language);
+    QFETCH(QString, said);
+    QVERIFY(ui::use_language(language));
+    session::Session session(kNoPort); // no rehearsal unit beside it
+    QCOMPARE(session.setRehearsal(true), said);
 }
 
 QTEST_MAIN(TestUiLanguage)

@@ -440,6 +440,29 @@
     </message>
 </context>
 <context>
+    <name>session::Session</name>
+    <message>
+        <source>there is no rehearsal unit</source>
+        <translation>there is no rehearsal unit</translation>
+    </message>
+    <message>
+        <source>a run is on: rehearsal switches between runs (wait for its end, or press STOP!)</source>
+        <translation>a run is on: rehearsal switches between runs (wait for its end, or press STOP!)</translation>
+    </message>
+    <message>
+        <source>the panel is starting up</source>
+        <translation>the panel is starting up</translation>
+    </message>
+    <message>
+        <source>a LINE button waits for the unit&apos;s answer (press STOP! if it does not come)</source>
+        <translation>a LINE button waits for the unit's answer (press STOP! if it does not come)</translation>
+    </message>
+    <message>
+        <source>the rehearsal unit&apos;s line %1 does not open</source>
+        <translation>the rehearsal unit's line %1 does not open</translation>
+    </message>
+</context>
+<context>
     <name>show::Checks</name>
     <message>
         <source>%1 s</source>

@@ -440,6 +440,29 @@
     </message>
 </context>
 <context>
+    <name>session::Session</name>
+    <message>
+        <source>there is no rehearsal unit</source>
+        <translation>リハーサル用ユニットがありません</translation>
+    </message>
+    <message>
+        <source>a run is on: rehearsal switches between runs (wait for its end, or press STOP!)</source>
+        <translation>実行中です: リハーサルの切り替えは実行と実行の間です（終わるのを待つか、STOP! を押してください）</translation>
+    </message>
+    <message>
+        <source>the panel is starting up</source>
+        <translation>パネルの起動中です</translation>
+    </message>
+    <message>
+        <source>a LINE button waits for the unit&apos;s answer (press STOP! if it does not come)</source>
+        <translation>LINE ボタンがユニットの応答を待っています（来なければ STOP! を押してください）</translation>
+    </message>
+    <message>
+        <source>the rehearsal unit&apos;s line %1 does not open</source>
+        <translation>リハーサル用ユニットの回線 %1 が開きません</translation>
+    </message>
+</context>
+<context>
     <name>show::Checks</name>
     <message>
         <source>%1 s</source>
